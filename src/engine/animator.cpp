@@ -1,0 +1,95 @@
+#include "engine/animator.h"
+
+#include "engine/engine.h"
+
+namespace prowl {
+
+void animator::set_bool(const std::string& name, bool v) {
+  auto it = flags_.find(name);
+  if (it != flags_.end() && it->second == v) return;
+  flags_[name] = v;
+  if (!v)
+    for (auto& c : clips)
+      if (c.flag == name) c.time = 0;  // the clip starts over the next time its flag goes on
+}
+
+bool animator::get_bool(const std::string& name) const {
+  auto it = flags_.find(name);
+  return it != flags_.end() && it->second;
+}
+
+float animator::get_float(const std::string& name) const {
+  auto it = floats_.find(name);
+  return it == floats_.end() ? 0.0F : it->second;
+}
+
+void animator::update() {
+  float dt = eng().delta_time();
+  if (dt <= 0) return;
+  for (std::size_t ci = 0; ci < clips.size(); ++ci) {
+    if (!get_bool(clips[ci].flag) || clips[ci].length <= 0) continue;
+    float from = clips[ci].time;
+    float to = from + dt;
+    // Events at moments passed this frame, including across the loop point.
+    std::vector<const animation_event*> due;
+    for (auto& e : clips[ci].events) {
+      if (e.time > from && e.time <= to) due.push_back(&e);
+      if (clips[ci].loop && to > clips[ci].length && e.time <= to - clips[ci].length)
+        due.push_back(&e);
+    }
+    if (to > clips[ci].length)
+      to = clips[ci].loop ? std::fmod(to, clips[ci].length) : clips[ci].length;
+    clips[ci].time = to;
+    auto copy = due;
+    for (auto* e : copy) {
+      animation_event ev = *e;
+      eng().call_on_object(object(), ev.op, ev.arg);
+      if (!is_active_and_enabled()) return;
+    }
+  }
+}
+
+void animator::reflect(type_builder<animator>& b) {
+  b.custom_field("clips", [](animator& a, const nlohmann::json& j, load_context&) {
+     if (!j.is_array()) detail::bad_field("an array of clips", j);
+     std::vector<animation_clip> out;
+     for (std::size_t i = 0; i < j.size(); ++i) {
+       const auto& c = j[i];
+       std::string where = "[" + std::to_string(i) + "] ";
+       if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
+         throw load_error(where + "a clip needs a \"name\"");
+       animation_clip clip;
+       clip.name = c["name"].get<std::string>();
+       clip.flag = c.value("flag", clip.name);
+       if (c.contains("length") && !c["length"].is_number())
+         throw load_error(where + "\"length\" is not a number");
+       clip.length = c.value("length", 1.0F);
+       clip.loop = c.value("loop", true);
+       if (c.contains("events")) {
+         if (!c["events"].is_array()) throw load_error(where + "\"events\" is not an array");
+         for (const auto& e : c["events"]) {
+           if (!e.is_object() || !e.contains("op") || !e["op"].is_string() || !e.contains("time") ||
+               !e["time"].is_number())
+             throw load_error(where + "an event needs a \"time\" number and an \"op\" name");
+           clip.events.push_back({e["time"].get<float>(), e["op"].get<std::string>(),
+                                  e.contains("arg") ? arg_from_json(e["arg"]) : op_arg{}});
+         }
+       }
+       out.push_back(std::move(clip));
+     }
+     a.clips = std::move(out);
+   }).after_load([](animator& a) {
+    // Every event must name an operation that some component of the object has.
+    for (auto& clip : a.clips)
+      for (auto& e : clip.events) {
+        bool found = false;
+        for (auto& c : a.object().components())
+          if (c->type() && c->type()->find_op(e.op)) found = true;
+        if (!found)
+          throw load_error("clips: clip '" + clip.name + "' calls '" + e.op +
+                           "', which no component here has");
+      }
+  });
+}
+
+}  // namespace prowl

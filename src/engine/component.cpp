@@ -1,0 +1,32 @@
+#include "engine/component.h"
+
+#include "engine/engine.h"
+
+namespace prowl {
+
+void component::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!object_ || destroyed_ || !object_->active_in_hierarchy() || !object_->owner().live()) return;
+  if (on) {
+    if (!enable_called_) {
+      enable_called_ = true;
+      on_enable();
+    }
+  } else if (enable_called_) {
+    enable_called_ = false;
+    on_disable();
+  }
+}
+
+bool component::is_active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
+}
+
+void component::invoke(std::string_view op, float delay_seconds) {
+  engine_->invoke(*this, op, delay_seconds);
+}
+void component::cancel_invoke(std::string_view op) { engine_->cancel_invoke(*this, op); }
+bool component::is_invoking(std::string_view op) const { return engine_->is_invoking(*this, op); }
+
+}  // namespace prowl

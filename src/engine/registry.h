@@ -1,0 +1,314 @@
+#pragma once
+// One description per component type: its name, the fields data may set, and the operations that
+// buttons, scheduled calls and animation events may call by name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/scene_object.h"
+
+namespace prowl {
+
+// The fixed argument of an operation call.
+using op_arg = std::variant<std::monostate, int, float, bool, std::string>;
+enum class arg_kind { none, int_, float_, bool_, string_ };
+const char* to_string(arg_kind k);
+
+// Thrown by the loader and by field decoding; the loader adds the file and object path.
+struct load_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What decoding a field may ask of the loader.
+class load_context {
+ public:
+  virtual ~load_context() = default;
+  // An object by path: "/A/B" from the scene root, "A/B" from the root of the file being loaded
+  // (the prefab instance), "#N" segments address child N. Throws load_error when nothing is there.
+  virtual scene_object* resolve_object(const std::string& path) = 0;
+};
+
+// Maps references into a copied subtree onto the copies.
+using remap_fn = std::function<scene_object*(scene_object*)>;
+
+struct field_info {
+  std::string name;
+  std::string type_name;
+  std::function<void(component&, const nlohmann::json&, load_context&)> decode;
+  std::function<void(component&, const remap_fn&)>
+      remap;  // empty when the field holds no reference
+};
+
+struct op_info {
+  std::string name;
+  arg_kind arg = arg_kind::none;
+  std::function<void(component&, const op_arg&)> call;
+};
+
+struct type_info {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<component>()> create;
+  std::function<std::unique_ptr<component>(const component&)> clone;
+  std::vector<field_info> fields;
+  std::vector<op_info> ops;
+  // Runs after every field of a loaded component is set (checks and derived values).
+  std::function<void(component&)> after_load;
+
+  const field_info* find_field(std::string_view n) const;
+  const op_info* find_op(std::string_view n) const;
+};
+
+// Converts an argument to the kind an operation takes; returns false when it cannot.
+bool convert_arg(const op_arg& in, arg_kind want, op_arg& out);
+op_arg arg_from_json(const nlohmann::json& j);
+
+// ---- field codecs: how a C++ field type reads from JSON --------------------------------------
+
+template <class F, class = void>
+struct field_codec;
+
+namespace detail {
+[[noreturn]] void bad_field(const char* want, const nlohmann::json& got);
+}
+
+template <>
+struct field_codec<bool> {
+  static constexpr const char* name = "bool";
+  static void decode(bool& f, const nlohmann::json& j, load_context&) {
+    if (!j.is_boolean()) detail::bad_field("a bool", j);
+    f = j.get<bool>();
+  }
+};
+template <>
+struct field_codec<int> {
+  static constexpr const char* name = "int";
+  static void decode(int& f, const nlohmann::json& j, load_context&);
+};
+template <>
+struct field_codec<float> {
+  static constexpr const char* name = "float";
+  static void decode(float& f, const nlohmann::json& j, load_context&) {
+    if (!j.is_number()) detail::bad_field("a number", j);
+    f = j.get<float>();
+  }
+};
+template <>
+struct field_codec<std::string> {
+  static constexpr const char* name = "string";
+  static void decode(std::string& f, const nlohmann::json& j, load_context&) {
+    if (!j.is_string()) detail::bad_field("a string", j);
+    f = j.get<std::string>();
+  }
+};
+template <>
+struct field_codec<vec3> {
+  static constexpr const char* name = "vec3";
+  static void decode(vec3& f, const nlohmann::json& j, load_context&);
+};
+template <>
+struct field_codec<vec2> {
+  static constexpr const char* name = "vec2";
+  static void decode(vec2& f, const nlohmann::json& j, load_context&);
+};
+template <>
+struct field_codec<scene_object*> {
+  static constexpr const char* name = "object";
+  static void decode(scene_object*& f, const nlohmann::json& j, load_context& ctx) {
+    if (j.is_null()) {
+      f = nullptr;
+      return;
+    }
+    if (!j.is_string()) detail::bad_field("an object path", j);
+    f = ctx.resolve_object(j.get<std::string>());
+  }
+  static void remap(scene_object*& f, const remap_fn& m) { f = m(f); }
+};
+// A component reference: the path names an object, the field's type picks its component.
+template <class C>
+struct field_codec<C*, std::enable_if_t<std::is_base_of_v<component, C>>> {
+  static constexpr const char* name = "component";
+  static void decode(C*& f, const nlohmann::json& j, load_context& ctx) {
+    if (j.is_null()) {
+      f = nullptr;
+      return;
+    }
+    if (!j.is_string()) detail::bad_field("an object path", j);
+    scene_object* o = ctx.resolve_object(j.get<std::string>());
+    f = o->get_component<C>();
+    if (!f) throw load_error("'" + j.get<std::string>() + "' has no component of the field's type");
+  }
+  static void remap(C*& f, const remap_fn& m) {
+    if (!f) return;
+    scene_object* o = m(&f->object());
+    if (o != &f->object()) f = o->get_component<C>();
+  }
+};
+template <class E>
+struct field_codec<std::vector<E>> {
+  static constexpr const char* name = "array";
+  static void decode(std::vector<E>& f, const nlohmann::json& j, load_context& ctx) {
+    if (!j.is_array()) detail::bad_field("an array", j);
+    std::vector<E> out(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        field_codec<E>::decode(out[i], j[i], ctx);
+      } catch (const load_error& e) {
+        throw load_error("[" + std::to_string(i) + "] " + e.what());
+      }
+    }
+    f = std::move(out);
+  }
+  static void remap(std::vector<E>& f, const remap_fn& m) {
+    if constexpr (requires(E & e) { field_codec<E>::remap(e, m); })
+      for (auto& e : f) field_codec<E>::remap(e, m);
+  }
+};
+
+template <class F>
+concept has_remap = requires(F& f, const remap_fn& m) {
+  field_codec<F>::remap(f, m);
+};
+
+// ---- the per-type builder ---------------------------------------------------------------------
+
+template <class T>
+class type_builder {
+ public:
+  explicit type_builder(type_info& info) : info_(info) {}
+
+  template <class F>
+  type_builder& field(std::string name, F T::*member) {
+    field_info f;
+    f.name = std::move(name);
+    f.type_name = field_codec<F>::name;
+    f.decode = [member](component& c, const nlohmann::json& j, load_context& ctx) {
+      field_codec<F>::decode(static_cast<T&>(c).*member, j, ctx);
+    };
+    if constexpr (has_remap<F>)
+      f.remap = [member](component& c, const remap_fn& m) {
+        field_codec<F>::remap(static_cast<T&>(c).*member, m);
+      };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // An enum field written in data by the names given, in the order of the enum's values.
+  template <class E>
+  type_builder& enum_field(std::string name, E T::*member, std::vector<std::string> names) {
+    field_info f;
+    f.name = std::move(name);
+    f.type_name = "enum";
+    f.decode = [member, names](component& c, const nlohmann::json& j, load_context&) {
+      if (j.is_string()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (names[i] == j.get<std::string>()) {
+            static_cast<T&>(c).*member = static_cast<E>(i);
+            return;
+          }
+      }
+      std::string all;
+      for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+      detail::bad_field(("one of " + all).c_str(), j);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field decoded by the type itself (for shapes the codecs do not cover).
+  type_builder& custom_field(std::string name,
+                             std::function<void(T&, const nlohmann::json&, load_context&)> fn,
+                             std::function<void(T&, const remap_fn&)> remap = {}) {
+    field_info f;
+    f.name = std::move(name);
+    f.type_name = "custom";
+    f.decode = [fn](component& c, const nlohmann::json& j, load_context& ctx) {
+      fn(static_cast<T&>(c), j, ctx);
+    };
+    if (remap) f.remap = [remap](component& c, const remap_fn& m) { remap(static_cast<T&>(c), m); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  type_builder& op(std::string name, void (T::*fn)()) {
+    info_.ops.push_back({std::move(name), arg_kind::none,
+                         [fn](component& c, const op_arg&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  type_builder& op(std::string name, void (T::*fn)(int)) {
+    info_.ops.push_back({std::move(name), arg_kind::int_, [fn](component& c, const op_arg& a) {
+                           (static_cast<T&>(c).*fn)(std::get<int>(a));
+                         }});
+    return *this;
+  }
+  type_builder& op(std::string name, void (T::*fn)(float)) {
+    info_.ops.push_back({std::move(name), arg_kind::float_, [fn](component& c, const op_arg& a) {
+                           (static_cast<T&>(c).*fn)(std::get<float>(a));
+                         }});
+    return *this;
+  }
+  type_builder& op(std::string name, void (T::*fn)(bool)) {
+    info_.ops.push_back({std::move(name), arg_kind::bool_, [fn](component& c, const op_arg& a) {
+                           (static_cast<T&>(c).*fn)(std::get<bool>(a));
+                         }});
+    return *this;
+  }
+  type_builder& op(std::string name, void (T::*fn)(std::string)) {
+    info_.ops.push_back({std::move(name), arg_kind::string_, [fn](component& c, const op_arg& a) {
+                           (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                         }});
+    return *this;
+  }
+  type_builder& op(std::string name, void (T::*fn)(const std::string&)) {
+    info_.ops.push_back({std::move(name), arg_kind::string_, [fn](component& c, const op_arg& a) {
+                           (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                         }});
+    return *this;
+  }
+
+  type_builder& after_load(std::function<void(T&)> fn) {
+    info_.after_load = [fn](component& c) { fn(static_cast<T&>(c)); };
+    return *this;
+  }
+
+ private:
+  type_info& info_;
+};
+
+// Types by name. Built once at start-up, read-only afterwards, shared by every engine instance.
+class type_registry {
+ public:
+  // Registers T under `name`; T describes itself in `static void reflect(type_builder<T>&)`.
+  template <class T>
+  type_info& add(std::string name) {
+    auto info = std::make_unique<type_info>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    info->create = [] { return std::make_unique<T>(); };
+    info->clone = [](const component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    type_builder<T> b(*info);
+    T::reflect(b);
+    return insert(std::move(info));
+  }
+
+  const type_info* find(std::string_view name) const;
+  const type_info* find(std::type_index t) const;
+  std::vector<const type_info*> all() const;
+
+ private:
+  type_info& insert(std::unique_ptr<type_info> info);
+  std::map<std::string, std::unique_ptr<type_info>, std::less<>> by_name_;
+  std::unordered_map<std::type_index, const type_info*> by_type_;
+};
+
+}  // namespace prowl

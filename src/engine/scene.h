@@ -1,0 +1,56 @@
+#pragma once
+// A loaded scene: owns its objects for as long as it is loaded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene_object.h"
+
+namespace prowl {
+
+class engine;
+
+class scene {
+ public:
+  scene(engine& eng, std::string name, int build_index);
+  ~scene();
+  scene(const scene&) = delete;
+  scene& operator=(const scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int build_index() const { return build_index_; }
+  engine& eng() const { return *engine_; }
+  // Live once started by the engine: activation then runs the component lifecycle.
+  bool live() const { return live_; }
+
+  scene_object& create_object(std::string name, scene_object* parent = nullptr);
+  // A copy of a template object (and its subtree) under `parent`; references into the template's
+  // subtree point at the copies.
+  scene_object& instantiate(const scene_object& templ, scene_object* parent);
+  // Detaches and deactivates an object; its memory stays until the scene is unloaded.
+  void destroy(scene_object& obj);
+
+  const std::vector<scene_object*>& roots() const { return roots_; }
+  // `/`-separated names from the scene root ("/Canvas/Panel/#2"); nullptr when nothing is there.
+  scene_object* find(std::string_view path) const;
+  // Every object of the scene, in creation order (destroyed ones included, flagged).
+  const std::vector<std::unique_ptr<scene_object>>& objects() const { return objects_; }
+  const std::vector<component*>& components() const { return components_; }
+
+ private:
+  friend class engine;
+  friend class scene_object;
+
+  void go_live();
+  void unload();
+
+  engine* engine_;
+  std::string name_;
+  int build_index_;
+  bool live_ = false;
+  std::vector<std::unique_ptr<scene_object>> objects_;
+  std::vector<scene_object*> roots_;
+  std::vector<component*> components_;
+};
+
+}  // namespace prowl

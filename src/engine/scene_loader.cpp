@@ -1,0 +1,286 @@
+#include "engine/scene_loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+
+namespace prowl {
+
+nlohmann::json read_json_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw load_error(path + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return nlohmann::json::parse(ss.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw load_error(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+  }
+}
+
+namespace {
+
+const std::set<std::string, std::less<>> object_keys{"name",     "tag",      "active", "layer",
+                                                     "position", "rotation", "scale",  "components",
+                                                     "children", "prefab",   "set"};
+
+struct pending_fields {
+  component* comp;
+  const type_info* type;
+  const nlohmann::json* fields;
+  scene_object* base;  // relative paths start here (the prefab instance root), null: scene root
+  std::string file;
+};
+
+class loader final : public load_context {
+ public:
+  loader(engine& eng, scene& s, std::string file) : eng_(eng), scene_(s), file_(std::move(file)) {}
+
+  void load(const nlohmann::json& doc) {
+    if (!doc.is_object()) throw load_error(file_ + ": the scene is not a JSON object");
+    for (auto& [k, v] : doc.items())
+      if (k != "name" && k != "objects") throw load_error(file_ + ": unknown key '" + k + "'");
+    if (!doc.contains("objects")) return;
+    const auto& objs = doc["objects"];
+    if (!objs.is_array()) throw load_error(file_ + ": \"objects\" is not an array");
+    for (const auto& o : objs) create(o, nullptr, nullptr, file_, 1);
+    for (auto& p : pending_) apply(p);
+    for (auto& p : pending_)
+      if (p.type->after_load) {
+        try {
+          p.type->after_load(*p.comp);
+        } catch (const load_error& e) {
+          throw load_error(p.file + ": " + p.comp->object().path() + ": " + p.type->name + " " +
+                           e.what());
+        }
+      }
+  }
+
+  scene_object* resolve_object(const std::string& path) override {
+    scene_object* found = nullptr;
+    if (!path.empty() && path[0] == '/') {
+      found = scene_.find(path);
+    } else if (path.empty() || path == ".") {
+      found = base_;
+    } else if (!base_) {
+      found = scene_.find("/" + path);
+    } else {
+      found = base_;
+      std::size_t pos = 0;
+      while (found && pos <= path.size()) {
+        std::size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = path.size();
+        std::string seg = path.substr(pos, end - pos);
+        if (seg.size() > 1 && seg[0] == '#') {
+          char* stop = nullptr;
+          unsigned long n = std::strtoul(seg.c_str() + 1, &stop, 10);
+          found = (*stop == '\0') ? found->child(n) : nullptr;
+        } else {
+          found = found->find_child(seg);
+        }
+        if (end == path.size()) break;
+        pos = end + 1;
+      }
+    }
+    if (!found) throw load_error("refers to '" + path + "', where there is no object");
+    return found;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& file, const scene_object* o, const std::string& what) {
+    throw load_error(file + ": " + (o ? o->path() : std::string("/")) + ": " + what);
+  }
+
+  vec3 read_vec3(const nlohmann::json& j, const std::string& file, scene_object* o,
+                 const char* key) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
+      fail(file, o, std::string("\"") + key + "\" is not an [x, y, z] array");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  }
+
+  // Name, tag, activation and transform of an object (also the overrides of a prefab instance).
+  void apply_object_keys(const nlohmann::json& j, scene_object& o, const std::string& file) {
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) fail(file, &o, "\"name\" is not a string");
+      o.set_name(j["name"].get<std::string>());
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail(file, &o, "\"tag\" is not a string");
+      o.set_tag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+      if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 ||
+          j["layer"].get<int64_t>() > 31)
+        fail(file, &o, "\"layer\" is not a layer number 0 to 31");
+      o.set_layer(j["layer"].get<int>());
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) fail(file, &o, "\"active\" is not a bool");
+      o.set_active(j["active"].get<bool>());
+    }
+    if (j.contains("position")) o.local_position = read_vec3(j["position"], file, &o, "position");
+    if (j.contains("rotation"))
+      o.local_rotation = quat::from_euler(read_vec3(j["rotation"], file, &o, "rotation"));
+    if (j.contains("scale")) {
+      const auto& s = j["scale"];
+      if (s.is_number())
+        o.local_scale = {s.get<float>(), s.get<float>(), s.get<float>()};
+      else
+        o.local_scale = read_vec3(s, file, &o, "scale");
+    }
+  }
+
+  void add_components(const nlohmann::json& list, scene_object& o, scene_object* base,
+                      const std::string& file) {
+    if (!list.is_array()) fail(file, &o, "\"components\" is not an array");
+    for (const auto& c : list) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        fail(file, &o, "a component needs a \"type\" name");
+      const std::string type = c["type"].get<std::string>();
+      const type_info* info = eng_.types().find(type);
+      if (!info) fail(file, &o, "unknown component type '" + type + "'");
+      auto comp = info->create();
+      if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean()) fail(file, &o, type + " field 'enabled' is not a bool");
+        comp->set_enabled(c["enabled"].get<bool>());
+      }
+      component& ref = o.add_component(std::move(comp));
+      pending_.push_back({&ref, info, &c, base, file});
+    }
+  }
+
+  scene_object& create(const nlohmann::json& j, scene_object* parent, scene_object* base,
+                       const std::string& file, int depth) {
+    if (depth > max_object_depth)
+      fail(file, parent,
+           "objects nested deeper than " + std::to_string(max_object_depth) + " levels");
+    if (!j.is_object()) fail(file, parent, "an object entry is not a JSON object");
+    for (auto& [k, v] : j.items())
+      if (!object_keys.count(k)) fail(file, parent, "unknown key '" + k + "' in an object");
+
+    if (j.contains("prefab")) return instance(j, parent, base, file, depth);
+    if (!j.contains("name") || !j["name"].is_string())
+      fail(file, parent, "an object needs a \"name\" string");
+    if (j.contains("set")) fail(file, parent, "\"set\" belongs to prefab instances");
+    scene_object& o = scene_.create_object(j["name"].get<std::string>(), parent);
+    apply_object_keys(j, o, file);
+    if (j.contains("components")) add_components(j["components"], o, base, file);
+    add_children(j, o, base, file, depth);
+    return o;
+  }
+
+  void add_children(const nlohmann::json& j, scene_object& o, scene_object* base,
+                    const std::string& file, int depth) {
+    if (!j.contains("children")) return;
+    if (!j["children"].is_array()) fail(file, &o, "\"children\" is not an array");
+    for (const auto& ch : j["children"]) create(ch, &o, base, file, depth + 1);
+  }
+
+  scene_object& instance(const nlohmann::json& j, scene_object* parent, scene_object* base,
+                         const std::string& file, int depth) {
+    if (!j["prefab"].is_string()) fail(file, parent, "\"prefab\" is not a name");
+    const std::string name = j["prefab"].get<std::string>();
+    if (open_prefabs_.count(name)) fail(file, parent, "prefab '" + name + "' contains itself");
+    std::string pfile;
+    const nlohmann::json* doc = nullptr;
+    try {
+      doc = &eng_.prefab(name, &pfile);
+    } catch (const load_error& e) {
+      fail(file, parent, e.what());
+    }
+    if (!doc->is_object() || !doc->contains("root"))
+      fail(pfile, nullptr, "a prefab needs a \"root\" object");
+    open_prefabs_.insert(name);
+    // The prefab's own relative paths start at its root; find that root once it exists.
+    scene_object& root = create_prefab_root((*doc)["root"], parent, pfile, depth);
+    open_prefabs_.erase(name);
+    apply_object_keys(j, root, file);
+    if (j.contains("components")) add_components(j["components"], root, base, file);
+    add_children(j, root, base, file, depth);
+    if (j.contains("set")) {
+      const auto& set = j["set"];
+      if (!set.is_object()) fail(file, &root, "\"set\" is not an object");
+      for (auto& [rel, over] : set.items()) {
+        scene_object* target = &root;
+        if (!rel.empty()) {
+          scene_object* saved = base_;
+          base_ = &root;
+          try {
+            target = resolve_object(rel);
+          } catch (const load_error& e) {
+            base_ = saved;
+            fail(file, &root, std::string("\"set\" ") + e.what());
+          }
+          base_ = saved;
+        }
+        if (!over.is_object()) fail(file, target, "an override is not an object");
+        for (auto& [key, val] : over.items()) {
+          if (key == "active") {
+            if (!val.is_boolean()) fail(file, target, "\"active\" is not a bool");
+            target->set_active(val.get<bool>());
+            continue;
+          }
+          const type_info* info = eng_.types().find(key);
+          if (!info) fail(file, target, "unknown component type '" + key + "' in an override");
+          component* comp = nullptr;
+          for (auto& c : target->components())
+            if (c->type() == info) comp = c.get();
+          if (!comp) fail(file, target, "has no " + key + " to override");
+          if (!val.is_object()) fail(file, target, key + " override is not an object");
+          pending_.push_back({comp, info, &val, base, file});
+        }
+      }
+    }
+    return root;
+  }
+
+  scene_object& create_prefab_root(const nlohmann::json& rj, scene_object* parent,
+                                   const std::string& pfile, int depth) {
+    // Components inside the prefab resolve relative paths from the prefab root, which is the
+    // object created first here; patch their base once it exists.
+    std::size_t first = pending_.size();
+    scene_object& root = create(rj, parent, nullptr, pfile, depth);
+    for (std::size_t i = first; i < pending_.size(); ++i)
+      if (!pending_[i].base) pending_[i].base = &root;
+    return root;
+  }
+
+  void apply(pending_fields& p) {
+    base_ = p.base;
+    for (auto& [key, val] : p.fields->items()) {
+      if (key == "type" || key == "enabled") continue;
+      const field_info* f = p.type->find_field(key);
+      if (!f) fail(p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");
+      try {
+        f->decode(*p.comp, val, *this);
+      } catch (const load_error& e) {
+        fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
+      } catch (const nlohmann::json::exception& e) {
+        fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
+      }
+    }
+    base_ = nullptr;
+  }
+
+  engine& eng_;
+  scene& scene_;
+  std::string file_;
+  std::vector<pending_fields> pending_;
+  std::set<std::string, std::less<>> open_prefabs_;
+  scene_object* base_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
+                                   const std::string& file_label, std::string name,
+                                   int build_index) {
+  auto s = std::make_unique<scene>(eng, std::move(name), build_index);
+  loader(eng, *s, file_label).load(doc);
+  return s;
+}
+
+}  // namespace prowl

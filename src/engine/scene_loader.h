@@ -1,0 +1,34 @@
+#pragma once
+// Scenes and prefabs as JSON data.
+//
+// A scene file:  {"name": "...", "objects": [OBJECT...]}
+// A prefab file: {"root": OBJECT}
+// OBJECT: {"name", "tag", "active", "layer", "position": [x,y,z], "rotation": [x,y,z] (degrees),
+//          "scale": s | [x,y,z], "components": [{"type": "TypeName", FIELD: VALUE...}],
+//          "children": [OBJECT...]}
+//     or a prefab instance: {"prefab": "name", ...root overrides as above...,
+//          "set": {"relative/path" | "": {"TypeName": {FIELD: VALUE...}, "active": bool}}}
+// Object references are paths: "/A/B" from the scene root, "A/B" from the root of the prefab
+// instance being read (in a scene file, the scene root), "#N" for child N.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/scene.h"
+
+namespace prowl {
+
+class engine;
+
+// Builds a scene that is not live yet. Throws load_error with one line naming the file, the
+// object path and the field; nothing of a failed load is kept.
+std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
+                                   const std::string& file_label, std::string name,
+                                   int build_index);
+
+// Parses a file; throws load_error naming the file on a read or syntax error.
+nlohmann::json read_json_file(const std::string& path);
+
+inline constexpr int max_object_depth = 256;
+
+}  // namespace prowl

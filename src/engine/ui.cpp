@@ -1,0 +1,154 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace prowl {
+
+ui_rect rect_transform::screen_rect() const {
+  ui_rect parent_rect{0, 0, canvas_reference_size.x, canvas_reference_size.y};
+  for (scene_object* p = object().parent(); p; p = p->parent())
+    if (auto* pr = p->get_component<rect_transform>()) {
+      parent_rect = pr->screen_rect();
+      break;
+    }
+  float ax = parent_rect.x + parent_rect.w * anchor.x + anchored_position.x;
+  float ay = parent_rect.y + parent_rect.h * anchor.y + anchored_position.y;
+  return {ax - size.x * pivot.x, ay - size.y * pivot.y, size.x, size.y};
+}
+
+vec2 rect_transform::world_position() const {
+  ui_rect r = screen_rect();
+  return {r.x + r.w * pivot.x, r.y + r.h * pivot.y};
+}
+
+void rect_transform::set_world_position(vec2 p) {
+  anchored_position = anchored_position + (p - world_position());
+}
+
+void rect_transform::reflect(type_builder<rect_transform>& b) {
+  b.field("anchor", &rect_transform::anchor)
+      .field("pivot", &rect_transform::pivot)
+      .field("anchored_position", &rect_transform::anchored_position)
+      .field("size", &rect_transform::size);
+}
+
+void text_label::reflect(type_builder<text_label>& b) {
+  b.field("text", &text_label::text)
+      .field("color", &text_label::color)
+      .field("font_size", &text_label::font_size);
+}
+
+void bar_image::set_fill(float f) { fill_ = std::clamp(f, 0.0F, 1.0F); }
+
+void bar_image::reflect(type_builder<bar_image>& b) {
+  b.field("sprite", &bar_image::sprite)
+      .field("color", &bar_image::color)
+      .field("raycast_target", &bar_image::raycast_target)
+      .custom_field("fill", [](bar_image& img, const nlohmann::json& j, load_context& ctx) {
+        float f = 0;
+        field_codec<float>::decode(f, j, ctx);
+        img.set_fill(f);
+      });
+}
+
+void button::invoke_click() {
+  // Bindings run in order; a binding may switch this button off, the rest still run.
+  auto bindings = on_click;
+  for (auto& bnd : bindings) {
+    if (bnd.op && bnd.target) {
+      if (!bnd.target->destroyed()) bnd.op->call(*bnd.target, bnd.arg);
+    } else if (bnd.object) {
+      bnd.object->set_active(bnd.active);
+    }
+  }
+  auto ls = listeners_;
+  for (auto& fn : ls) fn();
+}
+
+void button::reflect(type_builder<button>& b) {
+  b.field("interactable", &button::interactable)
+      .custom_field(
+          "on_click",
+          [](button& btn, const nlohmann::json& j, load_context& ctx) {
+            if (!j.is_array()) detail::bad_field("an array of bindings", j);
+            std::vector<button_binding> out;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+              const auto& e = j[i];
+              std::string where = "[" + std::to_string(i) + "] ";
+              if (!e.is_object() || !e.contains("target") || !e["target"].is_string())
+                throw load_error(where + "needs a \"target\" object path");
+              scene_object* target = ctx.resolve_object(e["target"].get<std::string>());
+              button_binding bnd;
+              if (e.contains("set_active")) {
+                if (!e["set_active"].is_boolean())
+                  throw load_error(where + "\"set_active\" is not a bool");
+                bnd.object = target;
+                bnd.active = e["set_active"].get<bool>();
+              } else {
+                if (!e.contains("component") || !e["component"].is_string() || !e.contains("op") ||
+                    !e["op"].is_string())
+                  throw load_error(where +
+                                   "needs \"component\" and \"op\" names (or \"set_active\")");
+                std::string type = e["component"].get<std::string>();
+                std::string op = e["op"].get<std::string>();
+                for (auto& c : target->components())
+                  if (c->type() && c->type()->name == type) bnd.target = c.get();
+                if (!bnd.target)
+                  throw load_error(where + "'" + e["target"].get<std::string>() + "' has no " +
+                                   type);
+                bnd.op = bnd.target->type()->find_op(op);
+                if (!bnd.op) throw load_error(where + type + " has no operation '" + op + "'");
+                op_arg raw = e.contains("arg") ? arg_from_json(e["arg"]) : op_arg{};
+                if (!convert_arg(raw, bnd.op->arg, bnd.arg))
+                  throw load_error(where + "operation '" + op + "' takes " +
+                                   to_string(bnd.op->arg));
+              }
+              out.push_back(std::move(bnd));
+            }
+            btn.on_click = std::move(out);
+          },
+          [](button& btn, const remap_fn& m) {
+            for (auto& bnd : btn.on_click) {
+              if (bnd.object) bnd.object = m(bnd.object);
+              if (bnd.target) {
+                scene_object* o = m(&bnd.target->object());
+                if (o != &bnd.target->object())
+                  for (auto& c : o->components())
+                    if (c->type() == bnd.target->type()) bnd.target = c.get();
+              }
+            }
+          });
+}
+
+void input_field::set_text(std::string t) {
+  if (character_limit > 0) {
+    // The limit counts letters, not bytes: cut after that many UTF-8 code points.
+    int seen = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if ((static_cast<unsigned char>(t[i]) & 0xC0U) == 0x80U) continue;
+      if (seen++ == character_limit) {
+        t.resize(i);
+        break;
+      }
+    }
+  }
+  text = std::move(t);
+}
+
+void input_field::reflect(type_builder<input_field>& b) {
+  b.field("text", &input_field::text)
+      .field("character_limit", &input_field::character_limit)
+      .field("interactable", &input_field::interactable);
+}
+
+void register_ui_types(type_registry& r) {
+  r.add<rect_transform>("RectTransform");
+  r.add<text_label>("Text");
+  r.add<bar_image>("Image");
+  r.add<button>("Button");
+  r.add<input_field>("InputField");
+}
+
+}  // namespace prowl

@@ -1,0 +1,98 @@
+#pragma once
+// User-interface primitives. Canvas units, origin bottom left, y up; the root canvas is the
+// reference size below.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/registry.h"
+
+namespace prowl {
+
+inline constexpr vec2 canvas_reference_size{1920, 1080};
+
+struct ui_rect {
+  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
+  bool contains(vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  vec2 center() const { return {x + w * 0.5F, y + h * 0.5F}; }
+};
+
+// Where a user-interface object sits: anchored to a point of its parent's rectangle.
+class rect_transform : public component {
+ public:
+  vec2 anchor{0.5F, 0.5F};  // in the parent's rectangle, 0..1
+  vec2 pivot{0.5F, 0.5F};   // in this rectangle, 0..1
+  vec2 anchored_position;   // pivot offset from the anchor point
+  vec2 size{100, 100};
+
+  // This rectangle on the canvas.
+  ui_rect screen_rect() const;
+  // The pivot point on the canvas (the "world position" of a user-interface object).
+  vec2 world_position() const;
+  void set_world_position(vec2 p);
+
+  static void reflect(type_builder<rect_transform>& b);
+};
+
+class text_label : public component {
+ public:
+  std::string text;
+  vec3 color{1, 1, 1};
+  float font_size = 36;
+  void set_text(std::string t) { text = std::move(t); }
+  static void reflect(type_builder<text_label>& b);
+};
+
+// An image; the fill runs from 0 to 1 and the setter keeps it there.
+class bar_image : public component {
+ public:
+  std::string sprite;
+  vec3 color{1, 1, 1};
+  bool raycast_target = true;  // takes touches, so it blocks what lies under it
+  float fill() const { return fill_; }
+  void set_fill(float f);
+  static void reflect(type_builder<bar_image>& b);
+
+ private:
+  float fill_ = 1;
+};
+
+// One step of a click: run an operation of a component with a fixed argument, or switch an
+// object on or off.
+struct button_binding {
+  component* target = nullptr;
+  const op_info* op = nullptr;
+  op_arg arg;
+  scene_object* object = nullptr;  // for set_active bindings
+  bool active = false;
+};
+
+class button : public component {
+ public:
+  bool interactable = true;
+  std::vector<button_binding> on_click;
+  // Listeners added by code run after the data bindings.
+  void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  // Runs the bindings in order (whether or not the button could be pressed by a finger).
+  void invoke_click();
+  static void reflect(type_builder<button>& b);
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+class input_field : public component {
+ public:
+  std::string text;
+  int character_limit = 0;  // 0: no limit
+  bool interactable = true;
+  // Sets the text as typing would, cut to the limit.
+  void set_text(std::string t);
+  static void reflect(type_builder<input_field>& b);
+};
+
+void register_ui_types(type_registry& r);
+
+}  // namespace prowl

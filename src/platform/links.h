@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace prowl {
+
+// Package identifiers used in store links; settings, not code.
+struct store_identity {
+  std::string package_id = "com.tovrasund.prowl";
+  std::string cross_promo_package_id = "com.tovrasund.prowl.safari";
+};
+
+class link_opener {
+ public:
+  virtual ~link_opener() = default;
+  virtual void open(std::string_view url) = 0;
+};
+
+}  // namespace prowl
