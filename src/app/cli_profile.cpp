@@ -1,0 +1,171 @@
+#include "app/cli_profile.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "platform/log.h"
+#include "profile/keys.h"
+#include "profile/number_format.h"
+#include "profile/timestamp.h"
+#include "services/data_dir.h"
+#include "services/sqlite_store.h"
+
+namespace prowl {
+namespace {
+
+std::string format_value(const store_value& v) {
+  if (const int32_t* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+  if (const float* f = std::get_if<float>(&v)) return format_float(*f);
+  return std::get<std::string>(v);
+}
+
+std::string_view type_of(const store_value& v) {
+  if (std::holds_alternative<int32_t>(v)) return "int";
+  if (std::holds_alternative<float>(v)) return "float";
+  return "string";
+}
+
+bool is_stamp(std::string_view key) {
+  return key == keys::LastChestOpen.text || key == keys::LastChestOpen1.text;
+}
+
+// The stored value when it has the catalogue's type, as the game would read it.
+std::optional<store_value> stored_as(const key_value_store& store, const key_info& info) {
+  auto v = store.find(info.text);
+  if (v && type_of(*v) == info.type) return v;
+  return std::nullopt;
+}
+
+// VALUE parsed by the key's type; null when it does not fit.
+std::optional<store_value> parse_value(const key_info& info, const std::string& text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (info.type == "int") {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (text.empty() || ec != std::errc{} || end != last) return std::nullopt;
+    return store_value{v};
+  }
+  if (info.type == "float") {
+    float v = 0;
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (text.empty() || ec != std::errc{} || end != last || !std::isfinite(v)) return std::nullopt;
+    return store_value{v};
+  }
+  if (is_stamp(info.text)) {
+    // Only digits ever go under a stamp; "0" makes the timer ready.
+    if (text.empty() || (text != "0" && parse_stamp(text) == 0)) return std::nullopt;
+    return store_value{format_stamp(parse_stamp(text))};
+  }
+  return store_value{text};
+}
+
+std::string_view expected(const key_info& info) {
+  if (info.type == "int") return "an int (a whole number from -2147483648 to 2147483647)";
+  if (info.type == "float") return "a float (a finite decimal number such as 12.5)";
+  if (is_stamp(info.text)) return "a string of decimal digits (a time stamp in ticks)";
+  return "a string";
+}
+
+}  // namespace
+
+int run_profile_command(const profile_request& request, std::ostream& out, std::ostream& err) {
+  const char* verb = request.action == profile_action::show  ? "show"
+                     : request.action == profile_action::get ? "get"
+                                                             : "set";
+  const key_info* info = nullptr;
+  if (request.action != profile_action::show) {
+    info = find_key(request.key);
+    if (info == nullptr) {
+      err << "prowl profile " << verb << ": unknown key '" << request.key
+          << "' (prowl profile show lists them)\n";
+      return 2;
+    }
+  }
+  std::optional<store_value> new_value;
+  if (request.action == profile_action::set) {
+    new_value = parse_value(*info, request.value);
+    if (!new_value) {
+      err << "prowl profile set: " << info->text << " takes " << expected(*info) << '\n';
+      return 2;
+    }
+  }
+
+  memory_log log;
+  const std::filesystem::path path =
+      request.path.empty() ? default_profile_path() : std::filesystem::path(request.path);
+  auto store = open_profile_store(path, log);
+  if (!store->persistent()) {
+    for (const auto& line : log.lines()) err << line << '\n';
+    return 1;
+  }
+
+  switch (request.action) {
+    case profile_action::show: {
+      for (const key_info& k : all_keys()) {
+        auto v = stored_as(*store, k);
+        out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
+            << (v ? "" : "\t(default)") << '\n';
+      }
+      for (const auto& [key, value] : store->entries()) {
+        if (find_key(key) == nullptr) {
+          out << key << '\t' << type_of(value) << '\t' << format_value(value) << '\n';
+        }
+      }
+      return 0;
+    }
+    case profile_action::get: {
+      auto v = stored_as(*store, *info);
+      out << format_value(v ? *v : info->def) << '\n';
+      return 0;
+    }
+    case profile_action::set: {
+      if (const int32_t* i = std::get_if<int32_t>(&*new_value)) {
+        store->set_int(info->text, *i);
+      } else if (const float* f = std::get_if<float>(&*new_value)) {
+        store->set_float(info->text, *f);
+      } else {
+        store->set_string(info->text, std::get<std::string>(*new_value));
+      }
+      if (!store->commit()) {
+        err << "prowl profile set: could not save " << path.string() << '\n';
+        for (const auto& line : log.lines()) err << line << '\n';
+        return 1;
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+void add_profile_commands(CLI::App& app, std::string& profile_path_option_target) {
+  auto request = std::make_shared<profile_request>();
+  CLI::App* profile = app.add_subcommand("profile", "Look at or change the saved profile");
+  profile->require_subcommand(1);
+
+  auto leaf = [&, request](const char* name, const char* help, profile_action action) {
+    CLI::App* sub = profile->add_subcommand(name, help);
+    sub->add_option("--profile", profile_path_option_target, "Profile file")
+        ->default_str(default_profile_path().string());
+    sub->callback([request, action, &profile_path_option_target] {
+      request->action = action;
+      request->path = profile_path_option_target;
+      throw CLI::RuntimeError(run_profile_command(*request, std::cout, std::cerr));
+    });
+    return sub;
+  };
+  leaf("show", "Print every key with its type and value", profile_action::show);
+  leaf("get", "Print the value of one key", profile_action::get)
+      ->add_option("KEY", request->key, "Key")
+      ->required();
+  CLI::App* set = leaf("set", "Store a value under a key", profile_action::set);
+  set->add_option("KEY", request->key, "Key")->required();
+  set->add_option("VALUE", request->value, "Value")->required();
+}
+
+}  // namespace prowl

@@ -1,0 +1,122 @@
+#pragma once
+// Every key of the saved profile, declared once with its text, type and default. Game code reads
+// and writes the profile only through these, so no two readers can disagree on a default.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store.h"
+
+namespace prowl {
+
+template <class T>
+struct profile_key {
+  std::string text;
+  T def;
+};
+
+using int_key = profile_key<int32_t>;
+using float_key = profile_key<float>;
+using string_key = profile_key<std::string>;
+
+namespace keys {
+
+// Balances.
+inline const int_key Cash{"Cash", 0};
+inline const int_key Diamond{"Diamond", 0};
+
+// Progress.
+inline const int_key CurrentLevel{"CurrentLevel", 1};
+inline const int_key totalLevels{"totalLevels", 1};
+inline const int_key SelectedMode{"SelectedMode", 1};
+inline const int_key PlayerLevel{"PlayerLevel", 1};
+inline const float_key Experience{"Experience", 0.0F};
+inline const float_key TotalExperience{"TotalExperience", 1000.0F};
+inline const int_key HuntedAnimals{"HuntedAnimals", 0};
+
+// Attributes bought in the main menu.
+inline const int_key HealthAttribute{"HealthAttribute", 1};
+inline const int_key UpgradeHealthCash{"UpgradeHealthCash", 100};
+inline const float_key HealthGameplay{"HealthGameplay", 100.0F};
+inline const int_key DefenceAttribute{"DefenceAttribute", 1};
+inline const int_key UpgradeDefenceCash{"UpgradeDefenceCash", 100};
+inline const int_key Defence{"Defence", 5};
+inline const int_key AttackAttribute{"AttackAttribute", 1};
+inline const int_key UpgradeAttackCash{"UpgradeAttackCash", 100};
+inline const int_key Attack{"Attack", 10};
+
+// Skins, environments and skills.
+inline const int_key SelectedBus{"SelectedBus", 1};
+inline const int_key ENV{"ENV", 1};
+inline const int_key TotalEnv{"TotalEnv", 1};
+inline const string_key Mode{"Mode", "Desert"};
+
+// Settings.
+inline const int_key Quality{"Quality", 1};
+inline const int_key Sound{"Sound", 0};
+inline const int_key Gender{"Gender", 1};
+
+// First run and identity.
+inline const string_key Name{"Name", "abc"};
+inline const int_key Flag{"Flag", 0};
+inline const int_key Tutorial{"Tutorial", 0};
+inline const int_key MainMenuAnim{"MainMenuAnim", 0};
+
+// Kill counters.
+inline const int_key AnimalsKilled{"AnimalsKilled", 0};
+inline const int_key RabbitsKilled{"RabbitsKilled", 0};
+inline const int_key FoxKilled{"FoxKilled", 0};
+inline const int_key DeerKilled{"DeerKilled", 0};
+inline const int_key IbexKilled{"IbexKilled", 0};
+inline const int_key BearKilled{"BearKilled", 0};
+inline const int_key PigKilled{"PigKilled", 0};
+
+// Daily quests.
+inline const int_key DayNo{"DayNo", 1};
+inline const int_key CompleteQuestNo{"CompleteQuestNo", 0};
+inline const float_key TotalCompleteQuest{"TotalCompleteQuest", 0.0F};
+inline const int_key Task1Completed{"Task1Completed", 0};
+inline const int_key Task2Completed{"Task2Completed", 0};
+inline const int_key Task3Completed{"Task3Completed", 0};
+inline const int_key Task4Completed{"Task4Completed", 0};
+inline const int_key Task5Completed{"Task5Completed", 0};
+inline const float_key Distance2{"Distance2", 0.0F};
+inline const float_key Distance5{"Distance5", 0.0F};
+
+// Time stamps: decimal tick counts (see profile/timestamp.h).
+inline const string_key LastChestOpen{"LastChestOpen", "0"};
+inline const string_key LastChestOpen1{"LastChestOpen1", "0"};
+
+// Composed keys: a fixed text and a number in plain decimal digits. The numbers are the game's
+// own (1 to 5, 2 to 5, 0 to 4); a negative number would give a text with a sign, which no key has.
+
+// "SkillLocked" + n: 1 once skill n (1 to 5) is owned.
+int_key SkillLocked(int n);
+// "Bus" + n + "Status": 1 once skin n (2 to 5) is owned; skin 1 is always owned and has no key.
+int_key BusStatus(int n);
+// "SkillPrice" + i: the diamond price of skill i+1; the default is the price set in the scene.
+int_key SkillPrice(int i, int32_t configured_price);
+// "Task" + n + "Completed": 1 once daily task n (1 to 5) is completed.
+int_key TaskCompleted(int n);
+// "Task" + n + "Collected": 1 once the reward of daily task n was collected, so it pays once.
+int_key TaskCollected(int n);
+
+}  // namespace keys
+
+// One entry of the key catalogue, for tools: its text, "int", "float" or "string", and default.
+struct key_info {
+  std::string text;
+  std::string_view type;
+  store_value def;
+};
+
+// Every key the game uses, composed keys expanded over their ranges, in the order the profile is
+// documented (balances, progress, attributes, skins, settings, first run, kills, quests, stamps).
+// The skill prices list 0 as their default: the real default is the scene's price.
+const std::vector<key_info>& all_keys();
+
+// The catalogue entry with this exact text, or null.
+const key_info* find_key(std::string_view text);
+
+}  // namespace prowl

@@ -1,0 +1,502 @@
+#include "services/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace prowl {
+namespace {
+
+constexpr const char* create_sql =
+    "CREATE TABLE profile ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL,"
+    " value ANY NOT NULL,"
+    " CHECK ((type = 'int' AND typeof(value) = 'integer'"
+    "         AND value BETWEEN -2147483648 AND 2147483647)"
+    "     OR (type = 'float' AND typeof(value) = 'integer' AND value BETWEEN 0 AND 4294967295)"
+    "     OR (type = 'string' AND typeof(value) = 'text'))"
+    ") STRICT, WITHOUT ROWID";
+
+constexpr const char* upsert_sql =
+    "INSERT INTO profile (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+bool same_value(const store_value& a, const store_value& b) {
+  if (a.index() != b.index()) return false;
+  // Floats compare by bit pattern: NaN equals itself, -0 differs from 0.
+  if (const float* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+std::string db_error(sqlite3* db, std::string_view what) {
+  std::string out(what);
+  out += ": ";
+  out += db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  return out;
+}
+
+// SQLite's messages can run over several lines; the log takes one line per event.
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
+
+bool is_damage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Runs a statement that returns nothing we need; errors go to `rc`.
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a one-row, one-column integer query such as a pragma.
+int query_int(sqlite3* db, const char* sql, int64_t& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      out = sqlite3_column_int64(stmt, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      out = 0;
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+int query_text(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(stmt, 0);
+      out = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      out.clear();
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+bool path_exists(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing what is already at `to`.
+bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot refuse to replace; the name was free a moment ago.
+  return !path_exists(to) && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a damaged profile and its journal files to "<name>.damaged-<N>"; returns the new path,
+// or an empty one when it could not be moved.
+std::filesystem::path set_aside(const std::filesystem::path& path) {
+  const std::string base = path.string();
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = base + ".damaged-" + std::to_string(n);
+    if (path_exists(aside) || path_exists(aside + "-wal") || path_exists(aside + "-shm")) continue;
+    if (!rename_no_replace(path, aside)) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    // The journal belongs to the damaged file; left behind it would be replayed into the new one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      if (path_exists(base + suffix)) rename_no_replace(base + suffix, aside + suffix);
+    }
+    return aside;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<sqlite_store> open_profile_store(const std::filesystem::path& path,
+                                                 debug_log& log) {
+  return sqlite_store::open(path, log);
+}
+
+std::unique_ptr<sqlite_store> sqlite_store::in_memory() {
+  return std::unique_ptr<sqlite_store>(new sqlite_store(nullptr));
+}
+
+std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& path,
+                                                 debug_log& log) {
+  std::unique_ptr<sqlite_store> store(new sqlite_store(&log));
+  if (path.empty() || path == ":memory:") return store;
+  store->path_ = path;
+  store->mode_ = mode::unsaved;
+
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    store->note("profile: cannot create the folder of " + path.string() + " (" + ec.message() +
+                "); this session's progress will not be saved");
+    return store;
+  }
+
+  std::string reason;
+  open_status status = store->open_file(reason);
+  reason = one_line(reason);
+  if (status == open_status::damaged) {
+    store->close_db(false);
+    store->values_.clear();
+    const std::filesystem::path aside = set_aside(path);
+    if (aside.empty()) {
+      store->note("profile: " + path.string() + " is damaged (" + reason +
+                  ") and could not be moved aside (" + std::strerror(errno) +
+                  "); this session's progress will not be saved");
+      return store;
+    }
+    const std::string line = "profile: " + path.string() + " is damaged or not a Prowl profile (" +
+                             reason + "); moved it to " + aside.string() +
+                             " and started a fresh profile";
+    store->note(line);
+    std::cerr << line << '\n';
+    status = store->open_file(reason);
+    reason = one_line(reason);
+  }
+  if (status != open_status::ok) {
+    store->close_db(false);
+    store->values_.clear();
+    store->note("profile: cannot open " + path.string() + " (" + reason +
+                "); this session's progress will not be saved");
+    return store;
+  }
+  store->mode_ = mode::file;
+  return store;
+}
+
+sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    return open_status::damaged;
+  }
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "open");
+    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // Another copy of the game or the profile tool may hold the lock for a moment.
+  sqlite3_busy_timeout(db_, 250);
+
+  int64_t app_id = 0;
+  int64_t version = 0;
+  int64_t objects = 0;
+  rc = query_int(db_, "PRAGMA application_id", app_id);
+  if (rc == SQLITE_OK) rc = query_int(db_, "PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = query_int(db_, "SELECT count(*) FROM sqlite_schema", objects);
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "read header");
+    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+
+  if (app_id == 0 && version == 0 && objects == 0) {
+    // A new file, or an empty database with nothing in it to lose.
+    const open_status created = create_schema(reason);
+    if (created != open_status::ok) return created;
+  } else if (app_id != application_id) {
+    reason = "application id " + std::to_string(app_id);
+    return open_status::damaged;
+  } else if (version != schema_version) {
+    reason = "schema version " + std::to_string(version);
+    return open_status::damaged;
+  }
+
+  std::string check;
+  rc = query_text(db_, "PRAGMA quick_check", check);
+  if (rc != SQLITE_OK || check != "ok") {
+    reason = rc != SQLITE_OK ? db_error(db_, "check") : "check: " + check;
+    return rc == SQLITE_OK || is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+
+  // Nothing is written to a file before it has shown to be ours.
+  const open_status loaded = load_rows(reason);
+  if (loaded != open_status::ok) return loaded;
+
+  std::string journal;
+  rc = query_text(db_, "PRAGMA journal_mode = WAL", journal);
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "journal mode");
+    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+  if (journal != "wal") {
+    note("profile: " + path_.string() + " keeps journal mode " + journal +
+         " (no WAL on this file system)");
+  }
+  if (exec(db_, "PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+    reason = db_error(db_, "synchronous");
+    return open_status::unavailable;
+  }
+
+  if (!prepare_statements(reason)) return open_status::unavailable;
+
+  if (::stat(path_.c_str(), &st) != 0) {
+    reason = std::string("stat: ") + std::strerror(errno);
+    return open_status::unavailable;
+  }
+  file_dev_ = st.st_dev;
+  file_ino_ = st.st_ino;
+  return open_status::ok;
+}
+
+sqlite_store::open_status sqlite_store::create_schema(std::string& reason) {
+  const std::string sql = std::string("BEGIN IMMEDIATE; ") + create_sql +
+                          "; PRAGMA application_id = " + std::to_string(application_id) +
+                          "; PRAGMA user_version = " + std::to_string(schema_version) + "; COMMIT";
+  const int rc = exec(db_, sql.c_str());
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "create");
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+  return open_status::ok;
+}
+
+sqlite_store::open_status sqlite_store::load_rows(std::string& reason) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM profile", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "profile table");
+    sqlite3_finalize(stmt);
+    // Our mark without our table: not a profile this game can read.
+    return (rc & 0xff) == SQLITE_ERROR || is_damage(rc) ? open_status::damaged
+                                                        : open_status::unavailable;
+  }
+  size_t skipped = 0;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const int key_len = sqlite3_column_bytes(stmt, 0);
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const std::string_view type_name = type != nullptr ? type : "";
+    const int value_type = sqlite3_column_type(stmt, 2);
+    const int64_t number = sqlite3_column_int64(stmt, 2);
+    store_value value;
+    if (type_name == "int" && value_type == SQLITE_INTEGER && number >= INT32_MIN &&
+        number <= INT32_MAX) {
+      value = static_cast<int32_t>(number);
+    } else if (type_name == "float" && value_type == SQLITE_INTEGER && number >= 0 &&
+               number <= UINT32_MAX) {
+      value = std::bit_cast<float>(static_cast<uint32_t>(number));
+    } else if (type_name == "string" && value_type == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+      value = std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+    } else {
+      ++skipped;
+      continue;
+    }
+    values_.insert_or_assign(std::string(key != nullptr ? key : "", static_cast<size_t>(key_len)),
+                             slot{std::move(value), false});
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    reason = db_error(db_, "read rows");
+    values_.clear();
+    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+  }
+  if (skipped > 0) {
+    note("profile: " + path_.string() + ": skipped " + std::to_string(skipped) +
+         " row(s) with a value that does not match its type");
+  }
+  return open_status::ok;
+}
+
+bool sqlite_store::prepare_statements(std::string& reason) {
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {"BEGIN IMMEDIATE", &begin_},
+      {upsert_sql, &upsert_},
+      {"COMMIT", &end_},
+      {"ROLLBACK", &rollback_},
+  };
+  for (const auto& [sql, target] : statements) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr) != SQLITE_OK) {
+      reason = db_error(db_, "prepare");
+      return false;
+    }
+  }
+  return true;
+}
+
+void sqlite_store::close_db(bool checkpoint) {
+  for (sqlite3_stmt** stmt : {&begin_, &upsert_, &end_, &rollback_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_ == nullptr) return;
+  // A file we are about to move aside is left exactly as we found it.
+  if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+sqlite_store::~sqlite_store() {
+  if (!commit()) note("profile: the last changes could not be saved to " + path_.string());
+  close_db(true);
+}
+
+void sqlite_store::note(const std::string& line) const {
+  if (log_ != nullptr) log_->write(line);
+}
+
+int32_t sqlite_store::get_int(std::string_view key, int32_t def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const int32_t* v = std::get_if<int32_t>(&it->second.value);
+  return v != nullptr ? *v : def;
+}
+
+float sqlite_store::get_float(std::string_view key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const float* v = std::get_if<float>(&it->second.value);
+  return v != nullptr ? *v : def;
+}
+
+std::string sqlite_store::get_string(std::string_view key, std::string_view def) const {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
+  }
+  return std::string(def);
+}
+
+void sqlite_store::set_int(std::string_view key, int32_t value) { write(key, store_value{value}); }
+
+void sqlite_store::set_float(std::string_view key, float value) { write(key, store_value{value}); }
+
+void sqlite_store::set_string(std::string_view key, std::string_view value) {
+  write(key, store_value{std::string(value)});
+}
+
+void sqlite_store::write(std::string_view key, store_value value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), slot{std::move(value), false}).first;
+  } else if (same_value(it->second.value, value)) {
+    return;
+  } else {
+    it->second.value = std::move(value);
+  }
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(it);
+  }
+}
+
+std::optional<store_value> sqlite_store::find(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second.value;
+}
+
+std::vector<std::pair<std::string, store_value>> sqlite_store::entries() const {
+  std::vector<std::pair<std::string, store_value>> out;
+  out.reserve(values_.size());
+  for (const auto& [key, s] : values_) out.emplace_back(key, s.value);
+  return out;
+}
+
+bool sqlite_store::still_our_file(std::string& reason) const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    reason = std::string("the file is gone: ") + std::strerror(errno);
+    return false;
+  }
+  if (st.st_dev != file_dev_ || st.st_ino != file_ino_) {
+    reason = "the file was replaced by another";
+    return false;
+  }
+  return true;
+}
+
+bool sqlite_store::fail_commit(const std::string& reason) {
+  if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
+    sqlite3_reset(rollback_);
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+  if (!failing_) {
+    note("profile: could not save to " + path_.string() + " (" + one_line(reason) +
+         "); will retry");
+    failing_ = true;
+  }
+  return false;
+}
+
+bool sqlite_store::commit() {
+  if (dirty_.empty()) return true;
+  if (mode_ == mode::memory) {
+    for (auto it : dirty_) it->second.dirty = false;
+    dirty_.clear();
+    return true;
+  }
+  if (mode_ == mode::unsaved) return false;
+
+  // Writing through a handle whose file was deleted or replaced would "succeed" into nowhere.
+  std::string reason;
+  if (!still_our_file(reason)) return fail_commit(reason);
+
+  int rc = sqlite3_step(begin_);
+  sqlite3_reset(begin_);
+  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "begin"));
+
+  for (auto it : dirty_) {
+    const std::string& key = it->first;
+    const store_value& value = it->second.value;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int64(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
+      sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(*f));
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "write " + key));
+  }
+
+  rc = sqlite3_step(end_);
+  sqlite3_reset(end_);
+  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "commit"));
+
+  for (auto it : dirty_) it->second.dirty = false;
+  dirty_.clear();
+  if (failing_) {
+    note("profile: saving to " + path_.string() + " works again");
+    failing_ = false;
+  }
+  return true;
+}
+
+}  // namespace prowl
