@@ -1,0 +1,63 @@
+#pragma once
+// One wild animal: patrols its points, fights the player up close, takes hits and pays the kill.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+
+namespace prowl {
+
+class GameplayHandlerScript;
+
+class EnemyScript : public component {
+ public:
+  enum class AnimalType : int {
+    Rabbit = 0,
+    Fox = 1,
+    Deer = 2,
+    Ibex = 3,
+    Sheep = 4,
+    Bear = 5,
+    Moose = 6,
+    Pig = 7,
+    Scorpio = 8
+  };
+
+  AnimalType AnimalTyp = AnimalType::Rabbit;
+  GameplayHandlerScript* Handler = nullptr;
+  scene_object* Player = nullptr;
+  bar_image* HealthBar = nullptr;
+  float health = 100;
+  float Defense = 50;
+  float AttackPower = 5;
+  bool islook = false;
+  int currentLevel = 1;
+  scene_object* PointsObject = nullptr;
+  std::vector<scene_object*> Points;
+  int currentPoint = 0;
+  float DisPoint = 0;
+
+  // The per-frame step, run through the level controller's Move event.
+  void UpdateMovement();
+  // One hit on the animal.
+  void damagecall();
+  // One strike on the player, raised by the fighting clip.
+  void Damage();
+  // Takes the dead animal out of the level.
+  void EnemyFalse();
+  void HidePoints();
+
+  void on_enable() override;
+  void on_disable() override;
+  void on_trigger_enter(scene_object& other) override;
+
+  static void reflect(type_builder<EnemyScript>& b);
+
+ private:
+  void face(const scene_object* target);
+  void die();
+  bool subscribed_ = false;
+};
+
+}  // namespace prowl
