@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -404,7 +405,7 @@ void sqlite_store::write(std::string_view key, store_value value) {
   }
   if (!it->second.dirty) {
     it->second.dirty = true;
-    dirty_.push_back(it);
+    dirty_.push_back(&*it);
   }
 }
 
@@ -418,6 +419,7 @@ std::vector<std::pair<std::string, store_value>> sqlite_store::entries() const {
   std::vector<std::pair<std::string, store_value>> out;
   out.reserve(values_.size());
   for (const auto& [key, s] : values_) out.emplace_back(key, s.value);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 

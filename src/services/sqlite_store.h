@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +74,12 @@ class sqlite_store final : public key_value_store {
     store_value value;
     bool dirty = false;
   };
-  using map_type = std::map<std::string, slot, std::less<>>;
+  // Hashing lets a read find its key by string_view without building a string.
+  struct key_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using map_type = std::unordered_map<std::string, slot, key_hash, std::equal_to<>>;
   enum class open_status { ok, damaged, unavailable };
   enum class mode { memory, file, unsaved };
 
@@ -91,7 +96,8 @@ class sqlite_store final : public key_value_store {
   void note(const std::string& line) const;
 
   map_type values_;
-  std::vector<map_type::iterator> dirty_;
+  // Elements of an unordered_map keep their address when it rehashes; iterators would not.
+  std::vector<map_type::value_type*> dirty_;
   debug_log* log_ = nullptr;
   std::filesystem::path path_;
   mode mode_ = mode::memory;
