@@ -101,7 +101,8 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
       request.path.empty() ? default_profile_path() : std::filesystem::path(request.path);
   auto store = open_profile_store(path, log);
   if (!store->persistent()) {
-    for (const auto& line : log.lines()) err << line << '\n';
+    // The store has already said why on stderr.
+    err << "prowl profile " << verb << ": cannot use " << path.string() << '\n';
     return 1;
   }
 

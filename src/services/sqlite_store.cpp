@@ -153,7 +153,7 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) {
-    store->note("profile: cannot create the folder of " + path.string() + " (" + ec.message() +
+    store->tell("profile: cannot create the folder of " + path.string() + " (" + ec.message() +
                 "); this session's progress will not be saved");
     return store;
   }
@@ -166,7 +166,7 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     store->values_.clear();
     const std::filesystem::path aside = set_aside(path);
     if (aside.empty()) {
-      store->note("profile: " + path.string() + " is damaged (" + reason +
+      store->tell("profile: " + path.string() + " is damaged (" + reason +
                   ") and could not be moved aside (" + std::strerror(errno) +
                   "); this session's progress will not be saved");
       return store;
@@ -174,15 +174,14 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     const std::string line = "profile: " + path.string() + " is damaged or not a Prowl profile (" +
                              reason + "); moved it to " + aside.string() +
                              " and started a fresh profile";
-    store->note(line);
-    std::cerr << line << '\n';
+    store->tell(line);
     status = store->open_file(reason);
     reason = one_line(reason);
   }
   if (status != open_status::ok) {
     store->close_db(false);
     store->values_.clear();
-    store->note("profile: cannot open " + path.string() + " (" + reason +
+    store->tell("profile: cannot open " + path.string() + " (" + reason +
                 "); this session's progress will not be saved");
     return store;
   }
@@ -360,6 +359,12 @@ sqlite_store::~sqlite_store() {
   close_db(true);
 }
 
+void sqlite_store::tell(const std::string& line) {
+  notice_ = line;
+  note(line);
+  std::cerr << line << '\n';
+}
+
 void sqlite_store::note(const std::string& line) const {
   if (log_ != nullptr) log_->write(line);
 }
@@ -423,16 +428,41 @@ std::vector<std::pair<std::string, store_value>> sqlite_store::entries() const {
   return out;
 }
 
-bool sqlite_store::still_our_file(std::string& reason) const {
+sqlite_store::file_state sqlite_store::check_file(std::string& reason) const {
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
-    reason = std::string("the file is gone: ") + std::strerror(errno);
-    return false;
+    const int error = errno;
+    reason = std::string("the file is gone: ") + std::strerror(error);
+    return error == ENOENT ? file_state::missing : file_state::other;
   }
-  if (st.st_dev != file_dev_ || st.st_ino != file_ino_) {
+  // Without a handle (a new file could not be made) no inode can be ours, even a reused one.
+  if (db_ == nullptr || st.st_dev != file_dev_ || st.st_ino != file_ino_) {
     reason = "the file was replaced by another";
+    return file_state::other;
+  }
+  return file_state::ours;
+}
+
+bool sqlite_store::reopen_missing_file(std::string& reason) {
+  // The handle still writes to the deleted file; what is in memory is the whole profile.
+  close_db(false);
+  std::error_code ec;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  if (ec) {
+    reason = "cannot create the folder: " + ec.message();
     return false;
   }
+  if (open_file(reason) != open_status::ok) {
+    close_db(false);
+    return false;
+  }
+  for (auto& entry : values_) {
+    if (!entry.second.dirty) {
+      entry.second.dirty = true;
+      dirty_.push_back(&entry);
+    }
+  }
+  note("profile: " + path_.string() + " was deleted; writing the whole profile to a new file");
   return true;
 }
 
@@ -461,7 +491,15 @@ bool sqlite_store::commit() {
 
   // Writing through a handle whose file was deleted or replaced would "succeed" into nowhere.
   std::string reason;
-  if (!still_our_file(reason)) return fail_commit(reason);
+  switch (check_file(reason)) {
+    case file_state::ours:
+      break;
+    case file_state::missing:
+      if (!reopen_missing_file(reason)) return fail_commit(reason);
+      break;
+    case file_state::other:
+      return fail_commit(reason);
+  }
 
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);

@@ -23,8 +23,10 @@ struct sqlite3_stmt;
 namespace prowl {
 
 // Reads and writes touch only memory; commit() writes every key changed since the last commit in
-// one transaction. The file is in WAL mode with synchronous=NORMAL: a killed process never tears
-// a committed transaction, and a power cut can at worst lose the last few commits, never the file.
+// one transaction. If the file is deleted while the game runs, the next commit writes the whole
+// profile to a new file at the same path. The file is in WAL mode with synchronous=NORMAL: a killed
+// process never tears a committed transaction, and a power cut can at worst lose the last few
+// commits, never the file.
 //
 // The file holds one table, profile(key, type, value); floats are kept as their 32-bit pattern so
 // every value (NaN payloads and -0 included) reads back bit for bit. The file is marked with our
@@ -37,8 +39,9 @@ class sqlite_store final : public key_value_store {
 
   // Opens or creates the profile at `path`, creating missing parent folders. An empty path or
   // ":memory:" keeps the profile in memory only. Never fails: when the file cannot be used at all
-  // (no permission, the damaged file cannot be moved), the profile lives in memory, the reason
-  // goes to `log`, and commit() reports false. `log` must outlive the store.
+  // (no permission, the damaged file cannot be moved), the profile lives in memory and commit()
+  // reports false. What went wrong is one line in `log`, on stderr and in notice(). `log` must
+  // outlive the store.
   static std::unique_ptr<sqlite_store> open(const std::filesystem::path& path, debug_log& log);
 
   // A profile that lives only in memory (tests, tools): commit() always succeeds.
@@ -68,6 +71,9 @@ class sqlite_store final : public key_value_store {
   bool persistent() const { return db_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }
   size_t dirty_count() const { return dirty_.size(); }
+  // What open() had to tell the player (a damaged profile set aside, a profile that cannot be
+  // saved); empty when all went well.
+  const std::string& notice() const { return notice_; }
 
  private:
   struct slot {
@@ -91,9 +97,12 @@ class sqlite_store final : public key_value_store {
   open_status load_rows(std::string& reason);
   bool prepare_statements(std::string& reason);
   void close_db(bool checkpoint);
-  bool still_our_file(std::string& reason) const;
+  enum class file_state { ours, missing, other };
+  file_state check_file(std::string& reason) const;
+  bool reopen_missing_file(std::string& reason);
   bool fail_commit(const std::string& reason);
   void note(const std::string& line) const;
+  void tell(const std::string& line);
 
   map_type values_;
   // Elements of an unordered_map keep their address when it rehashes; iterators would not.
@@ -110,6 +119,7 @@ class sqlite_store final : public key_value_store {
   dev_t file_dev_ = 0;
   ino_t file_ino_ = 0;
   bool failing_ = false;
+  std::string notice_;
 };
 
 // The game's entry point: sqlite_store::open.

@@ -265,6 +265,7 @@ TEST_F(SqliteStore, DamagedOrForeignFileIsMovedAsideAndAFreshProfileStarts) {
     ASSERT_TRUE(store->persistent());
     EXPECT_TRUE(store->entries().empty());
     ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_EQ(store->notice(), log.lines().front());
     for (const std::string& line : {log.lines().front(), err}) {
       EXPECT_NE(line.find(db_path.string() + " "), std::string::npos) << line;
       EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
@@ -361,6 +362,22 @@ TEST_F(SqliteStore, WriteErrorKeepsKeysDirtyUntilACommitSucceeds) {
   EXPECT_EQ(store->get_string("Name", "").size(), size_t{1} << 20);
 }
 
+TEST_F(SqliteStore, DeletedFileIsWrittenAgainInFull) {
+  auto store = open();
+  store->set_int("Cash", 1);
+  store->set_string("Name", "Rani");
+  ASSERT_TRUE(store->commit());
+
+  std::filesystem::remove_all(db_path.parent_path());
+  store->set_int("Cash", 2);
+  EXPECT_TRUE(store->commit());
+  store.reset();
+
+  auto again = open();
+  EXPECT_EQ(again->get_int("Cash"), 2);
+  EXPECT_EQ(again->get_string("Name", ""), "Rani") << "keys committed before the loss come back";
+}
+
 TEST(SqliteStoreMemory, KeepsValuesWithoutAFile) {
   memory_log log;
   auto store = sqlite_store::open(":memory:", log);
@@ -376,10 +393,14 @@ TEST(SqliteStoreUnusable, NoSaveIsReportedAsNone) {
   // A plain file where the profile's folder should be: the folder cannot be made.
   write_file(dir / "blocked", "x");
   memory_log log;
+  ::testing::internal::CaptureStderr();
   auto store = sqlite_store::open(dir / "blocked" / "profile.db", log);
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(store->persistent());
   ASSERT_EQ(log.lines().size(), 1U);
   EXPECT_NE(log.lines()[0].find("will not be saved"), std::string::npos);
+  EXPECT_EQ(err, log.lines()[0] + "\n");
+  EXPECT_EQ(store->notice(), log.lines()[0]);
   store->set_int("Cash", 3);
   EXPECT_EQ(store->get_int("Cash"), 3);
   EXPECT_FALSE(store->commit()) << "a commit that reached no file is no success";
