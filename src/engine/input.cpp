@@ -3,10 +3,16 @@
 namespace prowl {
 
 virtual_axis& input_axes::register_axis(std::string name) {
-  auto axis = std::make_unique<virtual_axis>(name);
+  auto axis = std::make_shared<virtual_axis>(name);
   virtual_axis& ref = *axis;
   virtual_[std::move(name)] = std::move(axis);
   return ref;
+}
+
+void input_axes::register_axis(std::shared_ptr<virtual_axis> axis) {
+  if (!axis) return;
+  std::string name = axis->name();
+  virtual_[std::move(name)] = std::move(axis);
 }
 
 void input_axes::unregister_axis(const virtual_axis& axis) {

@@ -24,6 +24,8 @@ class input_axes {
  public:
   // Registers a virtual axis; a second registration under the same name replaces the first.
   virtual_axis& register_axis(std::string name);
+  // Registers an axis record its control keeps, so a control can register the same record again.
+  void register_axis(std::shared_ptr<virtual_axis> axis);
   // Removes the axis if it is still the one registered under its name.
   void unregister_axis(const virtual_axis& axis);
   bool has_virtual(std::string_view name) const;
@@ -36,7 +38,7 @@ class input_axes {
   }
 
  private:
-  std::map<std::string, std::unique_ptr<virtual_axis>, std::less<>> virtual_;
+  std::map<std::string, std::shared_ptr<virtual_axis>, std::less<>> virtual_;
   std::map<std::string, float, std::less<>> raw_;
 };
 

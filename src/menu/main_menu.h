@@ -93,7 +93,7 @@ class MainMenuScript : public component {
  private:
   sequence story_texts();
   float gift_seconds_left() const;
-  void show_cash(int cash, bool shop_too);
+  void show_cash(int cash);
 
   uint64_t lastChestOpen = 0;
   float TotalExperience = 0;

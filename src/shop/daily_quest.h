@@ -45,13 +45,22 @@ class DailyQuestScript : public component {
   static void reflect(type_builder<DailyQuestScript>& b);
 
  private:
-  void set_day_table(int day, bool with_rewards);
-  void read_progress(int day);
+  // Progress, target and completion mark of task n (1 to 5) as last read.
+  float progress(int n) const;
+  float target(int n) const;
+  int& completed(int n);
+  int reward_cash(int n) const;
+  int reward_diamonds(int n) const;
+  // Reads the day's five progress values; stores them back unchanged when asked.
+  void read_progress(int day, bool store_back);
+  // Targets and rewards of the day from the quest table.
+  void set_targets_and_rewards(int day);
+  void write_label(int n);
   void write_labels();
-  void write_distance_labels();
-  void show_row(int n, bool in_progress, bool done);
-  void show_collectable(int n);
-  scene_object* row(int n) const;
+  // A completed task shows collectable until its reward is collected, then done.
+  void show_finished(int n);
+  void set_row_child(int n, std::size_t child, bool on);
+  float seconds_left() const;
 
   uint64_t lastChestOpen = 0;
   int DayNo = 0;

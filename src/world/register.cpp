@@ -1,7 +1,23 @@
 #include "world/register.h"
 
+#include "world/scene_behaviours.h"
+#include "world/simple_joystick.h"
+
 namespace prowl {
 
-void register_world_types(type_registry& /*r*/) {}
+void register_world_types(type_registry& r) {
+  r.add<SimpleJoystick>("SimpleJoystick");
+  r.add<AgainActiveScript>("AgainActiveScript");
+  r.add<CameraMove>("CameraMove");
+  r.add<CheethaScript>("CheethaScript");
+  r.add<DestroyScript>("DestroyScript");
+  r.add<DisabledParticals>("DisabledParticals");
+  r.add<EnabledSkillAgainScript>("EnabledSkillAgainScript");
+  r.add<FollowScript>("FollowScript");
+  r.add<Scripttigerwater>("Scripttigerwater");
+  r.add<TextureChangeScript>("TextureChangeScript");
+  r.add<textureoffset>("textureoffset");
+  r.add<WaterHandlerScript>("WaterHandlerScript");
+}
 
 }  // namespace prowl

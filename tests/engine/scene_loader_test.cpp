@@ -80,9 +80,12 @@ TEST_F(SceneLoaderTest, BadScenesGiveOneLineNamingFileObjectAndField) {
 }
 
 TEST_F(SceneLoaderTest, DeepNestingIsRefusedWithoutCrashing) {
-  json leaf = {{"name", "n"}};
-  for (int i = 0; i < 5000; ++i) leaf = json{{"name", "n"}, {"children", {leaf}}};
-  EXPECT_NE(error_of(json{{"objects", {leaf}}}).find("nested deeper than 256"), std::string::npos);
+  std::string text = R"({"objects":[)";
+  for (int i = 0; i < 5000; ++i) text += R"({"name":"n","children":[)";
+  text += R"({"name":"leaf"})";
+  for (int i = 0; i < 5000; ++i) text += "]}";
+  text += "]}";
+  EXPECT_NE(error_of(json::parse(text)).find("nested deeper than 256"), std::string::npos);
 }
 
 TEST_F(SceneLoaderTest, TruncatedFileIsRefusedAndTheOldSceneStays) {
