@@ -1,0 +1,692 @@
+#include "gameplay/gameplay_handler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/animal_controller.h"
+#include "engine/engine.h"
+#include "engine/minimap.h"
+#include "engine/orbit_camera.h"
+#include "profile/keys.h"
+#include "profile/number_format.h"
+#include "profile/profile.h"
+
+namespace prowl {
+
+namespace {
+
+void set_active(scene_object* o, bool on) {
+  if (o) o->set_active(on);
+}
+
+void play(audio_source* s) {
+  if (s) s->play();
+}
+
+void set_label(text_label* l, std::string t) {
+  if (l) l->set_text(std::move(t));
+}
+
+void set_bar(bar_image* b, float fill) {
+  if (b) b->set_fill(fill);
+}
+
+void enable_marker(scene_object* o) {
+  if (!o) return;
+  if (auto* m = o->get_component<minimap_marker>()) m->enable();
+}
+
+void set_controller_enabled(scene_object* player, bool on) {
+  if (!player) return;
+  if (auto* c = player->get_component<animal_controller>()) c->set_enabled(on);
+}
+
+scene_object* child_of(scene_object* o, std::initializer_list<std::size_t> path) {
+  for (std::size_t i : path) {
+    if (!o) return nullptr;
+    o = o->child(i);
+  }
+  return o;
+}
+
+template <class T>
+T* at(std::vector<T>& v, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)]
+                                                          : nullptr;
+}
+
+// The far layers of scenery fade out early on phones; 0 leaves a layer to the far clip.
+constexpr std::array<std::pair<int, float>, 6> cull_distances{
+    {{6, 50}, {7, 300}, {8, 300}, {9, 100}, {10, 100}, {11, 50}}};
+
+}  // namespace
+
+// ---- scene start ------------------------------------------------------------------------------
+
+void GameplayHandlerScript::start() {
+  profile p(eng().store());
+  eng().set_time_scale(1);
+  eng().ads().show_banner_top();
+
+  const int env = p.get(keys::ENV);
+  if (env >= 1 && env <= 3) {
+    if (auto* root = at(Env, env - 1)) set_active(*root, true);
+    if (auto* sky = at(Mat, env == 1 ? 0 : 1)) eng().graphics().sky_material = *sky;
+  }
+
+  if (p.get(keys::Tutorial) != 0) {
+    set_active(GameplayUI, true);
+    set_active(TutorialUI, false);
+    GameStart();
+  } else {
+    set_active(GameplayUI, false);
+    set_active(TutorialUI, true);
+  }
+
+  coinsreward = 0;
+  staminareward = 0;
+  Killsreward = 0;
+  totalreward = 0;
+  if (runByDefault) runByDefault->raise(true);
+}
+
+// ---- level set-up -----------------------------------------------------------------------------
+
+void GameplayHandlerScript::GameStart() {
+  profile p(eng().store());
+  checkforpowers();
+
+  Levels.clear();
+  if (LevelsObject) Levels = LevelsObject->children();
+  eng().set_time_scale(1);
+
+  if (ManinCamera) {
+    ManinCamera->layer_cull_distances.fill(0);
+    for (auto [layer, d] : cull_distances)
+      ManinCamera->layer_cull_distances[static_cast<std::size_t>(layer)] = d;
+  }
+
+  if (Testing) {
+    p.set(keys::SelectedMode, testMode);
+    currentMode = p.get(keys::SelectedMode);
+    p.set(keys::CurrentLevel, testLevel);
+  }
+  isGameStart = false;
+
+  Cash = p.get(keys::Cash);
+  set_label(CashText, std::to_string(Cash));
+  Diamond = p.get(keys::Diamond);
+  set_label(DiamondText, std::to_string(Diamond));
+
+  health = p.get(keys::HealthGameplay);
+  currenthealth = health;
+
+  Experience = p.get(keys::Experience);
+  const float total_xp = p.get(keys::TotalExperience);
+  set_bar(ExpereinceBar, Experience / total_xp);
+  set_label(ExpereienceText, format_float(Experience) + " / " + format_float(total_xp));
+
+  // A stored level past the last (21 once all are done) or below the first plays the nearest
+  // real level; the stored value is left for the menus to own.
+  curentLevel = std::clamp(p.get(keys::CurrentLevel), 1, last_level);
+
+  if (curentLevel <= 5)
+    if (auto* t = at(cubobjectives, curentLevel - 1)) set_label(screenText, *t);
+  if (auto* t = at(Objectives, curentLevel - 1)) set_label(ObjectiveText, *t);
+
+  if (auto* pose = at(PlayerPos, curentLevel - 1); pose && *pose && Player) {
+    Player->set_position((*pose)->position());
+    Player->set_rotation((*pose)->rotation());
+  }
+  if (Player) {
+    float yaw = std::fmod(Player->euler_angles().y, 360.0F);
+    if (yaw < 0) yaw += 360.0F;
+    // Both play cameras may carry a rig, and they are still inactive here.
+    for (component* c : eng().active_scene().components())
+      if (auto* orbit = dynamic_cast<orbit_camera*>(c); orbit && !orbit->destroyed())
+        orbit->set_horizontal_angle(yaw);
+  }
+
+  if (curentLevel <= 4) {
+    eng().start_sequence(*this, blacktext());
+  } else {
+    set_active(ObjectiveDialog, true);
+  }
+
+  apply_level_setup();
+
+  CL = nullptr;
+  if (auto* root = at(Levels, curentLevel - 1)) CL = *root;
+  set_active(CL, true);
+
+  AddHealth(0);
+  AddStamina(100);
+
+  scene_object* targets = child_of(CL, {1});
+  LevelWiseTotalKillCount = targets ? static_cast<int>(targets->child_count()) : 0;
+  currentKillCount = 0;
+  UpdateKillCount(0);
+
+  currentBus = p.get(keys::SelectedBus);
+  if (GPSound) GPSound->object().set_active(p.get(keys::Sound) == 0);
+  set_active(GameplayButtons, false);
+
+  if (curentLevel == 2 && family2) {
+    if (Cheetahpsolevel2) family2->set_position(Cheetahpsolevel2->position());
+    family2->set_active(true);
+  }
+  if (curentLevel == 7 && Family) {
+    if (Player) Family->set_position(Player->position());
+    Family->set_active(true);
+  }
+
+  // Reports the level actually played, which differs from the store only when that is out of range.
+  currentLevelGA = curentLevel;
+  eng().analytics().initialize();
+  eng().analytics().progression(progression_status::Start, p.get(keys::Mode) + " Gameplay Level " +
+                                                               std::to_string(currentLevelGA));
+}
+
+void GameplayHandlerScript::apply_level_setup() {
+  if (!Player) return;
+  float scale = 0;
+  switch (curentLevel) {
+    case 1:
+      return;  // the scene's own scale
+    case 2:
+      scale = 0.6F;
+      break;
+    case 3:
+      scale = 0.7F;
+      break;
+    case 4:
+      scale = 0.8F;
+      break;
+    default:
+      scale = 1.0F;
+  }
+  Player->local_scale = {scale, scale, scale};
+}
+
+sequence GameplayHandlerScript::blacktext() {
+  set_active(blackscreenText, true);
+  co_await wait(8);
+  set_active(blackscreenText, false);
+}
+
+// ---- play -------------------------------------------------------------------------------------
+
+void GameplayHandlerScript::ObjectiveOkBtnClicked() {
+  set_active(ObjectiveDialog, false);
+  set_active(GameplayButtons, true);
+  isGameStart = true;
+  if (curentLevel >= 6) {
+    set_active(cam2, false);
+    set_active(cam, true);
+  } else {
+    set_active(cam2, true);
+  }
+  apply_play_start();
+  if (profile(eng().store()).get(keys::ENV) == 1) set_active(SnowParticals, true);
+}
+
+scene_object* GameplayHandlerScript::level_child(std::initializer_list<std::size_t> path) const {
+  return child_of(CL, path);
+}
+
+void GameplayHandlerScript::target_sweep(int k) {
+  scene_object* group = level_child({1});
+  if (!group) return;
+  for (std::size_t d = 0; d < group->child_count(); ++d) {
+    scene_object* target = child_of(group, {d, 0});
+    enable_marker(target);
+    set_active(child_of(target, {static_cast<std::size_t>(k)}), true);
+  }
+}
+
+void GameplayHandlerScript::apply_play_start() {
+  const int n = curentLevel;
+  if (n == 1) return;
+  set_active(level_child({0}), false);
+  switch (n) {
+    case 2:
+      for (scene_object* m : Cheetahlevel2) {
+        set_active(child_of(m, {0, 0}), true);
+        set_active(child_of(m, {1}), true);
+      }
+      enable_marker(level_child({1}));
+      break;
+    case 3:
+      set_active(Cheetahlevel3, true);
+      set_active(child_of(Cheetahlevel3, {0, 0}), true);
+      set_active(child_of(Cheetahlevel3, {1}), true);
+      enable_marker(level_child({2}));
+      set_active(level_child({2, 1}), true);
+      break;
+    case 5:
+      set_active(level_child({1}), true);
+      set_active(level_child({1, 0}), true);
+      break;
+    case 7:
+      set_active(level_child({1}), true);
+      enable_marker(level_child({1}));
+      set_active(level_child({1, 1}), true);
+      break;
+    case 8:
+    case 20:
+      set_active(level_child({1}), true);
+      enable_marker(level_child({2}));
+      set_active(level_child({2, 1}), true);
+      break;
+    case 11:
+      set_active(level_child({1}), true);
+      enable_marker(level_child({1, 0}));
+      break;
+    case 13:
+      enable_marker(level_child({1, 0}));
+      set_active(level_child({1, 1}), true);
+      break;
+    case 14:
+      enable_marker(level_child({2}));
+      set_active(level_child({2, 0}), true);
+      break;
+    case 6:
+    case 12:
+      set_active(level_child({1}), true);
+      target_sweep(4);
+      break;
+    default:  // 4, 9, 10, 15 to 19
+      set_active(level_child({1}), true);
+      target_sweep(2);
+  }
+}
+
+void GameplayHandlerScript::update() {
+  if (!isGameStart) return;
+  if (curentLevel != 7 && !Move.empty()) Move.raise();
+  if (stamina < 0) {
+    GameFail();
+    return;
+  }
+  stamina -= eng().delta_time() * 0.1F;
+  set_bar(StaminaBar, stamina / 100);
+  set_label(StaminaText, std::to_string(static_cast<int>(stamina)) + " / 100");
+}
+
+void GameplayHandlerScript::skip() {
+  if (curentLevel >= 2 && curentLevel <= 5) set_active(level_child({0}), true);
+}
+
+// ---- pause and leaving ------------------------------------------------------------------------
+
+void GameplayHandlerScript::PauseBtnClicked() {
+  eng().set_time_scale(0);
+  set_active(PauseDialog, true);
+  Adcall();
+}
+
+void GameplayHandlerScript::ResumeBtnClicked() {
+  eng().set_time_scale(1);
+  set_active(PauseDialog, false);
+}
+
+void GameplayHandlerScript::RestartBtnClicked() {
+  eng().set_time_scale(1);
+  // Once the last level is done there is nothing to replay here.
+  if (totalLevels >= last_level + 1)
+    eng().load_scene("MainMenu");
+  else
+    eng().reload_scene();
+}
+
+void GameplayHandlerScript::HomeBtnClicked() {
+  eng().set_time_scale(1);
+  eng().load_scene("MainMenu");
+}
+
+// ---- completion -------------------------------------------------------------------------------
+
+void GameplayHandlerScript::Comp() {
+  apply_completion();
+  const bool long_outro = curentLevel >= 6 && curentLevel <= 9;
+  invoke("Final", long_outro ? 5.0F : 1.0F);
+  play(CompleteSound);
+}
+
+void GameplayHandlerScript::apply_completion() {
+  switch (curentLevel) {
+    case 2:
+      set_active(level_child({2}), true);
+      set_active(family2, false);
+      break;
+    case 3:
+      set_active(level_child({2}), false);
+      set_active(child_of(Cheetahlevel3, {1}), false);
+      break;
+    case 4:
+      set_active(level_child({1}), false);
+      set_active(level_child({2}), false);
+      break;
+    case 5:
+      set_active(level_child({1, 0}), false);
+      break;
+    case 6:
+    case 9:
+      set_active(level_child({3}), true);
+      set_active(level_child({1}), false);
+      set_active(level_child({2}), false);
+      set_active(Player, false);
+      break;
+    case 7:
+      set_active(level_child({2}), true);
+      set_active(Family, false);
+      set_active(Player, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameplayHandlerScript::Final() {
+  set_active(CompleteSplash, true);
+  invoke("GameComplete", 3);
+}
+
+void GameplayHandlerScript::GameComplete() {
+  profile p(eng().store());
+  set_active(CompleteSplash, false);
+  set_active(GameplayButtons, false);
+  set_active(CompleteDialog, true);
+  isGameStart = false;
+
+  currentMode = p.get(keys::SelectedMode);
+  curentLevel = p.get(keys::CurrentLevel);
+  totalLevels = p.get(keys::totalLevels);
+  if (curentLevel <= last_level) {
+    if (curentLevel == totalLevels) {
+      ++totalLevels;
+      curentLevel = totalLevels;
+    }
+    p.set(keys::CurrentLevel, curentLevel);
+    p.set(keys::totalLevels, totalLevels);
+  }
+
+  // Three draws from the shared generator, always in this order.
+  auto& rnd = eng().random();
+  staminareward = rnd.range(100, 200);
+  set_label(StaminaRewardText, std::to_string(staminareward));
+  coinsreward = rnd.range(100, 200);
+  set_label(CoinsRewardText, std::to_string(coinsreward));
+  Killsreward = rnd.range(30, 60) * currentKillCount;
+  set_label(KilsRewardText, std::to_string(Killsreward));
+  totalreward = staminareward + coinsreward + Killsreward;
+  set_label(TotalRewardText, std::to_string(totalreward));
+
+  Adcall();
+  AddCash(totalreward);
+  invoke("nextbtnTrue", 4);
+  eng().analytics().progression(progression_status::Complete,
+                                "Gameplay Level " + std::to_string(currentLevelGA));
+}
+
+void GameplayHandlerScript::nextbtnTrue() { set_active(NextBtn, true); }
+
+void GameplayHandlerScript::VideoButtonClicked() {
+  if (!eng().ads().rewarded_available()) return;
+  std::weak_ptr<void> alive = lifetime();
+  eng().ads().show_rewarded([this, alive](bool completed) {
+    if (alive.expired()) return;  // the scene went away while the video played
+    CompleteMethod(completed);
+  });
+}
+
+void GameplayHandlerScript::CompleteMethod(bool completed) {
+  if (!completed) return;
+  set_label(TotalRewardText, std::to_string(2 * totalreward));
+  AddCash(totalreward);
+}
+
+// ---- failure ----------------------------------------------------------------------------------
+
+void GameplayHandlerScript::GameFail() {
+  isGameStart = false;
+  set_active(FailSplash, false);
+  set_active(FailDialog, true);
+  play(FailSound);
+  Adcall();
+  eng().analytics().progression(progression_status::Fail,
+                                "Gameplay Level " + std::to_string(currentLevelGA));
+}
+
+void GameplayHandlerScript::FinalFail() {
+  set_active(FailSplash, false);
+  GameFail();
+}
+
+void GameplayHandlerScript::Adcall() {
+  eng().log().write("Addcalled");
+  if (eng().ads().interstitial_available()) eng().ads().show_interstitial();
+}
+
+void GameplayHandlerScript::CP() {
+  eng().links().open("market://details?id=" + eng().identity().cross_promo_package_id);
+}
+
+// ---- skills -----------------------------------------------------------------------------------
+
+void GameplayHandlerScript::checkforpowers() {
+  profile p(eng().store());
+  for (int i = 1; i <= 5; ++i)
+    if (p.get(keys::SkillLocked(i)) == 1)
+      if (auto* marker = at(skillunlocked, i - 1)) set_active(*marker, false);
+}
+
+void GameplayHandlerScript::SkillBtnClicked(int Skillno) {
+  skNo = Skillno;
+  invoke("EnabledParticals", 0);
+}
+
+void GameplayHandlerScript::EnabledParticals() {
+  if (Player) {
+    set_active(Player->child(7), true);
+    // The player holds still while the skill plays.
+    set_controller_enabled(Player, false);
+    if (skNo + 1 >= 0) set_active(Player->child(static_cast<std::size_t>(skNo + 1)), true);
+  }
+  invoke("DisabledParticals", 2);
+}
+
+void GameplayHandlerScript::DisabledParticals() {
+  if (!Player) return;
+  set_active(Player->child(7), false);
+  set_controller_enabled(Player, true);
+}
+
+// ---- vitals, currencies and kills -------------------------------------------------------------
+
+void GameplayHandlerScript::show_health() {
+  set_bar(HealthBar, health != 0 ? currenthealth / health : 0);
+  set_label(HealthText, format_float(currenthealth) + " / " + format_float(health));
+}
+
+void GameplayHandlerScript::AddHealth(float /*h*/) {
+  // Full health is this run's maximum, so bought health upgrades count from the first frame.
+  if (currenthealth > health) currenthealth = health;
+  show_health();
+}
+
+void GameplayHandlerScript::AddStamina(float s) {
+  stamina = std::min(stamina + s, 100.0F);
+  set_bar(StaminaBar, stamina / 100);
+  set_label(StaminaText, format_float(stamina) + " / 100");
+}
+
+void GameplayHandlerScript::AddExperience(float h) {
+  profile p(eng().store());
+  const float total = p.get(keys::TotalExperience);
+  const float stored = p.get(keys::Experience);
+  float next = 0;
+  if (stored >= total) {
+    // The gain that finds the bar full only raises the level.
+    p.set(keys::PlayerLevel, p.get(keys::PlayerLevel) + 1);
+  } else {
+    next = stored + h;
+  }
+  Experience = next;
+  set_bar(ExpereinceBar, next / total);
+  set_label(ExpereienceText, format_float(next) + " / " + format_float(total));
+  p.set(keys::Experience, next);
+}
+
+void GameplayHandlerScript::AddCash(int Val) {
+  profile p(eng().store());
+  Cash = p.get(keys::Cash) + Val;
+  p.set(keys::Cash, Cash);
+}
+
+void GameplayHandlerScript::AddDiamond(int Val) {
+  profile p(eng().store());
+  Diamond = p.get(keys::Diamond) + Val;
+  set_label(DiamondText, std::to_string(Diamond));
+  p.set(keys::Diamond, Diamond);
+}
+
+void GameplayHandlerScript::UpdateKillCount(int val) {
+  currentKillCount += val;
+  set_label(TargetCount,
+            std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
+  // Equality, so kills past the target schedule nothing more; level 3 ends by its own trigger.
+  if (curentLevel != 3 && currentKillCount == LevelWiseTotalKillCount) invoke("Comp", 2);
+}
+
+void GameplayHandlerScript::DamageCall(float h) {
+  // Hits at or below 2 health are ignored so the fail splash shows once.
+  if (currenthealth <= 2) return;
+  eng().log().write("damagecall");
+  currenthealth -= h;
+  if (Player)
+    if (auto* c = Player->get_component<animal_controller>())
+      c->change_stat(animal_stat_health, -h);
+  show_health();
+  set_active(DamageEffect, true);
+  if (AttackingAnimal == "Bear") play(BearAttackSound);
+  if (AttackingAnimal == "Deer") play(DeerAttackSound);
+  if (AttackingAnimal == "Fox") play(FoxAttackSound);
+  if (AttackingAnimal == "Pig") play(PigAttackSound);
+  invoke("DamageEffectCall", 0.3F);
+  if (currenthealth < 2) {
+    set_active(FailSplash, true);
+    invoke("GameFail", 4);
+  }
+}
+
+void GameplayHandlerScript::DamageEffectCall() { set_active(DamageEffect, false); }
+
+// ---- data binding -----------------------------------------------------------------------------
+
+void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
+  using G = GameplayHandlerScript;
+  b.field("Testing", &G::Testing)
+      .field("testLevel", &G::testLevel)
+      .field("testMode", &G::testMode)
+      .field("Env", &G::Env)
+      .field("PauseDialog", &G::PauseDialog)
+      .field("CompleteDialog", &G::CompleteDialog)
+      .field("FailDialog", &G::FailDialog)
+      .field("ObjectiveDialog", &G::ObjectiveDialog)
+      .field("GameplayButtons", &G::GameplayButtons)
+      .field("skillunlocked", &G::skillunlocked)
+      .field("Objectives", &G::Objectives)
+      .field("cubobjectives", &G::cubobjectives)
+      .field("blackscreenText", &G::blackscreenText)
+      .field("screenText", &G::screenText)
+      .field("HealthText", &G::HealthText)
+      .field("StaminaText", &G::StaminaText)
+      .field("ExpereienceText", &G::ExpereienceText)
+      .field("TargetCount", &G::TargetCount)
+      .field("HealthBar", &G::HealthBar)
+      .field("StaminaBar", &G::StaminaBar)
+      .field("ExpereinceBar", &G::ExpereinceBar)
+      .field("health", &G::health)
+      .field("currenthealth", &G::currenthealth)
+      .field("stamina", &G::stamina)
+      .field("CashText", &G::CashText)
+      .field("DiamondText", &G::DiamondText)
+      .field("ObjectiveText", &G::ObjectiveText)
+      .field("Cash", &G::Cash)
+      .field("Diamond", &G::Diamond)
+      .field("LevelWiseTotalKillCount", &G::LevelWiseTotalKillCount)
+      .field("currentKillCount", &G::currentKillCount)
+      .field("isGameStart", &G::isGameStart)
+      .field("cam", &G::cam)
+      .field("cam2", &G::cam2)
+      .field("Player", &G::Player)
+      .field("LevelsObject", &G::LevelsObject)
+      .field("PlayerPos", &G::PlayerPos)
+      .field("ManinCamera", &G::ManinCamera)
+      .field("AngrySound", &G::AngrySound)
+      .field("CompleteSound", &G::CompleteSound)
+      .field("FailSound", &G::FailSound)
+      .field("CoinSound", &G::CoinSound)
+      .field("GPSound", &G::GPSound)
+      .field("BearAttackSound", &G::BearAttackSound)
+      .field("BearDieSound", &G::BearDieSound)
+      .field("DeerAttackSound", &G::DeerAttackSound)
+      .field("DeerDieSound", &G::DeerDieSound)
+      .field("PigAttackSound", &G::PigAttackSound)
+      .field("PigDieSound", &G::PigDieSound)
+      .field("FoxAttackSound", &G::FoxAttackSound)
+      .field("FoxDieSound", &G::FoxDieSound)
+      .field("DamageEffect", &G::DamageEffect)
+      .field("Family", &G::Family)
+      .field("InsGhost", &G::InsGhost)
+      .field("family2", &G::family2)
+      .field("AttackingAnimal", &G::AttackingAnimal)
+      .field("Mat", &G::Mat)
+      .field("GameplayUI", &G::GameplayUI)
+      .field("TutorialUI", &G::TutorialUI)
+      .field("SnowParticals", &G::SnowParticals)
+      .field("CoinsRewardText", &G::CoinsRewardText)
+      .field("StaminaRewardText", &G::StaminaRewardText)
+      .field("KilsRewardText", &G::KilsRewardText)
+      .field("TotalRewardText", &G::TotalRewardText)
+      .field("NextBtn", &G::NextBtn)
+      .field("CompleteSplash", &G::CompleteSplash)
+      .field("FailSplash", &G::FailSplash)
+      .field("runByDefault", &G::runByDefault)
+      .field("Cheetahlevel2", &G::Cheetahlevel2)
+      .field("Cheetahlevel3", &G::Cheetahlevel3)
+      .field("Cheetahpsolevel2", &G::Cheetahpsolevel2);
+  b.op("GameStart", &G::GameStart)
+      .op("ObjectiveOkBtnClicked", &G::ObjectiveOkBtnClicked)
+      .op("PauseBtnClicked", &G::PauseBtnClicked)
+      .op("ResumeBtnClicked", &G::ResumeBtnClicked)
+      .op("RestartBtnClicked", &G::RestartBtnClicked)
+      .op("HomeBtnClicked", &G::HomeBtnClicked)
+      .op("Comp", &G::Comp)
+      .op("Final", &G::Final)
+      .op("GameComplete", &G::GameComplete)
+      .op("nextbtnTrue", &G::nextbtnTrue)
+      .op("VideoButtonClicked", &G::VideoButtonClicked)
+      .op("CompleteMethod", &G::CompleteMethod)
+      .op("GameFail", &G::GameFail)
+      .op("FinalFail", &G::FinalFail)
+      .op("Adcall", &G::Adcall)
+      .op("CP", &G::CP)
+      .op("SkillBtnClicked", &G::SkillBtnClicked)
+      .op("EnabledParticals", &G::EnabledParticals)
+      .op("DisabledParticals", &G::DisabledParticals)
+      .op("checkforpowers", &G::checkforpowers)
+      .op("skip", &G::skip)
+      .op("AddHealth", &G::AddHealth)
+      .op("AddStamina", &G::AddStamina)
+      .op("AddExperience", &G::AddExperience)
+      .op("AddCash", &G::AddCash)
+      .op("AddDiamond", &G::AddDiamond)
+      .op("UpdateKillCount", &G::UpdateKillCount)
+      .op("DamageCall", &G::DamageCall)
+      .op("DamageEffectCall", &G::DamageEffectCall);
+}
+
+}  // namespace prowl
