@@ -1,0 +1,390 @@
+#include "menu/main_menu.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "menu/menu_util.h"
+#include "profile/keys.h"
+#include "profile/number_format.h"
+#include "profile/profile.h"
+#include "profile/timestamp.h"
+
+namespace prowl {
+
+namespace {
+
+constexpr const char* more_games_link = "market://search?q=pub:Tovrasund";
+constexpr const char* store_page_link = "market://details?id=";
+
+// One attribute's row: its keys and labels.
+struct attribute_row {
+  const int_key& level;
+  const int_key& price;
+  text_label* level_label;
+  text_label* price_label;
+};
+
+std::string two_digits(long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02ld", v);
+  return buf;
+}
+
+// Pays for one upgrade: false (and a log line) when the cash does not cover the price.
+bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* cash_label) {
+  const int level = p.get(row.level);
+  int cash = p.get(keys::Cash);
+  const int price = p.get(row.price);
+  if (cash < price) {
+    e.log().write("Not Enough Cash");
+    return false;
+  }
+  cash -= price;
+  menu::show(cash_label, std::to_string(cash));
+  p.set(keys::Cash, cash);
+  menu::show(row.level_label, std::to_string(level + 1));
+  p.set(row.level, level + 1);
+  menu::show(row.price_label, std::to_string(price + 20));
+  p.set(row.price, price + 20);
+  return true;
+}
+
+}  // namespace
+
+void MainMenuScript::start() {
+  eng().set_time_scale(1);
+  menu::activate(Loading, true);
+  invoke("AnimationStart", 5);
+}
+
+void MainMenuScript::AnimationStart() {
+  profile p(eng().store());
+  if (p.get(keys::MainMenuAnim) != 0)
+    MainStart();
+  else
+    invoke("MainStart", 0);
+}
+
+void MainMenuScript::MainStart() {
+  profile p(eng().store());
+  menu::activate(Loading, false);
+  menu::activate(skipbtn, false);
+  menu::activate(AnimItems, false);
+  menu::activate(MainMenuItems, true);
+
+  eng().ads().initialize();
+  eng().ads().show_banner_top();
+
+  SelectQuality(p.get(keys::Quality));
+  SelectSound(p.get(keys::Sound));
+
+  show_cash(p.get(keys::Cash));
+  const std::string diamonds = std::to_string(p.get(keys::Diamond));
+  menu::show(Diamondtext, diamonds);
+  menu::show(DiamondTextShop, diamonds);
+
+  lastChestOpen = load_stamp(p, keys::LastChestOpen1);
+
+  flagno = p.get(keys::Flag);
+  HideFlags();
+  menu::activate(menu::at(Flag, flagno), true);
+
+  menu::show(NameText, p.get(keys::Name));
+
+  const std::string level = std::to_string(p.get(keys::PlayerLevel));
+  menu::show(PlayerLevelText, "LVL " + level);
+  menu::show(PlayerLevelTextStats, level);
+
+  const std::string attack = std::to_string(p.get(keys::Attack));
+  menu::show(CPText, "CP " + attack);
+
+  const float experience = p.get(keys::Experience);
+  TotalExperience = p.get(keys::TotalExperience);
+  // A zero requirement can only come from outside; an empty bar beats a bar of NaN.
+  if (ExperienceBar)
+    ExperienceBar->set_fill(TotalExperience > 0 ? experience / TotalExperience : 0);
+  const std::string exp_text = format_float(experience) + " / " + format_float(TotalExperience);
+  menu::show(ExperienceText, exp_text);
+  menu::show(ExperienceTextStats, exp_text);
+
+  menu::show(HuntedAnimalsText, std::to_string(p.get(keys::HuntedAnimals)));
+  menu::show(AttackTextStats, attack);
+  menu::show(DefenceTextStats, std::to_string(p.get(keys::Defence)));
+
+  GenderClick(p.get(keys::Gender) == 1 ? 1 : 2);
+
+  menu::show(HealthAttributeText, std::to_string(p.get(keys::HealthAttribute)));
+  menu::show(HealthAmount, std::to_string(p.get(keys::UpgradeHealthCash)));
+  menu::show(DefenceAttributeText, std::to_string(p.get(keys::DefenceAttribute)));
+  menu::show(DefenceAmount, std::to_string(p.get(keys::UpgradeDefenceCash)));
+  menu::show(AttackattributeText, std::to_string(p.get(keys::AttackAttribute)));
+  menu::show(AttackAmount, std::to_string(p.get(keys::UpgradeAttackCash)));
+
+  menu::show(HealthTextStats, format_float(p.get(keys::HealthGameplay)));
+
+  eng().analytics().initialize();
+  eng().analytics().progression(progression_status::Start, "MainMenu");
+}
+
+void MainMenuScript::skipon() { menu::activate(skipbtn, true); }
+
+void MainMenuScript::DisplayText1() { eng().start_sequence(*this, story_texts()); }
+
+sequence MainMenuScript::story_texts() {
+  scene_object* label = DisplayText ? &DisplayText->object() : nullptr;
+  menu::show(DisplayText, "Welcome to Fennoral.");
+  co_await wait(7);
+  menu::activate(label, false);
+  co_await wait(1);
+  menu::activate(label, true);
+  menu::show(DisplayText, "You are leader of your Kestamar.");
+  co_await wait(7);
+  menu::activate(label, false);
+  co_await wait(1);
+  menu::activate(label, true);
+  menu::show(DisplayText, "Get use to Game Controls.");
+  co_await wait(7);
+  menu::activate(label, false);
+  co_await wait(1);
+  menu::activate(label, true);
+  menu::show(DisplayText, "Successfully Raise your family in the Jungle.");
+  co_await wait(8);
+}
+
+void MainMenuScript::HideFlags() {
+  for (scene_object* f : Flag) menu::activate(f, false);
+}
+
+void MainMenuScript::update() {
+  if (isChestReady()) return;
+  // Rounded as a whole before it is split, so 59.6 s shows as 01:00 and never as 00:60. The
+  // hours are not shown.
+  const long total = std::lround(gift_seconds_left());
+  const long rest = total % 3600;
+  menu::show(chestTimer, two_digits(rest / 60) + ":" + two_digits(rest % 60));
+}
+
+float MainMenuScript::gift_seconds_left() const {
+  // The shared timer rule counts whole minutes.
+  return remaining_seconds(eng().clock().now_ticks(), lastChestOpen,
+                           static_cast<int>(std::lround(TimeInMintues)));
+}
+
+bool MainMenuScript::isChestReady() {
+  const bool ready = gift_seconds_left() < 0;
+  if (GifBtn) {
+    if (auto* b = GifBtn->get_component<button>()) b->interactable = ready;
+    menu::activate(GifBtn->child(0), ready);
+    if (scene_object* second = GifBtn->child(1))
+      if (auto* b = second->get_component<button>()) b->interactable = ready;
+  }
+  if (ready) menu::show(chestTimer, "Ready");
+  return ready;
+}
+
+void MainMenuScript::GiftBtnClicked() {
+  profile p(eng().store());
+  scene_object* reward = GiftDialog ? GiftDialog->child(3) : nullptr;
+  menu::activate(GiftDialog ? GiftDialog->child(2) : nullptr, false);
+  menu::activate(reward, true);
+
+  const int amount = eng().random().range(80, 100);
+  const int cash = p.get(keys::Cash) + amount;
+  if (scene_object* amount_obj = reward ? reward->child(0) : nullptr)
+    menu::show(amount_obj->get_component<text_label>(), "+" + std::to_string(amount));
+  show_cash(cash);
+  p.set(keys::Cash, cash);
+
+  lastChestOpen = store_stamp(p, keys::LastChestOpen1, eng().clock());
+}
+
+void MainMenuScript::HealthAttributeBtnClicked() {
+  profile p(eng().store());
+  if (!pay_upgrade(
+          eng(), p,
+          {keys::HealthAttribute, keys::UpgradeHealthCash, HealthAttributeText, HealthAmount},
+          CashText))
+    return;
+  const float health = p.get(keys::HealthGameplay) + 20;
+  menu::show(HealthTextStats, format_float(health));
+  p.set(keys::HealthGameplay, health);
+}
+
+void MainMenuScript::DefenceAttributeBtnClicked() {
+  profile p(eng().store());
+  if (!pay_upgrade(
+          eng(), p,
+          {keys::DefenceAttribute, keys::UpgradeDefenceCash, DefenceAttributeText, DefenceAmount},
+          CashText))
+    return;
+  const int defence = p.get(keys::Defence) + 5;
+  menu::show(DefenceTextStats, std::to_string(defence));
+  p.set(keys::Defence, defence);
+}
+
+void MainMenuScript::AttackAttributeBtnClicked() {
+  profile p(eng().store());
+  if (!pay_upgrade(
+          eng(), p,
+          {keys::AttackAttribute, keys::UpgradeAttackCash, AttackattributeText, AttackAmount},
+          CashText))
+    return;
+  const int attack = p.get(keys::Attack) + 5;
+  menu::show(AttackTextStats, std::to_string(attack));
+  p.set(keys::Attack, attack);
+}
+
+void MainMenuScript::SelectQuality(int val) {
+  if (val >= 1 && val <= 3) {
+    menu::activate(LowQ, val == 1);
+    menu::activate(MedQ, val == 2);
+    menu::activate(HighQ, val == 3);
+  }
+  eng().graphics().quality_level = val;
+  profile(eng().store()).set(keys::Quality, val);
+}
+
+void MainMenuScript::SelectSound(int val) {
+  profile p(eng().store());
+  const bool on = val == 0;
+  menu::activate(SoundOn, on);
+  menu::activate(SoundOff, !on);
+  p.set(keys::Sound, on ? 0 : 1);
+  if (MainenuSound) {
+    if (on)
+      MainenuSound->play();
+    else
+      MainenuSound->stop();
+  }
+}
+
+void MainMenuScript::GenderClick(int val) {
+  const bool male = val == 1;
+  menu::activate(MaleBtn ? MaleBtn->child(1) : nullptr, male);
+  menu::activate(FemaleBtn ? FemaleBtn->child(1) : nullptr, !male);
+  profile(eng().store()).set(keys::Gender, val);
+}
+
+void MainMenuScript::PlayBtnClicked() {
+  menu::activate(Loading, true);
+  eng().load_scene(eng().active_scene().build_index() + 1);
+}
+
+void MainMenuScript::ModeSelection(std::string mode) {
+  profile(eng().store()).set(keys::Mode, mode);
+}
+
+void MainMenuScript::AddCash(int Val) {
+  profile p(eng().store());
+  const int cash = Val + p.get(keys::Cash);
+  show_cash(cash);
+  p.set(keys::Cash, cash);
+}
+
+void MainMenuScript::AddDiamond(int Val) {
+  profile p(eng().store());
+  const int diamonds = Val + p.get(keys::Diamond);
+  menu::show(Diamondtext, std::to_string(diamonds));
+  menu::show(DiamondTextShop, std::to_string(diamonds));
+  p.set(keys::Diamond, diamonds);
+}
+
+void MainMenuScript::AdCall() {
+  if (eng().ads().interstitial_available()) eng().ads().show_interstitial();
+}
+
+void MainMenuScript::MoreAppsBtn() { eng().links().open(more_games_link); }
+
+void MainMenuScript::RateUsBtn() {
+  eng().links().open(store_page_link + eng().identity().package_id);
+}
+
+void MainMenuScript::SkillBtnClicked(int Skillno) {
+  skNo = Skillno;
+  invoke("EnabledParticals", 0);
+}
+
+void MainMenuScript::EnabledParticals() {
+  if (Player) {
+    menu::activate(Player->child(7), true);
+    if (skNo >= 0) menu::activate(Player->child(static_cast<std::size_t>(skNo) + 1), true);
+  }
+  invoke("DisabledParticals", 2);
+}
+
+void MainMenuScript::DisabledParticals() {
+  if (Player) menu::activate(Player->child(7), false);
+}
+
+void MainMenuScript::show_cash(int cash) {
+  menu::show(CashText, std::to_string(cash));
+  menu::show(CashTextShop, std::to_string(cash));
+}
+
+void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
+  b.field("SoundOn", &MainMenuScript::SoundOn)
+      .field("SoundOff", &MainMenuScript::SoundOff)
+      .field("LowQ", &MainMenuScript::LowQ)
+      .field("MedQ", &MainMenuScript::MedQ)
+      .field("HighQ", &MainMenuScript::HighQ)
+      .field("MainenuSound", &MainMenuScript::MainenuSound)
+      .field("CashText", &MainMenuScript::CashText)
+      .field("CashTextShop", &MainMenuScript::CashTextShop)
+      .field("Diamondtext", &MainMenuScript::Diamondtext)
+      .field("DiamondTextShop", &MainMenuScript::DiamondTextShop)
+      .field("GiftDialog", &MainMenuScript::GiftDialog)
+      .field("GifBtn", &MainMenuScript::GifBtn)
+      .field("chestTimer", &MainMenuScript::chestTimer)
+      .field("TimeInMintues", &MainMenuScript::TimeInMintues)
+      .field("ExperienceBar", &MainMenuScript::ExperienceBar)
+      .field("NameText", &MainMenuScript::NameText)
+      .field("PlayerLevelText", &MainMenuScript::PlayerLevelText)
+      .field("PlayerLevelTextStats", &MainMenuScript::PlayerLevelTextStats)
+      .field("CPText", &MainMenuScript::CPText)
+      .field("ExperienceText", &MainMenuScript::ExperienceText)
+      .field("ExperienceTextStats", &MainMenuScript::ExperienceTextStats)
+      .field("HuntedAnimalsText", &MainMenuScript::HuntedAnimalsText)
+      .field("HealthTextStats", &MainMenuScript::HealthTextStats)
+      .field("AttackTextStats", &MainMenuScript::AttackTextStats)
+      .field("DefenceTextStats", &MainMenuScript::DefenceTextStats)
+      .field("HealthAttributeText", &MainMenuScript::HealthAttributeText)
+      .field("HealthAmount", &MainMenuScript::HealthAmount)
+      .field("DefenceAttributeText", &MainMenuScript::DefenceAttributeText)
+      .field("DefenceAmount", &MainMenuScript::DefenceAmount)
+      .field("AttackattributeText", &MainMenuScript::AttackattributeText)
+      .field("AttackAmount", &MainMenuScript::AttackAmount)
+      .field("MaleBtn", &MainMenuScript::MaleBtn)
+      .field("FemaleBtn", &MainMenuScript::FemaleBtn)
+      .field("Flag", &MainMenuScript::Flag)
+      .field("Loading", &MainMenuScript::Loading)
+      .field("MainMenuItems", &MainMenuScript::MainMenuItems)
+      .field("AnimItems", &MainMenuScript::AnimItems)
+      .field("skipbtn", &MainMenuScript::skipbtn)
+      .field("DisplayText", &MainMenuScript::DisplayText)
+      .field("Player", &MainMenuScript::Player)
+      .op("AnimationStart", &MainMenuScript::AnimationStart)
+      .op("MainStart", &MainMenuScript::MainStart)
+      .op("skipon", &MainMenuScript::skipon)
+      .op("DisplayText1", &MainMenuScript::DisplayText1)
+      .op("HideFlags", &MainMenuScript::HideFlags)
+      .op("GiftBtnClicked", &MainMenuScript::GiftBtnClicked)
+      .op("HealthAttributeBtnClicked", &MainMenuScript::HealthAttributeBtnClicked)
+      .op("DefenceAttributeBtnClicked", &MainMenuScript::DefenceAttributeBtnClicked)
+      .op("AttackAttributeBtnClicked", &MainMenuScript::AttackAttributeBtnClicked)
+      .op("SelectQuality", &MainMenuScript::SelectQuality)
+      .op("SelectSound", &MainMenuScript::SelectSound)
+      .op("GenderClick", &MainMenuScript::GenderClick)
+      .op("PlayBtnClicked", &MainMenuScript::PlayBtnClicked)
+      .op("ModeSelection", &MainMenuScript::ModeSelection)
+      .op("AddCash", &MainMenuScript::AddCash)
+      .op("AddDiamond", &MainMenuScript::AddDiamond)
+      .op("AdCall", &MainMenuScript::AdCall)
+      .op("MoreAppsBtn", &MainMenuScript::MoreAppsBtn)
+      .op("RateUsBtn", &MainMenuScript::RateUsBtn)
+      .op("SkillBtnClicked", &MainMenuScript::SkillBtnClicked)
+      .op("EnabledParticals", &MainMenuScript::EnabledParticals)
+      .op("DisabledParticals", &MainMenuScript::DisabledParticals);
+}
+
+}  // namespace prowl

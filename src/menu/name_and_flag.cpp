@@ -1,0 +1,70 @@
+#include "menu/name_and_flag.h"
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "menu/main_menu.h"
+#include "menu/menu_util.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+
+namespace prowl {
+
+void EnterNameAndFlagScript::start() {
+  profile p(eng().store());
+  flagno = p.get(keys::Flag);
+  if (!Handler) return;
+  menu::activate(menu::at(Handler->Flag, flagno), true);
+  menu::show(Handler->NameText, p.get(keys::Name));
+}
+
+void EnterNameAndFlagScript::update() {
+  if (auto* ok = OKBtn ? OKBtn->get_component<button>() : nullptr) ok->interactable = can_confirm();
+}
+
+const std::string* EnterNameAndFlagScript::typed_name() const {
+  auto* field = InputField ? InputField->get_component<input_field>() : nullptr;
+  return field ? &field->text : nullptr;
+}
+
+bool EnterNameAndFlagScript::can_confirm() const {
+  const std::string* name = typed_name();
+  return Count == 1 && name && !name->empty();
+}
+
+void EnterNameAndFlagScript::EnterNamesFlags(int no) {
+  HideFlags();
+  flagno = no;
+  menu::activate(menu::at(Flags, no), true);
+  Count = 1;
+}
+
+void EnterNameAndFlagScript::HideFlags() {
+  for (scene_object* f : Flags) menu::activate(f, false);
+}
+
+void EnterNameAndFlagScript::OkBtnClicked() {
+  // The button state is refreshed once a frame; the name may have been cleared since, and a
+  // stored empty name would stay for good.
+  if (!can_confirm()) return;
+  const std::string name = *typed_name();
+  profile p(eng().store());
+  p.set(keys::Flag, flagno);
+  p.set(keys::Name, name);
+  p.set(keys::Tutorial, 1);
+  if (!Handler) return;
+  Handler->HideFlags();
+  menu::activate(menu::at(Handler->Flag, flagno), true);
+  menu::show(Handler->NameText, name);
+}
+
+void EnterNameAndFlagScript::reflect(type_builder<EnterNameAndFlagScript>& b) {
+  b.field("Flags", &EnterNameAndFlagScript::Flags)
+      .field("InputField", &EnterNameAndFlagScript::InputField)
+      .field("OKBtn", &EnterNameAndFlagScript::OKBtn)
+      .field("Handler", &EnterNameAndFlagScript::Handler)
+      .op("EnterNamesFlags", &EnterNameAndFlagScript::EnterNamesFlags)
+      .op("HideFlags", &EnterNameAndFlagScript::HideFlags)
+      .op("OkBtnClicked", &EnterNameAndFlagScript::OkBtnClicked);
+}
+
+}  // namespace prowl

@@ -1,0 +1,38 @@
+#pragma once
+// The first-run dialog: choose a flag, type a name, confirm; shows both on the main menu.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace prowl {
+
+class MainMenuScript;
+
+class EnterNameAndFlagScript : public component {
+ public:
+  // Selection marks of the dialog's flag buttons; entry i marks flag i.
+  std::vector<scene_object*> Flags;
+  scene_object* InputField = nullptr;  // carries the name's input field
+  scene_object* OKBtn = nullptr;       // carries the OK button
+  MainMenuScript* Handler = nullptr;
+
+  void start() override;
+  void update() override;
+
+  void EnterNamesFlags(int no);
+  void HideFlags();
+  void OkBtnClicked();
+
+  static void reflect(type_builder<EnterNameAndFlagScript>& b);
+
+ private:
+  // OK counts only once a flag was chosen in this scene and the name is not empty.
+  bool can_confirm() const;
+  const std::string* typed_name() const;
+
+  int flagno = 0;
+  int Count = 0;
+};
+
+}  // namespace prowl

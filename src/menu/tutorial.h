@@ -1,0 +1,33 @@
+#pragma once
+// The tutorial steps of the gameplay scene: one highlighted control, hand and text per step;
+// its end marks the tutorial done and reloads the scene.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+
+namespace prowl {
+
+class TutorialScript : public component {
+ public:
+  std::vector<scene_object*> Btns;  // one per step: its length is the number of steps
+  std::vector<scene_object*> Hands;
+  std::vector<std::string> DisplayObjectives;  // entry 0 is the scene's own text
+  text_label* Displaytext = nullptr;
+  scene_object* Loading = nullptr;
+
+  void start() override;
+
+  void OkbtnClicked();
+  void skipbtnclicked();
+  void restartScene();
+
+  static void reflect(type_builder<TutorialScript>& b);
+
+ private:
+  int count = 0;
+};
+
+}  // namespace prowl
