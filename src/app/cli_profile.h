@@ -12,6 +12,9 @@
 // its exit status (also for 0), so CLI11_PARSE returns that status from main and prints nothing
 // more. Tests and other callers can run a command directly with run_profile_command.
 //
+// A running game keeps its own copy in memory: change the profile while the game is closed, or
+// the game's next save of that key wins.
+//
 // Exit status: 0 done; 1 the profile file could not be opened or saved; 2 unknown key or a value
 // that does not fit the key's type (one line on stderr, nothing changed).
 #include <CLI/CLI.hpp>
