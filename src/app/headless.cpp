@@ -1,0 +1,288 @@
+#include "app/headless.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/ui.h"
+
+namespace prowl {
+
+namespace {
+
+struct script_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') w += line[i++];
+      if (i >= line.size()) throw script_error("unclosed quote");
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+double number(const std::string& w, const char* what) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v))
+    throw script_error(std::string(what) + " '" + w + "' is not a number");
+  return v;
+}
+
+nlohmann::json value_json(const store_value& v) {
+  if (auto* i = std::get_if<int32_t>(&v)) return *i;
+  if (auto* f = std::get_if<float>(&v)) return *f;
+  return std::get<std::string>(v);
+}
+
+class script_runner {
+ public:
+  script_runner(runtime& rt, const headless_options& opt, std::ostream& out, std::ostream& err)
+      : rt_(rt), opt_(opt), out_(out), err_(err) {}
+
+  void run_line(const std::string& line) {
+    auto w = split_words(line);
+    if (w.empty() || w[0][0] == '#') return;
+    const std::string& cmd = w[0];
+    auto need = [&](std::size_t n, const char* usage) {
+      if (w.size() != n) throw script_error(std::string("usage: ") + usage);
+    };
+    if (cmd == "frames") {
+      need(2, "frames N");
+      double n = number(w[1], "frame count");
+      if (n < 0 || n != std::floor(n))
+        throw script_error("frame count '" + w[1] + "' is not a whole number");
+      for (int64_t i = 0; i < static_cast<int64_t>(n); ++i) step();
+    } else if (cmd == "wait") {
+      need(2, "wait SECONDS");
+      double s = number(w[1], "wait");
+      double until = rt_.eng().unscaled_time() + s - 1e-9;
+      while (rt_.eng().unscaled_time() < until) step();
+    } else if (cmd == "click") {
+      need(2, "click PATH");
+      scene_object& o = find(w[1]);
+      if (!o.get_component<button>()) throw script_error("'" + w[1] + "' is not a button");
+      if (!rt_.eng().click(o))
+        err_ << "click " << w[1] << ": the button is inactive or disabled; nothing happens\n";
+    } else if (cmd == "call") {
+      if (w.size() != 4 && w.size() != 5)
+        throw script_error("usage: call PATH COMPONENT OPERATION [ARG]");
+      scene_object& o = find(w[1]);
+      component* target = nullptr;
+      for (auto& c : o.components())
+        if (c->type() && c->type()->name == w[2] && !c->destroyed()) target = c.get();
+      if (!target) throw script_error("'" + w[1] + "' has no component " + w[2]);
+      const op_info* op = target->type()->find_op(w[3]);
+      if (!op) throw script_error(w[2] + " has no operation '" + w[3] + "'");
+      op_arg arg;
+      if (w.size() == 5)
+        arg = parse_arg(w[4], op->arg);
+      else if (op->arg != arg_kind::none)
+        throw script_error("operation '" + w[3] + "' takes " + to_string(op->arg));
+      op_arg converted;
+      convert_arg(arg, op->arg, converted);
+      op->call(*target, converted);
+    } else if (cmd == "press" || cmd == "drag") {
+      need(4, "press|drag PATH X Y");
+      scene_object& o = find(w[1]);
+      vec2 at{static_cast<float>(number(w[2], "X")), static_cast<float>(number(w[3], "Y"))};
+      if (cmd == "press")
+        rt_.eng().pointer_down(o, at);
+      else
+        rt_.eng().pointer_drag(o, at);
+    } else if (cmd == "release") {
+      need(2, "release PATH");
+      rt_.eng().pointer_up(find(w[1]));
+    } else if (cmd == "type") {
+      if (w.size() < 2) throw script_error("usage: type PATH TEXT");
+      scene_object& o = find(w[1]);
+      auto* f = o.get_component<input_field>();
+      if (!f) throw script_error("'" + w[1] + "' is not an input field");
+      // The text is the rest of the line after the path, as typed.
+      std::size_t at = line.find(w[1]) + w[1].size();
+      if (at < line.size() && line[at] == '"') ++at;
+      std::string text = at < line.size() ? line.substr(at + 1) : "";
+      if (!f->interactable || !o.active_in_hierarchy())
+        err_ << "type " << w[1] << ": the field is inactive; nothing happens\n";
+      else
+        f->set_text(text);
+    } else if (cmd == "move") {
+      need(5, "move PATH X Y Z");
+      find(w[1]).set_position({static_cast<float>(number(w[2], "X")),
+                               static_cast<float>(number(w[3], "Y")),
+                               static_cast<float>(number(w[4], "Z"))});
+    } else if (cmd == "activate") {
+      need(3, "activate PATH 0|1");
+      if (w[2] != "0" && w[2] != "1")
+        throw script_error("activate takes 0 or 1, not '" + w[2] + "'");
+      find(w[1]).set_active(w[2] == "1");
+    } else if (cmd == "clock") {
+      need(2, "clock +SECONDS");
+      rt_.clock().jump(number(w[1][0] == '+' ? w[1].substr(1) : w[1], "clock change"));
+    } else if (cmd == "ads") {
+      need(3, "ads interstitial on|off | ads rewarded complete|skip|none");
+      if (w[1] == "interstitial" && (w[2] == "on" || w[2] == "off")) {
+        rt_.ads().interstitials = w[2] == "on";
+      } else if (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "none")) {
+        rt_.ads().rewarded = w[2] == "complete" ? house_ads::rewarded_outcome::complete
+                             : w[2] == "skip"   ? house_ads::rewarded_outcome::skip
+                                                : house_ads::rewarded_outcome::none;
+      } else {
+        throw script_error("usage: ads interstitial on|off | ads rewarded complete|skip|none");
+      }
+    } else if (cmd == "dump") {
+      need(1, "dump");
+      dump();
+    } else {
+      throw script_error("unknown command '" + cmd + "'");
+    }
+  }
+
+  void dump() {
+    std::string text = dump_state(rt_).dump(1) + "\n";
+    if (opt_.dump_file.empty()) {
+      out_ << text;
+      return;
+    }
+    std::ofstream f(opt_.dump_file, dumped_ ? std::ios::app : std::ios::trunc);
+    if (!f) throw script_error("cannot write the dump to " + opt_.dump_file);
+    f << text;
+    dumped_ = true;
+  }
+
+ private:
+  void step() {
+    rt_.step(opt_.frame_time);
+    if (!rt_.eng().load_failure().empty())
+      throw script_error("scene load failed: " + rt_.eng().load_failure());
+  }
+
+  scene_object& find(const std::string& path) {
+    scene_object* o = rt_.eng().active_scene().find(path);
+    if (!o) throw script_error("no object at '" + path + "'");
+    return *o;
+  }
+
+  static op_arg parse_arg(const std::string& w, arg_kind kind) {
+    switch (kind) {
+      case arg_kind::none:
+        throw script_error("the operation takes no argument");
+      case arg_kind::int_: {
+        int v = 0;
+        auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec != std::errc() || p != w.data() + w.size())
+          throw script_error("'" + w + "' is not an int");
+        return v;
+      }
+      case arg_kind::float_:
+        return static_cast<float>(number(w, "argument"));
+      case arg_kind::bool_:
+        if (w == "true" || w == "1") return true;
+        if (w == "false" || w == "0") return false;
+        throw script_error("'" + w + "' is not a bool");
+      case arg_kind::string_:
+        return w;
+    }
+    return {};
+  }
+
+  runtime& rt_;
+  const headless_options& opt_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool dumped_ = false;
+};
+
+}  // namespace
+
+nlohmann::json dump_state(runtime& rt) {
+  engine& eng = rt.eng();
+  nlohmann::json d;
+  d["frame"] = eng.frame_count();
+  d["time"] = eng.time();
+  d["time_scale"] = eng.time_scale();
+  d["scene"] = {{"index", eng.active_scene().build_index()}, {"name", eng.active_scene().name()}};
+  nlohmann::json prof = nlohmann::json::object();
+  for (auto& [k, v] : rt.store().entries()) prof[k] = value_json(v);
+  d["profile"] = std::move(prof);
+  nlohmann::json objs = nlohmann::json::object();
+  for (auto& o : eng.active_scene().objects()) {
+    if (o->destroyed()) continue;
+    nlohmann::json j;
+    j["active"] = o->active_in_hierarchy();
+    j["active_self"] = o->active_self();
+    j["tag"] = o->tag();
+    vec3 p = o->position();
+    j["position"] = {p.x, p.y, p.z};
+    if (auto* t = o->get_component<text_label>()) j["text"] = t->text;
+    if (auto* img = o->get_component<bar_image>()) j["fill"] = img->fill();
+    if (auto* b = o->get_component<button>()) j["interactable"] = b->interactable;
+    if (auto* f = o->get_component<input_field>()) j["input"] = f->text;
+    objs[o->path()] = std::move(j);
+  }
+  d["objects"] = std::move(objs);
+  d["log"] = rt.log().lines();
+  nlohmann::json an = nlohmann::json::array();
+  for (auto& e : rt.analytics().events())
+    an.push_back({{"status", to_string(e.status)}, {"text", e.text}});
+  d["analytics"] = std::move(an);
+  d["ads"] = rt.ads().calls();
+  d["links"] = rt.links().opened();
+  nlohmann::json snd = nlohmann::json::array();
+  for (auto& s : eng.sound_events()) snd.push_back({{"path", s.path}, {"event", s.event}});
+  d["sounds"] = std::move(snd);
+  return d;
+}
+
+int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
+                 std::ostream& err) {
+  std::unique_ptr<runtime> rt;
+  try {
+    rt = std::make_unique<runtime>(opt.run);
+    int index = -1;
+    int parsed = 0;
+    auto [p, ec] = std::from_chars(opt.scene.data(), opt.scene.data() + opt.scene.size(), parsed);
+    if (ec == std::errc() && p == opt.scene.data() + opt.scene.size())
+      index = parsed;
+    else
+      index = rt->eng().scene_index(opt.scene);
+    if (index < 0 || index >= rt->eng().scene_count()) {
+      err << "prowl: no scene '" << opt.scene << "' in the build list\n";
+      return 1;
+    }
+    rt->eng().open_scene(index);
+  } catch (const load_error& e) {
+    err << "prowl: " << e.what() << "\n";
+    return 1;
+  }
+  script_runner runner(*rt, opt, out, err);
+  std::string line;
+  int number_of_line = 0;
+  while (std::getline(script, line)) {
+    ++number_of_line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    try {
+      runner.run_line(line);
+    } catch (const script_error& e) {
+      err << "script line " << number_of_line << ": " << e.what() << "\n";
+      return 3;
+    }
+  }
+  return 0;
+}
+
+}  // namespace prowl

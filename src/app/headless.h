@@ -1,0 +1,34 @@
+#pragma once
+// The headless runner: loads a scene, steps fixed frames and reads one command a line.
+//
+//   frames N | wait SECONDS | click PATH | call PATH COMPONENT OPERATION [ARG]
+//   press PATH X Y | drag PATH X Y | release PATH | type PATH TEXT | move PATH X Y Z
+//   activate PATH 0|1 | clock +SECONDS | ads interstitial on|off
+//   ads rewarded complete|skip|none | dump
+//
+// A PATH is `/`-separated object names from the scene root; `#N` is child N. A word with spaces
+// goes in double quotes. Blank lines and lines starting with '#' are skipped.
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/runtime.h"
+
+namespace prowl {
+
+struct headless_options {
+  runtime_options run;
+  std::string scene = "0";  // build index or name
+  double frame_time = 1.0 / 60.0;
+  std::string dump_file;  // empty: standard output
+};
+
+// Runs a script. Exit status: 0 done, 1 the game could not start (profile, content, scene),
+// 3 a script error (one line on `err` naming the script line).
+int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
+                 std::ostream& err);
+
+// The state a dump shows (also used by tools and tests).
+nlohmann::json dump_state(runtime& rt);
+
+}  // namespace prowl

@@ -1,0 +1,67 @@
+#include "app/runtime.h"
+
+#include <cstdlib>
+
+#include "app/game_types.h"
+#include "engine/scene_loader.h"
+#include "services/data_dir.h"
+#include "services/system_clock.h"
+
+namespace prowl {
+
+std::filesystem::path default_content_dir() {
+  if (const char* env = std::getenv("PROWL_CONTENT"); env && *env) return env;
+  return PROWL_SOURCE_CONTENT;
+}
+
+runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.seed) {
+  std::filesystem::path profile_path = opt.profile.empty() ? default_profile_path() : opt.profile;
+  store_ = sqlite_store::open(profile_path, log_);
+  uint64_t start = opt.clock_ticks ? opt.clock_ticks : system_clock().now_ticks();
+  clock_ = std::make_unique<frame_clock>(start);
+  // Analytics events go beside the profile, so a scratch profile keeps its events with it.
+  std::filesystem::path events;
+  if (store_->persistent()) events = profile_path.parent_path() / "analytics.jsonl";
+  analytics_ = std::make_unique<analytics_sink>(events);
+  links_ = std::make_unique<link_launcher>(opt.open_links);
+  engine_ = std::make_unique<engine>(game_types(), services{store_.get(),
+                                                            clock_.get(),
+                                                            &random_,
+                                                            &ads_,
+                                                            analytics_.get(),
+                                                            links_.get(),
+                                                            &log_,
+                                                            nullptr,
+                                                            &graphics_,
+                                                            {}});
+
+  std::filesystem::path content = opt.content.empty() ? default_content_dir() : opt.content;
+  engine_->set_content_dir(content);
+  // The build list: content/build.json names the scenes by build index.
+  nlohmann::json build = read_json_file((content / "build.json").string());
+  if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
+    throw load_error((content / "build.json").string() + ": needs a \"scenes\" array");
+  for (const auto& s : build["scenes"]) {
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+        !s["file"].is_string())
+      throw load_error((content / "build.json").string() +
+                       ": each scene needs a \"name\" and a \"file\"");
+    std::string file = s["file"].get<std::string>();
+    if (file.find("..") != std::string::npos || (!file.empty() && file[0] == '/'))
+      throw load_error((content / "build.json").string() + ": scene file '" + file +
+                       "' is outside the content");
+    engine_->add_scene(s["name"].get<std::string>(), content / file);
+  }
+}
+
+runtime::~runtime() {
+  engine_.reset();  // unloads the scene, then commits
+  if (store_) store_->commit();
+}
+
+void runtime::step(double frame_seconds) {
+  clock_->set_elapsed(engine_->unscaled_time() + frame_seconds);
+  engine_->step(frame_seconds);
+}
+
+}  // namespace prowl

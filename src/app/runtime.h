@@ -1,0 +1,75 @@
+#pragma once
+// One running game: the services of this machine and the engine with the content's build list.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "services/analytics_sink.h"
+#include "services/house_ads.h"
+#include "services/link_launcher.h"
+#include "services/sqlite_store.h"
+
+namespace prowl {
+
+struct runtime_options {
+  std::filesystem::path profile;  // empty: the user's data folder
+  std::filesystem::path content;  // empty: the installed content folder
+  uint64_t seed = 0;
+  uint64_t clock_ticks = 0;  // 0: the system clock's reading at start
+  bool open_links = false;   // hand store links to the desktop's opener
+  bool echo_log = false;
+};
+
+// The content folder: PROWL_CONTENT, else content/ beside the binary's source tree.
+std::filesystem::path default_content_dir();
+
+// The clock moves with the frames (unscaled time) from its start reading, plus any jumps; a
+// headless run with the same start gives the same readings.
+class frame_clock final : public local_clock {
+ public:
+  explicit frame_clock(uint64_t start) : start_(start) {}
+  uint64_t now_ticks() const override {
+    // Signed offset added with wrap-around, so a clock set back before its start still reads.
+    auto delta = static_cast<int64_t>(
+        std::llround((elapsed_ + jumps_) * static_cast<double>(ticks_per_second)));
+    return start_ + static_cast<uint64_t>(delta);
+  }
+  void set_elapsed(double seconds) { elapsed_ = seconds; }
+  void jump(double seconds) { jumps_ += seconds; }
+
+ private:
+  uint64_t start_;
+  double elapsed_ = 0, jumps_ = 0;
+};
+
+class runtime {
+ public:
+  explicit runtime(const runtime_options& opt);
+  ~runtime();
+
+  engine& eng() { return *engine_; }
+  sqlite_store& store() { return *store_; }
+  house_ads& ads() { return ads_; }
+  analytics_sink& analytics() { return *analytics_; }
+  link_launcher& links() { return *links_; }
+  memory_log& log() { return log_; }
+  frame_clock& clock() { return *clock_; }
+  graphics_settings& graphics() { return graphics_; }
+  // Steps one frame and keeps the clock with it.
+  void step(double frame_seconds);
+
+ private:
+  memory_log log_;
+  std::unique_ptr<sqlite_store> store_;
+  std::unique_ptr<frame_clock> clock_;
+  random_source random_;
+  house_ads ads_;
+  std::unique_ptr<analytics_sink> analytics_;
+  std::unique_ptr<link_launcher> links_;
+  graphics_settings graphics_;
+  std::unique_ptr<engine> engine_;
+};
+
+}  // namespace prowl

@@ -1,0 +1,130 @@
+#include "app/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace prowl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+  int status;
+  std::string out, err;
+};
+
+struct HeadlessTest : ::testing::Test {
+  fs::path dir =
+      fs::temp_directory_path() / ("prowl-headless-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  run_result run(const std::string& script, const std::string& profile_name = "profile.db") {
+    headless_options opt;
+    opt.run.content = fs::path(PROWL_TEST_SOURCE_DIR) / "app" / "content";
+    opt.run.profile = dir / profile_name;
+    opt.run.seed = 9;
+    opt.run.clock_ticks = 638000000000000000ULL;
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int status = run_headless(opt, in, out, err);
+    return {status, out.str(), err.str()};
+  }
+};
+
+TEST_F(HeadlessTest, ScriptDrivesTheSceneAndTheDumpShowsIt) {
+  auto r =
+      run("frames 2\n"
+          "click /Canvas/Open\n"
+          "click /Canvas/Locked\n"
+          "type /Canvas/Name Cheetah\n"
+          "call /Canvas/Beep AudioSource Play\n"
+          "activate /Canvas/Title 0\n"
+          "move /Zone 1 2 3\n"
+          "wait 0.5\n"
+          "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("click /Canvas/Locked: the button is inactive or disabled"),
+            std::string::npos);
+  auto d = nlohmann::json::parse(r.out);
+  EXPECT_EQ(d["frame"], 32);
+  EXPECT_EQ(d["scene"]["name"], "Start");
+  EXPECT_EQ(d["objects"]["/Canvas/Panel"]["active"], true);
+  EXPECT_EQ(d["objects"]["/Canvas/Panel"]["text"], "panel");
+  EXPECT_EQ(d["objects"]["/Canvas/Name"]["input"], "Chee") << "cut to the field's limit";
+  EXPECT_EQ(d["objects"]["/Canvas/Title"]["active_self"], false);
+  EXPECT_EQ(d["objects"]["/Canvas/Bar"]["fill"], 0.5);
+  EXPECT_EQ(d["objects"]["/Zone"]["position"], nlohmann::json({1.0, 2.0, 3.0}));
+  EXPECT_EQ(d["sounds"], nlohmann::json::parse(R"([{"path":"/Canvas/Beep","event":"play"}])"));
+}
+
+TEST_F(HeadlessTest, SameSeedClockAndScriptGiveTheSameDump) {
+  const std::string script = "frames 3\nclick /Canvas/Open\nclock +3600\nwait 1\ndump\n";
+  auto a = run(script, "a.db");
+  auto b = run(script, "b.db");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(HeadlessTest, BadScriptLinesStopTheRunNamingTheLine) {
+  struct row {
+    std::string script;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {"frames 1\nfly away\n", "script line 2: unknown command 'fly'"},
+      {"\n# comment\nclick /Canvas/Nothing\n", "script line 3: no object at '/Canvas/Nothing'"},
+      {"frames many\n", "script line 1: frame count 'many' is not a number"},
+      {"call /Canvas/Beep AudioSource Sing\n",
+       "script line 1: AudioSource has no operation 'Sing'"},
+      {"activate /Canvas 2\n", "script line 1: activate takes 0 or 1, not '2'"},
+      {"ads rewarded maybe\n", "script line 1: usage: ads"},
+  };
+  for (const auto& r : rows) {
+    auto res = run(r.script);
+    EXPECT_EQ(res.status, 3) << r.script;
+    EXPECT_EQ(res.err.rfind(r.message, 0), 0U) << r.script << " gave: " << res.err;
+  }
+}
+
+TEST_F(HeadlessTest, UnknownStartSceneIsRefusedBeforeAnyFrame) {
+  headless_options opt;
+  opt.run.content = fs::path(PROWL_TEST_SOURCE_DIR) / "app" / "content";
+  opt.run.profile = dir / "profile.db";
+  opt.scene = "Nowhere";
+  std::istringstream in("frames 1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(run_headless(opt, in, out, err), 1);
+  EXPECT_NE(err.str().find("no scene 'Nowhere'"), std::string::npos);
+}
+
+TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
+  auto dir = fs::temp_directory_path() / ("prowl-bin-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto sh = [&](const std::string& args) {
+    std::string cmd = std::string(PROWL_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    return std::make_pair(WEXITSTATUS(status), out);
+  };
+  auto prof = " --profile " + (dir / "p.db").string();
+  EXPECT_EQ(sh("--version").second.rfind("prowl ", 0), 0U);
+  EXPECT_EQ(sh("profile set Cash 250" + prof).first, 0);
+  EXPECT_EQ(sh("profile get Cash" + prof).second, "250\n");
+  auto bad = sh("profile set Cash lots" + prof);
+  EXPECT_EQ(bad.first, 2);
+  EXPECT_NE(bad.second.find("Cash"), std::string::npos);
+  EXPECT_NE(bad.second.find("int"), std::string::npos);
+  EXPECT_EQ(sh("profile get Cash" + prof).second, "250\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace prowl
