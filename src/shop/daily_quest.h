@@ -61,6 +61,7 @@ class DailyQuestScript : public component {
   void show_finished(int n);
   void set_row_child(int n, std::size_t child, bool on);
   float seconds_left() const;
+  scene_object* row(int n) const;
 
   uint64_t lastChestOpen = 0;
   int DayNo = 0;

@@ -1,7 +1,17 @@
 #include "shop/register.h"
 
+#include "shop/car_selection.h"
+#include "shop/daily_quest.h"
+#include "shop/level_selection.h"
+#include "shop/skill_selection.h"
+
 namespace prowl {
 
-void register_shop_types(type_registry& /*r*/) {}
+void register_shop_types(type_registry& r) {
+  r.add<CarSelectionScript>("CarSelectionScript");
+  r.add<LevelSelectionScript>("LevelSelectionScript");
+  r.add<SkillSelection>("SkillSelection");
+  r.add<DailyQuestScript>("DailyQuestScript");
+}
 
 }  // namespace prowl

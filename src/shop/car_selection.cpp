@@ -1,0 +1,336 @@
+#include "shop/car_selection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "profile/profile.h"
+
+namespace prowl {
+
+using shop::entry;
+using shop::has_entry;
+using shop::set_active;
+using shop::set_text;
+
+namespace {
+
+// Switches the animator on the button that carries an environment highlight.
+void set_button_animator(scene_object* highlight, bool on) {
+  if (!highlight || !highlight->parent()) return;
+  if (auto* a = highlight->parent()->get_component<animator>()) a->set_enabled(on);
+}
+
+// Unlocks environments 1 to `count` (never more overlays than there are).
+void unlock_envs(const std::vector<scene_object*>& overlays, int count) {
+  const int n = std::min(count, static_cast<int>(overlays.size()));
+  for (int k = 0; k < n; ++k) set_active(overlays[static_cast<std::size_t>(k)], false);
+}
+
+}  // namespace
+
+void CarSelectionScript::start() {
+  profile p(eng().store());
+  auto panel = skills();
+  panel.set_up(p);
+
+  totalEnv = p.get(keys::TotalEnv);
+  unlock_envs(EnvLocked, totalEnv);
+
+  currentMode = p.get(keys::ENV);
+  HideAllEnvHighlight();
+  highlight_env(currentMode);
+
+  currentBus = p.get(keys::SelectedBus);
+  eng().set_time_scale(1);
+  HideAllVehicles();
+  HideAllHighlight();
+  set_active(entry(BtnHighLight, currentBus - 1), true);
+  BusStatus(currentBus);
+}
+
+void CarSelectionScript::update() {
+  if (eng().ads().rewarded_available()) {
+    set_active(VideoButton, true);
+    set_active(VideoBtnShop, true);
+  }
+}
+
+// ---- skins ------------------------------------------------------------------------------------
+
+bool CarSelectionScript::owned(int bus) const {
+  // Skin 1 is everyone's and has no key of its own.
+  if (bus == 1) return true;
+  profile p(eng().store());
+  return p.get(keys::BusStatus(bus)) == 1;
+}
+
+void CarSelectionScript::show_owned() {
+  set_active(Locked, false);
+  set_active(BuyButton, false);
+  set_text(VehiclePriceText, std::string());
+  set_active(CoinImage, false);
+}
+
+void CarSelectionScript::show_locked(int busNumber) {
+  set_active(Locked, true);
+  set_active(BuyButton, true);
+  if (has_entry(WolfPrices, busNumber - 1))
+    set_text(VehiclePriceText, WolfPrices[static_cast<std::size_t>(busNumber - 1)]);
+  set_active(CoinImage, true);
+}
+
+void CarSelectionScript::BusStatus(int busNumber) {
+  profile p(eng().store());
+  if (busNumber == 1) {
+    show_owned();
+    p.set(keys::SelectedBus, 1);
+    return;
+  }
+  const int s = p.get(keys::BusStatus(busNumber));
+  if (s == 1) {
+    // Showing an owned skin chooses it; Select is not needed for that.
+    show_owned();
+    p.set(keys::SelectedBus, busNumber);
+  } else if (s == 0) {
+    show_locked(busNumber);
+  }
+}
+
+void CarSelectionScript::HideAllVehicles() {
+  for (auto* w : Wolf) set_active(w, false);
+  set_active(entry(Wolf, currentBus - 1), true);
+}
+
+void CarSelectionScript::HideAllHighlight() {
+  for (auto* h : BtnHighLight) set_active(h, false);
+}
+
+void CarSelectionScript::LeftButtonClicked() {
+  currentBus = currentBus == 1 ? 5 : currentBus - 1;
+  HideAllVehicles();
+  BusStatus(currentBus);
+}
+
+void CarSelectionScript::RightButtonClicked() {
+  currentBus = currentBus >= 5 ? 1 : currentBus + 1;
+  HideAllVehicles();
+  BusStatus(currentBus);
+}
+
+void CarSelectionScript::PlayerTextureBtnClicked(int Val) {
+  currentBus = Val;
+  BusStatus(Val);
+  HideAllHighlight();
+  set_active(entry(BtnHighLight, Val - 1), true);
+}
+
+void CarSelectionScript::BackBtnClicked() {
+  profile p(eng().store());
+  currentBus = p.get(keys::SelectedBus);
+  BusStatus(currentBus);
+  HideAllHighlight();
+  set_active(entry(BtnHighLight, currentBus - 1), true);
+}
+
+void CarSelectionScript::show_cash(int cash, bool both_labels) {
+  set_text(cashText, cash);
+  if (both_labels) set_text(CashTextShop, cash);
+}
+
+bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
+  // An owned skin is never sold again (its buy button is hidden; this covers stray calls).
+  if (owned(currentBus) || !has_entry(WolfPrices, currentBus - 1)) return false;
+  profile p(eng().store());
+  const int price = WolfPrices[static_cast<std::size_t>(currentBus - 1)];
+  if (p.get(keys::Cash) < price) {
+    set_active(NotEnoughCashDialog, true);
+    return false;
+  }
+  p.set(keys::BusStatus(currentBus), 1);
+  const int cash = p.get(keys::Cash) - price;
+  p.set(keys::Cash, cash);
+  show_cash(cash, show_on_shop_label);
+  BusStatus(currentBus);
+  p.set(keys::SelectedBus, currentBus);
+  return true;
+}
+
+void CarSelectionScript::BuyButtonClicked() { buy_current_skin(true); }
+
+void CarSelectionScript::OkButtonNotEnoughCash() { set_active(NotEnoughCashDialog, false); }
+
+void CarSelectionScript::YesButtonClickedBuyDialog() {
+  set_active(BuyDialog, false);
+  // Checks the balance like the buy button, so the cash never goes below zero.
+  buy_current_skin(false);
+}
+
+void CarSelectionScript::NoButtonClickedBuyDialog() {
+  set_active(BuyDialog, false);
+  BusStatus(currentBus);
+}
+
+void CarSelectionScript::SelectButtonClicked() {
+  if (!owned(currentBus)) {
+    BuyButtonClicked();
+    return;
+  }
+  profile p(eng().store());
+  p.set(keys::SelectedBus, currentBus);
+  set_active(Loading, true);
+  AdCall();
+  eng().start_sequence(*this, loadScene());
+}
+
+void CarSelectionScript::AdCall() {
+  if (eng().ads().interstitial_available()) eng().ads().show_interstitial();
+}
+
+sequence CarSelectionScript::loadScene() {
+  co_await wait(4);
+  eng().load_scene(1);
+}
+
+// ---- environments -----------------------------------------------------------------------------
+
+void CarSelectionScript::HideAllEnvHighlight() {
+  for (auto* h : EnvHighLight) {
+    set_active(h, false);
+    set_button_animator(h, false);
+    if (h && h->parent()) h->parent()->local_scale = {0.8F, 0.8F, 0.8F};
+  }
+}
+
+void CarSelectionScript::highlight_env(int k) {
+  scene_object* h = entry(EnvHighLight, k - 1);
+  set_active(h, true);
+  set_button_animator(h, true);
+}
+
+void CarSelectionScript::EnvSelectionClicked(int val) {
+  // Only environments the screen has can be chosen: the gameplay scene offers no others.
+  if (!entry(EnvHighLight, val - 1)) return;
+  HideAllEnvHighlight();
+  highlight_env(val);
+  profile p(eng().store());
+  p.set(keys::ENV, val);
+}
+
+void CarSelectionScript::show_diamonds(int d) {
+  set_text(DiamondText, d);
+  set_text(DiamondTextShop, d);
+}
+
+void CarSelectionScript::BuyEnvBtnClicked(int /*val*/) {
+  // Environments unlock in order, so whichever button is pressed, the next one is bought at its
+  // own price; with all of them open there is nothing to sell.
+  profile p(eng().store());
+  const int next = p.get(keys::TotalEnv);  // index of the next environment
+  if (next >= static_cast<int>(EnvLocked.size()) || !has_entry(EnvPrices, next)) return;
+  const int price = EnvPrices[static_cast<std::size_t>(next)];
+  int d = p.get(keys::Diamond);
+  if (d < price) {
+    shop::show_not_enough(NotEnoughText, Can);
+    return;
+  }
+  p.set(keys::TotalEnv, p.get(keys::TotalEnv) + 1);
+  totalEnv = p.get(keys::TotalEnv);
+  unlock_envs(EnvLocked, totalEnv);
+  d -= price;
+  show_diamonds(d);
+  p.set(keys::Diamond, d);
+}
+
+// ---- skills -----------------------------------------------------------------------------------
+
+void CarSelectionScript::checkskillstatus(int val) {
+  skilln = val;
+  profile p(eng().store());
+  skills().check_status(p, val);
+}
+
+void CarSelectionScript::buyskillbtnclicked() {
+  profile p(eng().store());
+  bool short_of_diamonds = false;
+  const int d = skills().buy(p, skilln, short_of_diamonds);
+  if (short_of_diamonds)
+    shop::show_not_enough(NotEnoughText, Can);
+  else if (d >= 0)
+    show_diamonds(d);
+}
+
+void CarSelectionScript::skillunlock(int i) { skills().show_price(i); }
+
+// ---- rewarded video ---------------------------------------------------------------------------
+
+void CarSelectionScript::VideoButtonClicked() {
+  auto& ads = eng().ads();
+  if (!ads.rewarded_available()) return;
+  ads.show_rewarded([alive = lifetime(), this](bool completed) {
+    if (!alive.expired()) CompleteMethod(completed);
+  });
+  eng().log().write("Video first");
+}
+
+void CarSelectionScript::CompleteMethod(bool completed) {
+  if (!completed) return;
+  profile p(eng().store());
+  const int cash = p.get(keys::Cash) + 500;
+  p.set(keys::Cash, cash);
+  show_cash(cash, true);
+  eng().log().write("Video");
+}
+
+void CarSelectionScript::reflect(type_builder<CarSelectionScript>& b) {
+  using T = CarSelectionScript;
+  b.field("cashText", &T::cashText)
+      .field("CashTextShop", &T::CashTextShop)
+      .field("DiamondText", &T::DiamondText)
+      .field("DiamondTextShop", &T::DiamondTextShop)
+      .field("BuyButton", &T::BuyButton)
+      .field("Locked", &T::Locked)
+      .field("VehiclePriceText", &T::VehiclePriceText)
+      .field("CoinImage", &T::CoinImage)
+      .field("BuyDialog", &T::BuyDialog)
+      .field("NotEnoughCashDialog", &T::NotEnoughCashDialog)
+      .field("buyskillbtn", &T::buyskillbtn)
+      .field("skillpricettext", &T::skillpricettext)
+      .field("skillprice", &T::skillprice)
+      .field("skilllocked", &T::skilllocked)
+      .field("VideoButton", &T::VideoButton)
+      .field("VideoBtnShop", &T::VideoBtnShop)
+      .field("WolfPrices", &T::WolfPrices)
+      .field("Wolf", &T::Wolf)
+      .field("BtnHighLight", &T::BtnHighLight)
+      .field("EnvLocked", &T::EnvLocked)
+      .field("EnvHighLight", &T::EnvHighLight)
+      .field("EnvPrices", &T::EnvPrices)
+      .field("NotEnoughText", &T::NotEnoughText)
+      .field("Can", &T::Can)
+      .field("Loading", &T::Loading)
+      .op("PlayerTextureBtnClicked", &T::PlayerTextureBtnClicked)
+      .op("LeftButtonClicked", &T::LeftButtonClicked)
+      .op("RightButtonClicked", &T::RightButtonClicked)
+      .op("BuyButtonClicked", &T::BuyButtonClicked)
+      .op("OkButtonNotEnoughCash", &T::OkButtonNotEnoughCash)
+      .op("YesButtonClickedBuyDialog", &T::YesButtonClickedBuyDialog)
+      .op("NoButtonClickedBuyDialog", &T::NoButtonClickedBuyDialog)
+      .op("SelectButtonClicked", &T::SelectButtonClicked)
+      .op("BackBtnClicked", &T::BackBtnClicked)
+      .op("EnvSelectionClicked", &T::EnvSelectionClicked)
+      .op("BuyEnvBtnClicked", &T::BuyEnvBtnClicked)
+      .op("checkskillstatus", &T::checkskillstatus)
+      .op("buyskillbtnclicked", &T::buyskillbtnclicked)
+      .op("skillunlock", &T::skillunlock)
+      .op("VideoButtonClicked", &T::VideoButtonClicked)
+      .op("CompleteMethod", &T::CompleteMethod)
+      .op("AdCall", &T::AdCall)
+      .op("BusStatus", &T::BusStatus)
+      .op("HideAllVehicles", &T::HideAllVehicles)
+      .op("HideAllHighlight", &T::HideAllHighlight)
+      .op("HideAllEnvHighlight", &T::HideAllEnvHighlight);
+}
+
+}  // namespace prowl

@@ -1,0 +1,35 @@
+#include "shop/level_selection.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "profile/profile.h"
+#include "shop/shop_common.h"
+
+namespace prowl {
+
+void LevelSelectionScript::on_enable() {
+  eng().set_time_scale(1);
+  profile p(eng().store());
+  const int t = p.get(keys::totalLevels);
+  for (auto* l : locks) shop::set_active(l, true);
+  // "totalLevels" reaches 21 once level 20 is done: every lock that exists opens, no more.
+  const int open = std::min(t, static_cast<int>(locks.size()));
+  for (int i = 0; i < open; ++i) shop::set_active(locks[static_cast<std::size_t>(i)], false);
+}
+
+void LevelSelectionScript::LevelButtonClicked(int level) {
+  profile p(eng().store());
+  p.set(keys::CurrentLevel, level);
+}
+
+void LevelSelectionScript::LoadLevel() { eng().load_scene(1); }
+
+void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
+  using T = LevelSelectionScript;
+  b.field("locks", &T::locks)
+      .op("LevelButtonClicked", &T::LevelButtonClicked)
+      .op("LoadLevel", &T::LoadLevel);
+}
+
+}  // namespace prowl

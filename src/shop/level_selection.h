@@ -1,0 +1,25 @@
+#pragma once
+// The level selection screen: levels 1 to "totalLevels" are open; a level button stores the level
+// to play and LoadLevel starts the gameplay scene.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+#include "engine/scene_object.h"
+
+namespace prowl {
+
+class LevelSelectionScript : public component {
+ public:
+  std::vector<scene_object*> locks;  // lock overlay of level n at n-1
+
+  void LevelButtonClicked(int level);
+  void LoadLevel();
+
+  // Every time the screen opens, so a level completed in play shows unlocked.
+  void on_enable() override;
+
+  static void reflect(type_builder<LevelSelectionScript>& b);
+};
+
+}  // namespace prowl

@@ -1,0 +1,70 @@
+#include "shop/shop_common.h"
+
+#include "engine/scene.h"
+
+namespace prowl::shop {
+
+void set_active(scene_object* o, bool on) {
+  if (o) o->set_active(on);
+}
+
+void set_text(text_label* label, const std::string& text) {
+  if (label) label->set_text(text);
+}
+
+void set_text(text_label* label, int value) { set_text(label, std::to_string(value)); }
+
+void show_not_enough(scene_object* templ, scene_object* canvas) {
+  if (!templ) return;
+  scene_object& copy = templ->owner().instantiate(*templ, canvas);
+  copy.set_position(templ->position());
+  copy.set_rotation(templ->rotation());
+  auto* from = templ->get_component<rect_transform>();
+  if (auto* to = copy.get_component<rect_transform>(); from && to)
+    to->set_world_position(from->world_position());
+  copy.set_active(true);
+}
+
+void skill_panel::set_up(profile& p) {
+  for (int i = 0; i < 5 && has_entry(prices, i); ++i)
+    prices[static_cast<std::size_t>(i)] =
+        p.get(keys::SkillPrice(i, prices[static_cast<std::size_t>(i)]));
+  for (int n = 1; n <= static_cast<int>(lock_marks.size()); ++n)
+    if (p.get(keys::SkillLocked(n)) == 1) set_active(entry(lock_marks, n - 1), false);
+}
+
+void skill_panel::check_status(profile& p, int val) {
+  if (val >= 1 && val <= 4 && p.get(keys::SkillLocked(val + 1)) == 0) {
+    set_active(buy_button, true);
+    if (has_entry(prices, val)) set_text(price_text, prices[static_cast<std::size_t>(val)]);
+    return;
+  }
+  set_active(buy_button, false);
+}
+
+int skill_panel::buy(profile& p, int skilln, bool& short_of_diamonds) {
+  short_of_diamonds = false;
+  // Skill 1 is not for sale and an owned skill is not sold twice: the hidden buy button already
+  // keeps these out, this keeps a stray call from charging for nothing.
+  if (skilln < 1 || skilln > 4 || !has_entry(prices, skilln)) return -1;
+  if (p.get(keys::SkillLocked(skilln + 1)) == 1) return -1;
+  int d = p.get(keys::Diamond);
+  const int price = prices[static_cast<std::size_t>(skilln)];
+  if (d < price) {
+    short_of_diamonds = true;
+    return -1;
+  }
+  p.set(keys::SkillLocked(skilln + 1), 1);
+  set_active(entry(lock_marks, skilln), false);
+  set_active(buy_button, false);
+  d -= price;
+  p.set(keys::Diamond, d);
+  return d;
+}
+
+void skill_panel::show_price(int i) {
+  if (i >= 1 && i <= 4 && has_entry(prices, i))
+    set_text(price_text, prices[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace prowl::shop

@@ -1,0 +1,49 @@
+#pragma once
+// Pieces the selection screens share: safe lookups into scene-wired arrays, the not-enough
+// message, and the skill panel that both the animal screen and the skill shop carry.
+#include <string>
+#include <vector>
+
+#include "engine/scene_object.h"
+#include "engine/ui.h"
+#include "profile/profile.h"
+
+namespace prowl::shop {
+
+// Entry i of a scene-wired array, or null/0 when the scene wired fewer entries.
+inline scene_object* entry(const std::vector<scene_object*>& v, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)]
+                                                          : nullptr;
+}
+inline bool has_entry(const std::vector<int>& v, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size();
+}
+
+void set_active(scene_object* o, bool on);
+void set_text(text_label* label, const std::string& text);
+void set_text(text_label* label, int value);
+
+// A copy of the not-enough message where its template sits, under the screen's canvas.
+void show_not_enough(scene_object* templ, scene_object* canvas);
+
+// The skill panel: prices, lock markers and the buy button of the chosen skill. Skill n is at
+// index n-1; skill 1 is never for sale.
+struct skill_panel {
+  scene_object*& buy_button;
+  text_label*& price_text;
+  std::vector<int>& prices;
+  std::vector<scene_object*>& lock_marks;
+
+  // Stored prices replace the scene's (the scene's stay the defaults); owned skills lose their
+  // lock marker.
+  void set_up(profile& p);
+  // Shows the buy button and price of skill index val when it is for sale, else hides the button.
+  void check_status(profile& p, int val);
+  // Buys skill index skilln with diamonds. Returns the new balance, or -1 when nothing was bought
+  // (the not-enough message is then the caller's to show when `short_of_diamonds` is set).
+  int buy(profile& p, int skilln, bool& short_of_diamonds);
+  // Shows the price of skill i+1 (i = 1 to 4).
+  void show_price(int i);
+};
+
+}  // namespace prowl::shop

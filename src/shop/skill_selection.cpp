@@ -1,0 +1,45 @@
+#include "shop/skill_selection.h"
+
+#include "engine/engine.h"
+#include "profile/profile.h"
+
+namespace prowl {
+
+void SkillSelection::start() {
+  profile p(eng().store());
+  skills().set_up(p);
+}
+
+void SkillSelection::checkskillstatus(int val) {
+  skilln = val;
+  profile p(eng().store());
+  skills().check_status(p, val);
+}
+
+void SkillSelection::buyskillbtnclicked() {
+  profile p(eng().store());
+  bool short_of_diamonds = false;
+  const int d = skills().buy(p, skilln, short_of_diamonds);
+  if (short_of_diamonds)
+    shop::show_not_enough(NotEnoughText, Can);
+  else if (d >= 0)
+    shop::set_text(Diamondtext, d);
+}
+
+void SkillSelection::skillunlock(int i) { skills().show_price(i); }
+
+void SkillSelection::reflect(type_builder<SkillSelection>& b) {
+  using T = SkillSelection;
+  b.field("buyskillbtn", &T::buyskillbtn)
+      .field("skillpricettext", &T::skillpricettext)
+      .field("Diamondtext", &T::Diamondtext)
+      .field("NotEnoughText", &T::NotEnoughText)
+      .field("Can", &T::Can)
+      .field("skillprice", &T::skillprice)
+      .field("skilllocked", &T::skilllocked)
+      .op("checkskillstatus", &T::checkskillstatus)
+      .op("buyskillbtnclicked", &T::buyskillbtnclicked)
+      .op("skillunlock", &T::skillunlock);
+}
+
+}  // namespace prowl

@@ -1,0 +1,37 @@
+#pragma once
+// The skill shop panel: inspect the five skills and buy skills 2 to 5 with diamonds.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+#include "engine/scene_object.h"
+#include "engine/ui.h"
+#include "shop/shop_common.h"
+
+namespace prowl {
+
+class SkillSelection : public component {
+ public:
+  scene_object* buyskillbtn = nullptr;
+  text_label* skillpricettext = nullptr;
+  text_label* Diamondtext = nullptr;
+  scene_object* NotEnoughText = nullptr;   // template of the not-enough message
+  scene_object* Can = nullptr;             // copies of the message go under this canvas
+  std::vector<int> skillprice;             // diamond price of skill n at n-1
+  std::vector<scene_object*> skilllocked;  // lock marker of skill n at n-1
+
+  void checkskillstatus(int val);
+  void buyskillbtnclicked();
+  void skillunlock(int i);
+
+  void start() override;
+
+  static void reflect(type_builder<SkillSelection>& b);
+
+ private:
+  shop::skill_panel skills() { return {buyskillbtn, skillpricettext, skillprice, skilllocked}; }
+
+  int skilln = 0;
+};
+
+}  // namespace prowl
