@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, testing and playing Prowl need, from Debian's packages, when missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libsqlite3-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Extra packages other parts of the build ask for are listed one a line in scripts/packages.txt.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [[ -f "$here/packages.txt" ]]; then
+  while read -r p; do
+    [[ -z "$p" || "$p" == \#* ]] || packages+=("$p")
+  done <"$here/packages.txt"
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "setup: installing ${missing[*]}" >&2
+if [[ $(id -u) -eq 0 ]]; then
+  apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+elif command -v sudo >/dev/null; then
+  sudo apt-get update -qq || true
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+else
+  echo "setup: these Debian packages are missing and this user cannot install them: ${missing[*]}" >&2
+  exit 1
+fi
