@@ -6,49 +6,57 @@
 #include "app/cli_profile.h"
 #include "app/headless.h"
 
+namespace {
+
+struct run_args {
+  prowl::headless_options opt;
+  bool headless = false;
+  std::string script, profile, content;
+};
+
+CLI::App* add_run_command(CLI::App& app, run_args& a) {
+  CLI::App* run = app.add_subcommand("run", "Play the game from a script of input events");
+  run->add_flag("--headless", a.headless, "No window: step fixed frames as fast as the machine allows")->required();
+  run->add_option("--script", a.script, "Script of commands, one a line")->required();
+  run->add_option("--scene", a.opt.scene, "Scene to start, by build index or name");
+  run->add_option("--content", a.content, "Content folder");
+  run->add_option("--seed", a.opt.run.seed, "Seed of the shared random generator");
+  run->add_option("--clock", a.opt.run.clock_ticks, "Local clock at start, in 100 ns ticks since 0001-01-01");
+  run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")->check(CLI::PositiveNumber);
+  run->add_option("--dump", a.opt.dump_file, "Write dumps to this file instead of standard output");
+  run->add_option("--profile", a.profile, "Profile file");
+  return run;
+}
+
+int run_script(run_args& a) {
+  a.opt.run.profile = a.profile;
+  a.opt.run.content = a.content;
+  std::ifstream script(a.script);
+  if (!script) {
+    std::cerr << "prowl: cannot read the script " << a.script << "\n";
+    return 1;
+  }
+  return prowl::run_headless(a.opt, script, std::cout, std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Prowl: a cheetah in the wild."};
   app.set_version_flag("--version", std::string("prowl ") + PROWL_VERSION);
   app.require_subcommand(0, 1);
 
+  // Commands that run inside parse() (they end it with their exit status).
   std::string profile_path;
   prowl::add_profile_commands(app, profile_path);
 
-  prowl::headless_options run;
-  bool headless = false;
-  std::string script_file, profile_for_run, content_dir;
-  CLI::App* run_cmd = app.add_subcommand("run", "Play the game from a script of input events");
-  run_cmd
-      ->add_flag("--headless", headless,
-                 "No window: step fixed frames as fast as the machine allows")
-      ->required();
-  run_cmd->add_option("--script", script_file, "Script of commands, one a line")->required();
-  run_cmd->add_option("--scene", run.scene, "Scene to start, by build index or name");
-  run_cmd->add_option("--content", content_dir, "Content folder");
-  run_cmd->add_option("--seed", run.run.seed, "Seed of the shared random generator");
-  run_cmd->add_option("--clock", run.run.clock_ticks,
-                      "Local clock at start, in 100 ns ticks since 0001-01-01");
-  run_cmd->add_option("--frame-time", run.frame_time, "Seconds per frame")
-      ->check(CLI::PositiveNumber);
-  run_cmd->add_option("--dump", run.dump_file,
-                      "Write dumps to this file instead of standard output");
-  run_cmd->add_option("--profile", profile_for_run, "Profile file");
+  // Commands that run after parsing.
+  run_args run;
+  CLI::App* run_cmd = add_run_command(app, run);
 
   CLI11_PARSE(app, argc, argv);
 
-  if (*run_cmd) {
-    run.run.profile = profile_for_run;
-    run.run.content = content_dir;
-    std::ifstream script(script_file);
-    if (!script) {
-      std::cerr << "prowl: cannot read the script " << script_file << "\n";
-      return 1;
-    }
-    return prowl::run_headless(run, script, std::cout, std::cerr);
-  }
-  if (app.get_subcommands().empty()) {
-    std::cout << app.help();
-    return 0;
-  }
+  if (*run_cmd) return run_script(run);
+  std::cout << app.help();
   return 0;
 }
