@@ -12,9 +12,13 @@ constexpr float cell_size = 8.0F;
 constexpr int max_cells_per_collider = 64;  // bigger volumes are checked against every collider
 
 int64_t cell_of(float v) { return static_cast<int64_t>(std::floor(v / cell_size)); }
-uint64_t cell_key(int64_t x, int64_t y, int64_t z) {
-  auto u = [](int64_t v) { return static_cast<uint64_t>(v) & 0x1FFFFFULL; };
-  return (u(x) << 42U) | (u(y) << 21U) | u(z);
+// Cells hash into buckets; colliders sharing a bucket are candidates. Two cells that share a
+// bucket only cost extra exact box tests.
+uint32_t cell_hash(int64_t x, int64_t y, int64_t z) {
+  uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^
+               static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4FULL ^
+               static_cast<uint64_t>(z) * 0x165667B19E3779F9ULL;
+  return static_cast<uint32_t>(h >> 32U);
 }
 uint64_t pair_key(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -68,7 +72,7 @@ void contact_system::step() {
     vec3 s = c.object().lossy_scale();
     vec3 half = scale_each(c.size, {std::abs(s.x), std::abs(s.y), std::abs(s.z)}) * 0.5F;
     vec3 mid = c.object().position() + scale_each(c.center, s);
-    boxes_[i] = {mid - half, mid + half};
+    boxes_[i] = {mid - half, mid + half, &c.object(), c.id_, c.is_trigger};
     int64_t x0 = cell_of(boxes_[i].lo.x), x1 = cell_of(boxes_[i].hi.x);
     int64_t y0 = cell_of(boxes_[i].lo.y), y1 = cell_of(boxes_[i].hi.y);
     int64_t z0 = cell_of(boxes_[i].lo.z), z1 = cell_of(boxes_[i].hi.z);
@@ -79,7 +83,7 @@ void contact_system::step() {
     for (int64_t x = x0; x <= x1; ++x)
       for (int64_t y = y0; y <= y1; ++y)
         for (int64_t z = z0; z <= z1; ++z)
-          cells_.push_back({cell_key(x, y, z), static_cast<uint32_t>(i)});
+          cells_.push_back({cell_hash(x, y, z), static_cast<uint32_t>(i)});
   }
   auto overlap = [this](uint32_t a, uint32_t b) {
     const box& p = boxes_[a];
@@ -89,19 +93,26 @@ void contact_system::step() {
   };
   next_.clear();
   auto consider = [&](uint32_t a, uint32_t b) {
-    collider& ca = *colliders_[a];
-    collider& cb = *colliders_[b];
-    if (&ca.object() == &cb.object() || (!ca.is_trigger && !cb.is_trigger)) return;
-    if (overlap(a, b)) next_.push_back(pair_key(ca.id_, cb.id_));
+    const box& ba = boxes_[a];
+    const box& bb = boxes_[b];
+    if (ba.obj == bb.obj || (!ba.trigger && !bb.trigger)) return;
+    if (overlap(a, b)) next_.push_back(pair_key(ba.id, bb.id));
   };
-  // Colliders sharing a cell are candidates; a sorted list of (cell, collider) finds them.
-  std::sort(cells_.begin(), cells_.end());
-  for (std::size_t i = 0; i < cells_.size();) {
-    std::size_t j = i;
-    while (j < cells_.size() && cells_[j].first == cells_[i].first) ++j;
-    for (std::size_t a = i; a < j; ++a)
-      for (std::size_t b = a + 1; b < j; ++b) consider(cells_[a].second, cells_[b].second);
-    i = j;
+  // Counting sort of the entries by bucket: linear, and no allocation once warmed up.
+  std::size_t buckets = 1024;
+  while (buckets < cells_.size() * 2) buckets *= 2;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  bucket_start_.assign(buckets + 1, 0);
+  for (auto& e : cells_) ++bucket_start_[(e.first & mask) + 1];
+  for (std::size_t i = 1; i <= buckets; ++i) bucket_start_[i] += bucket_start_[i - 1];
+  sorted_.resize(cells_.size());
+  fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
+  for (auto& e : cells_) sorted_[fill_[e.first & mask]++] = e;
+  for (std::size_t bkt = 0; bkt < buckets; ++bkt) {
+    const uint32_t from = bucket_start_[bkt], to = bucket_start_[bkt + 1];
+    for (uint32_t a = from; a < to; ++a)
+      for (uint32_t b = a + 1; b < to; ++b)
+        if (sorted_[a].first == sorted_[b].first) consider(sorted_[a].second, sorted_[b].second);
   }
   for (uint32_t a : large_)
     for (uint32_t b = 0; b < n; ++b)
@@ -111,7 +122,10 @@ void contact_system::step() {
 
   // Pairs that ended while both colliders still take part are exits; pairs whose collider went
   // away are dropped without a report.
-  std::vector<uint64_t> entered, exited;
+  entered_.clear();
+  exited_.clear();
+  auto& entered = entered_;
+  auto& exited = exited_;
   std::set_difference(next_.begin(), next_.end(), current_.begin(), current_.end(),
                       std::back_inserter(entered));
   std::set_difference(current_.begin(), current_.end(), next_.begin(), next_.end(),

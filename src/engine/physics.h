@@ -39,15 +39,21 @@ class contact_system {
   std::size_t contact_count() const { return current_.size(); }
 
  private:
+  // What the pair test reads, packed together so it does not chase pointers.
   struct box {
     vec3 lo, hi;
+    const scene_object* obj;
+    uint32_t id;
+    bool trigger;
   };
   std::vector<collider*> colliders_;
   std::vector<box> boxes_;
   std::unordered_map<uint32_t, collider*> by_id_;
   uint32_t next_id_ = 1;
   std::vector<uint64_t> current_, next_;
-  std::vector<std::pair<uint64_t, uint32_t>> cells_;
+  std::vector<std::pair<uint32_t, uint32_t>> cells_, sorted_;  // (cell hash, collider index)
+  std::vector<uint32_t> bucket_start_, fill_;
+  std::vector<uint64_t> entered_, exited_;
   std::vector<uint32_t> large_;
 };
 
