@@ -1,0 +1,196 @@
+// Level selection, and the skill panel that the animal screen and the skill shop share.
+#include <gtest/gtest.h>
+
+#include "shop/level_selection.h"
+#include "shop/skill_selection.h"
+#include "shop_fixture.h"
+
+namespace prowl::testing {
+namespace {
+
+struct level_world {
+  test_world w;
+  explicit level_world(int total_levels = 0) {
+    if (total_levels) profile(w.store).set(keys::totalLevels, total_levels);
+    scene_builder b("MainMenu");
+    auto& screen = b.object("LevelScreen");
+    nlohmann::json locks = add_set(screen, "/LevelScreen", "Lock", 20);
+    screen.add("LevelSelectionScript", {{"locks", locks}});
+    w.load(b);
+    add_gameplay_stub(w);
+    w.frames(1);
+  }
+  component& script() { return *w.obj("/LevelScreen").components().front(); }
+  int open_levels() {
+    int open = 0;
+    for (int n = 1; n <= 20; ++n)
+      if (!w.active("/LevelScreen/Lock" + std::to_string(n))) ++open;
+    return open;
+  }
+  bool locks_are_a_prefix() {
+    const int open = open_levels();
+    for (int n = 1; n <= 20; ++n)
+      if (w.active("/LevelScreen/Lock" + std::to_string(n)) != (n > open)) return false;
+    return true;
+  }
+};
+
+TEST(ShopLevelSelection, LevelsUpToTotalLevelsAreOpen) {
+  const std::pair<int, int> rows[] = {{0, 1}, {1, 1}, {7, 7}, {20, 20}, {21, 20}};
+  for (auto [total, open] : rows) {
+    SCOPED_TRACE(total);
+    level_world l(total);
+    EXPECT_EQ(l.open_levels(), open);
+    EXPECT_TRUE(l.locks_are_a_prefix());
+  }
+}
+
+TEST(ShopLevelSelection, EveryOpeningRecomputesTheLocks) {
+  level_world l(5);
+  l.w.eng.set_time_scale(0);
+  profile(l.w.store).set(keys::totalLevels, 3);
+  l.w.obj("/LevelScreen").set_active(false);
+  for (int n = 1; n <= 5; ++n) l.w.obj("/LevelScreen/Lock" + std::to_string(n)).set_active(false);
+  l.w.obj("/LevelScreen").set_active(true);
+  EXPECT_EQ(l.open_levels(), 3);
+  EXPECT_TRUE(l.locks_are_a_prefix());
+  EXPECT_EQ(l.w.eng.time_scale(), 1);
+}
+
+TEST(ShopLevelSelection, LevelButtonStoresAndLoadLevelStartsAtOnce) {
+  level_world l(9);
+  ASSERT_TRUE(l.w.eng.call(l.script(), "LevelButtonClicked", 9));
+  EXPECT_EQ(profile(l.w.store).get(keys::CurrentLevel), 9);
+  ASSERT_TRUE(l.w.eng.call(l.script(), "LoadLevel"));
+  EXPECT_EQ(l.w.ads.calls().size(), 0U);
+  l.w.frames(1);
+  EXPECT_EQ(l.w.eng.active_scene().build_index(), 1);
+  EXPECT_EQ(profile(l.w.store).get(keys::CurrentLevel), 9);
+}
+
+TEST(ShopLevelSelection, LoadLevelAloneKeepsTheStoredLevel) {
+  level_world l;
+  profile(l.w.store).set(keys::CurrentLevel, 4);
+  ASSERT_TRUE(l.w.eng.call(l.script(), "LoadLevel"));
+  l.w.frames(1);
+  EXPECT_EQ(l.w.eng.active_scene().build_index(), 1);
+  EXPECT_EQ(profile(l.w.store).get(keys::CurrentLevel), 4);
+}
+
+// The skill panel on either screen: the animal screen's or the skill shop's.
+struct skill_world {
+  test_world w;
+  std::string type;
+  std::vector<std::string> diamond_labels;
+
+  skill_world(std::string screen, const std::function<void(profile&)>& before)
+      : type(std::move(screen)) {
+    profile p(w.store);
+    before(p);
+    if (type == "CarSelectionScript") {
+      diamond_labels = {"DiamondText", "DiamondTextShop"};
+    } else {
+      diamond_labels = {"Diamondtext"};
+    }
+    scene_builder b("MainMenu");
+    auto& ui = b.object("UI");
+    nlohmann::json f = nlohmann::json::object();
+    for (auto& l : diamond_labels) {
+      ui.child(l).add("Text", {{"text", "-"}});
+      f[l] = "/UI/" + l;
+    }
+    f = add_skill_panel(ui, f);
+    b.object("Screen").add(type, f);
+    w.load(b);
+    w.frames(1);
+  }
+  bool call(std::string_view op, const op_arg& arg = {}) {
+    return w.eng.call(*w.obj("/Screen").components().front(), op, arg);
+  }
+  std::string locks() {
+    std::string s;
+    for (int n = 1; n <= 5; ++n) s += w.active("/UI/SkillLock" + std::to_string(n)) ? '1' : '0';
+    return s;
+  }
+};
+
+const char* const skill_screens[] = {"CarSelectionScript", "SkillSelection"};
+
+TEST(ShopSkillPanel, SetUpTakesStoredPricesAndHidesOwnedMarkers) {
+  for (const char* screen : skill_screens) {
+    SCOPED_TRACE(screen);
+    skill_world s(screen, [](profile& p) {
+      p.set(keys::SkillLocked(3), 1);
+      p.set(keys::SkillLocked(4), 1);
+      p.set(keys::SkillPrice(1, 0), 99);
+    });
+    EXPECT_EQ(s.locks(), "11001");
+    ASSERT_TRUE(s.call("skillunlock", 1));
+    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "99") << "the stored price replaces the scene's";
+    ASSERT_TRUE(s.call("skillunlock", 4));
+    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "40");
+    ASSERT_TRUE(s.call("skillunlock", 0));
+    ASSERT_TRUE(s.call("skillunlock", 5));
+    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "40") << "outside 1 to 4 nothing changes";
+  }
+}
+
+TEST(ShopSkillPanel, BuyButtonShowsOnlyForSkillsOnSale) {
+  struct row {
+    int val;
+    bool shown;
+    std::string price;
+  };
+  // Skill 3 (index 2) is owned.
+  const row rows[] = {{0, false, ""}, {1, true, "10"}, {2, false, ""}, {4, true, "40"}};
+  for (const char* screen : skill_screens) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(std::string(screen) + " skill index " + std::to_string(r.val));
+      skill_world s(screen, [](profile& p) { p.set(keys::SkillLocked(3), 1); });
+      s.w.obj("/UI/BuySkill").set_active(!r.shown);
+      ASSERT_TRUE(s.call("checkskillstatus", r.val));
+      EXPECT_EQ(s.w.active("/UI/BuySkill"), r.shown);
+      EXPECT_EQ(s.w.text("/UI/SkillPrice"), r.price);
+    }
+  }
+}
+
+TEST(ShopSkillPanel, BuyingChargesDiamondsOnceAndShowsTheBalance) {
+  struct row {
+    const char* name;
+    int chosen, diamonds;
+    bool bought;
+    int diamonds_after, copies;
+  };
+  // Skill 2 (index 1) costs 10, skill 5 (index 4) costs 40.
+  const row rows[] = {
+      {"exact price", 4, 40, true, 0, 0},
+      {"more than the price", 1, 25, true, 15, 0},
+      {"short of diamonds", 4, 39, false, 39, 1},
+      {"skill 1 is not for sale", 0, 100, false, 100, 0},
+  };
+  for (const char* screen : skill_screens) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(std::string(screen) + " " + r.name);
+      skill_world s(screen, [&](profile& p) { p.set(keys::Diamond, r.diamonds); });
+      ASSERT_TRUE(s.call("checkskillstatus", r.chosen));
+      ASSERT_TRUE(s.call("buyskillbtnclicked"));
+      profile p(s.w.store);
+      EXPECT_EQ(p.get(keys::SkillLocked(r.chosen + 1)), r.bought ? 1 : 0);
+      EXPECT_EQ(p.get(keys::Diamond), r.diamonds_after);
+      EXPECT_EQ(not_enough_copies(s.w, "/UI"), r.copies);
+      EXPECT_EQ(s.w.active("/UI/SkillLock" + std::to_string(r.chosen + 1)), !r.bought);
+      if (r.bought) {
+        EXPECT_FALSE(s.w.active("/UI/BuySkill"));
+      }
+      for (auto& l : s.diamond_labels)
+        EXPECT_EQ(s.w.text("/UI/" + l), r.bought ? std::to_string(r.diamonds_after) : "-") << l;
+      // A second press finds the skill owned and charges nothing more.
+      ASSERT_TRUE(s.call("buyskillbtnclicked"));
+      EXPECT_EQ(p.get(keys::Diamond), r.diamonds_after);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prowl::testing
