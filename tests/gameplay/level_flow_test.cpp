@@ -36,7 +36,10 @@ TEST(GameplayFlow, TutorialPendingShowsOnlyTheTutorial) {
 
 TEST(GameplayFlow, FreshProfileStartsLevelOneInTheSnow) {
   test_world w;
-  auto& c = start_level(w, 1);
+  load_gameplay(w);  // the profile holds only "Tutorial" = 1
+  ASSERT_EQ(w.store.entries().size(), 1U);
+  w.frames(1);
+  auto& c = controller(w);
   EXPECT_EQ(c.current_level(), 1);
   EXPECT_TRUE(w.active(p::level(1)));
   EXPECT_TRUE(w.obj("/Env/Env1").active_self());
