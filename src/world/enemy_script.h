@@ -2,7 +2,10 @@
 // One wild animal: patrols its points, fights the player up close, takes hits and pays the kill.
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/component.h"
+#include "engine/nav_agent.h"
+#include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 
@@ -55,8 +58,24 @@ class EnemyScript : public component {
   static void reflect(type_builder<EnemyScript>& b);
 
  private:
-  void face(const scene_object* target);
+  struct kind_rules {
+    const char* tag;
+    float defense;
+    float attack;
+  };
+  static kind_rules rules(AnimalType t);
+  scene_object* patrol_point() const;
+  void go_to(vec3 where);
+  void set_flag(const char* name, bool on);
+  void face(vec3 where);
   void die();
+  void subscribe();
+  void unsubscribe();
+
+  // The object's own parts, looked up once per activation (the step runs for every animal).
+  animator* anim_ = nullptr;
+  nav_agent* agent_ = nullptr;
+  collider* box_ = nullptr;
   bool subscribed_ = false;
 };
 

@@ -1,11 +1,13 @@
 #include "world/register.h"
 
+#include "world/enemy_script.h"
 #include "world/scene_behaviours.h"
 #include "world/simple_joystick.h"
 
 namespace prowl {
 
 void register_world_types(type_registry& r) {
+  r.add<EnemyScript>("EnemyScript");
   r.add<SimpleJoystick>("SimpleJoystick");
   r.add<AgainActiveScript>("AgainActiveScript");
   r.add<CameraMove>("CameraMove");

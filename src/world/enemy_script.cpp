@@ -1,0 +1,311 @@
+#include "world/enemy_script.h"
+
+#include <algorithm>
+
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/minimap.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "gameplay/gameplay_handler.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "shop/daily_quest.h"
+
+namespace prowl {
+
+namespace {
+
+constexpr float far_distance = 15;
+constexpr float bear_chase_distance = 6;
+constexpr float contact_distance = 2;
+constexpr float point_reached = 3;
+
+void play(audio_source* s) {
+  if (s) s->play();
+}
+
+}  // namespace
+
+EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
+  switch (t) {
+    case AnimalType::Rabbit:
+      return {"Rabbits", 100, 5};
+    case AnimalType::Fox:
+      return {"Fox", 50, 5};
+    case AnimalType::Deer:
+      return {"Deer", 50, 5};
+    case AnimalType::Ibex:
+      return {"Ibex", 50, 5};
+    case AnimalType::Sheep:
+      return {"Sheep", 50, 5};
+    case AnimalType::Bear:
+      return {"Bear", 20, 5};
+    case AnimalType::Moose:
+      return {"Moose", 50, 5};
+    case AnimalType::Pig:
+      return {"Pig", 50, 5};
+    case AnimalType::Scorpio:
+      return {"Scorpio", 50, 10};
+  }
+  return {"Untagged", 50, 5};
+}
+
+// ---- activation
+
+void EnemyScript::on_enable() {
+  currentLevel = profile(eng().store()).get(keys::CurrentLevel);
+  islook = false;
+  Handler = eng().find_component<GameplayHandlerScript>();
+  Player = Handler ? Handler->Player : nullptr;
+
+  const std::size_t bar_holder = AnimalTyp == AnimalType::Ibex ? 1 : 3;
+  HealthBar = nullptr;
+  if (scene_object* c = object().child(bar_holder))
+    if (scene_object* c0 = c->child(0))
+      if (scene_object* c00 = c0->child(0)) HealthBar = c00->get_component<bar_image>();
+
+  PointsObject = object().parent() ? object().parent()->child(1) : nullptr;
+  Points.clear();
+  if (PointsObject) Points = PointsObject->children();
+  currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
+
+  const kind_rules r = rules(AnimalTyp);
+  object().set_tag(r.tag);
+  health = 100;
+  Defense = r.defense;
+  AttackPower = r.attack;
+
+  anim_ = object().get_component<animator>();
+  agent_ = object().get_component<nav_agent>();
+  box_ = object().get_component<collider>();
+  set_flag("Moving", false);
+  set_flag("Dead", false);
+  set_flag("Fighting", false);
+  if (HealthBar) HealthBar->set_fill(1);
+  if (box_) box_->set_enabled(true);
+  HidePoints();
+  subscribe();
+}
+
+void EnemyScript::on_disable() { unsubscribe(); }
+
+void EnemyScript::subscribe() {
+  if (subscribed_) return;
+  GameplayHandlerScript::Move.add<&EnemyScript::UpdateMovement>(this);
+  subscribed_ = true;
+}
+
+void EnemyScript::unsubscribe() {
+  if (!subscribed_) return;
+  GameplayHandlerScript::Move.remove<&EnemyScript::UpdateMovement>(this);
+  subscribed_ = false;
+}
+
+void EnemyScript::HidePoints() {
+  for (scene_object* p : Points)
+    if (p)
+      if (auto* mesh = p->get_component<visual>()) mesh->set_enabled(false);
+}
+
+// ---- movement
+
+scene_object* EnemyScript::patrol_point() const {
+  if (currentPoint < 0 || currentPoint >= static_cast<int>(Points.size())) return nullptr;
+  return Points[static_cast<std::size_t>(currentPoint)];
+}
+
+void EnemyScript::go_to(vec3 where) {
+  if (agent_) agent_->set_destination(where);
+}
+
+void EnemyScript::set_flag(const char* name, bool on) {
+  if (anim_) anim_->set_bool(name, on);
+}
+
+void EnemyScript::face(vec3 where) { object().look_at(where); }
+
+void EnemyScript::UpdateMovement() {
+  if (!Handler || !Handler->isGameStart || !Player) return;
+  const vec3 here = object().position();
+  const vec3 player = Player->position();
+  const float d = distance(here, player);
+
+  if (d >= far_distance) {
+    set_flag("Moving", false);
+    set_flag("Fighting", false);
+    go_to(here);
+    islook = false;
+    return;
+  }
+
+  const bool bear = AnimalTyp == AnimalType::Bear;
+  // A group without patrol points leaves the animal nowhere to walk: it holds its place.
+  scene_object* point = patrol_point();
+  if (health > 0) {
+    if (bear) {
+      if (d < bear_chase_distance) {
+        go_to(player);
+        set_flag("Moving", true);
+        set_flag("Fighting", false);
+        DisPoint = d;
+        face(player);
+      } else {
+        go_to(here + vec3{0, 1, 0});
+        set_flag("Moving", false);
+      }
+    } else if (point) {
+      go_to(point->position());
+      set_flag("Moving", true);
+      DisPoint = distance(here, point->position());
+      face(point->position());
+    }
+    if (DisPoint < point_reached) {
+      currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
+      point = patrol_point();
+    }
+  }
+
+  if (d < contact_distance) {
+    if (AnimalTyp != AnimalType::Rabbit) {
+      set_flag("Moving", false);
+      set_flag("Fighting", true);
+      islook = true;
+      go_to(here);
+      if (bear) Handler->AttackingAnimal = "Bear";
+      if (AnimalTyp == AnimalType::Deer) Handler->AttackingAnimal = "Deer";
+    }
+  } else if (!bear) {
+    set_flag("Fighting", false);
+    set_flag("Moving", true);
+    islook = false;
+    if (point) {
+      go_to(point->position());
+      face(point->position());
+    }
+  }
+
+  if (islook) face(player);
+}
+
+// ---- hits both ways
+
+void EnemyScript::on_trigger_enter(scene_object& other) {
+  if (other.compare_tag("SkillCollider")) {
+    health = 0;
+    if (HealthBar) HealthBar->set_fill(0);
+    damagecall();
+  }
+  if (other.compare_tag("Player")) damagecall();
+}
+
+void EnemyScript::damagecall() {
+  health -= Defense;
+  // Without a bar in the scene the animal still dies by its health.
+  float fill = std::clamp(health / 100, 0.0F, 1.0F);
+  if (HealthBar) {
+    HealthBar->set_fill(health / 100);
+    fill = HealthBar->fill();
+  }
+  if (fill > 0) return;
+  die();
+}
+
+void EnemyScript::die() {
+  set_flag("Fighting", false);
+  set_flag("Dead", true);
+  set_flag("Moving", false);
+  go_to(object().position());
+  if (box_) box_->set_enabled(false);
+
+  if (Handler) {
+    Handler->AddHealth(0);
+    Handler->AddStamina(5);
+    Handler->AddExperience(50);
+    Handler->AddCash(50);
+    Handler->AddDiamond(2);
+  }
+
+  profile p(eng().store());
+  p.set(keys::HuntedAnimals, p.get(keys::HuntedAnimals) + 1);
+  p.set(keys::AnimalsKilled, p.get(keys::AnimalsKilled) + 1);
+
+  const int_key* counter = nullptr;
+  audio_source* death_sound = nullptr;
+  bool quests = false;
+  switch (AnimalTyp) {
+    case AnimalType::Rabbit:
+      counter = &keys::RabbitsKilled;
+      quests = true;
+      break;
+    case AnimalType::Fox:
+      counter = &keys::FoxKilled;
+      quests = true;
+      if (Handler) death_sound = Handler->FoxDieSound;
+      break;
+    case AnimalType::Deer:
+      counter = &keys::DeerKilled;
+      quests = true;
+      if (Handler) death_sound = Handler->DeerDieSound;
+      break;
+    case AnimalType::Ibex:
+      counter = &keys::IbexKilled;
+      quests = true;
+      break;
+    case AnimalType::Bear:
+      counter = &keys::BearKilled;
+      if (Handler) death_sound = Handler->BearDieSound;
+      break;
+    case AnimalType::Pig:
+      counter = &keys::PigKilled;
+      quests = true;
+      if (Handler) death_sound = Handler->PigDieSound;
+      break;
+    case AnimalType::Sheep:
+    case AnimalType::Moose:
+    case AnimalType::Scorpio:
+      break;
+  }
+  if (counter) p.set(*counter, p.get(*counter) + 1);
+  if (quests)
+    if (auto* q = eng().find_component<DailyQuestScript>()) q->UpdateTaskWithKills();
+  play(death_sound);
+
+  if (Handler) Handler->UpdateKillCount(1);
+  if (auto* marker = object().get_component<minimap_marker>()) marker->hide();
+  invoke("EnemyFalse", 2);
+}
+
+void EnemyScript::EnemyFalse() {
+  if (currentLevel == 9 && Handler && Handler->InsGhost) {
+    // Level 9's pick-up is left where the animal lay.
+    scene_object& copy = object().owner().instantiate(*Handler->InsGhost, nullptr);
+    copy.set_position(object().position());
+    copy.set_rotation(object().rotation());
+    copy.set_active(true);
+  }
+  object().set_active(false);
+  if (Handler && Handler->AngrySound) Handler->AngrySound->stop();
+}
+
+void EnemyScript::Damage() {
+  eng().log().write("Attacktrue");
+  if (Handler && Handler->isGameStart) {
+    Handler->DamageCall(AttackPower);
+  } else {
+    set_flag("Attack", false);
+  }
+}
+
+void EnemyScript::reflect(type_builder<EnemyScript>& b) {
+  b.enum_field("AnimalTyp", &EnemyScript::AnimalTyp,
+               {"Rabbit", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Scorpio"})
+      .op("UpdateMovement", &EnemyScript::UpdateMovement)
+      .op("damagecall", &EnemyScript::damagecall)
+      .op("Damage", &EnemyScript::Damage)
+      .op("EnemyFalse", &EnemyScript::EnemyFalse)
+      .op("HidePoints", &EnemyScript::HidePoints);
+}
+
+}  // namespace prowl
