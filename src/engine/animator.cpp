@@ -50,6 +50,15 @@ void animator::update() {
 }
 
 void animator::reflect(type_builder<animator>& b) {
+  // Flags the animator starts with, so a clip can play from the first frame (an opening
+  // animation): {"Opening": true}.
+  b.custom_field("flags", [](animator& a, const nlohmann::json& j, load_context&) {
+    if (!j.is_object()) detail::bad_field("an object of flag names and bools", j);
+    for (auto& [k, v] : j.items()) {
+      if (!v.is_boolean()) detail::bad_field("a bool for each flag", v);
+      a.set_bool(k, v.get<bool>());
+    }
+  });
   b.custom_field("clips", [](animator& a, const nlohmann::json& j, load_context&) {
      if (!j.is_array()) detail::bad_field("an array of clips", j);
      std::vector<animation_clip> out;

@@ -1,0 +1,37 @@
+"""Writes the game's content: the build list, both scenes and the prefabs.
+
+Run from anywhere: python3 content/tools/build_content.py
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import prefabs  # noqa: E402
+from gameplay import build_gameplay  # noqa: E402
+from menu import build_menu  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+
+
+def write(rel, doc):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("build.json", {"scenes": [{"name": "MainMenu", "file": "scenes/main_menu.json"},
+                                    {"name": "Gameplay", "file": "scenes/gameplay.json"}]})
+    write("scenes/main_menu.json", build_menu())
+    write("scenes/gameplay.json", build_gameplay())
+    for name, doc in prefabs.build().items():
+        write(f"prefabs/{name}.json", doc)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,307 @@
+"""The gameplay scene (build index 1)."""
+from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
+                lock_overlay, sound, rect)
+from levels import build_levels, START_POSES, OBJECTIVES, STORIES
+
+G = "/GameManager"
+GH = "GameplayHandlerScript"
+PH = "/CheetahRig/Player"
+UI = "/Canvas/GameplayUI"
+BTNS = UI + "/GameplayButtons"
+
+
+def gh(op, arg=None):
+    return call(G, GH, op, arg)
+
+
+def player():
+    # Children by index: 0 body, 1 head, 2..6 the effects of skills 1..5, 7 the shared skill
+    # aura, 8 the carried carcass, 9 the carried plant.
+    skills = []
+    colours = [(1, 0.6, 0.1), (0.6, 0.3, 1), (0.2, 0.8, 1), (1, 0.2, 0.2), (0.9, 0.9, 0.2)]
+    for i in range(5):
+        skills.append(obj(f"Skill{i + 1}Effect", [
+            visual("sphere", colours[i], (8, 0.4, 8)),
+            C("Collider", size=[8, 2, 8]),
+            C("DisabledParticals")], tag="SkillCollider", active=False))
+    children = [
+        obj("Body", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.8, 1.8))], pos=(0, 0.5, 0)),
+        obj("Head", [visual("sphere", (0.95, 0.75, 0.3), (0.5, 0.5, 0.5))], pos=(0, 0.9, 1)),
+    ] + skills + [
+        obj("SkillAura", [visual("cylinder", (1, 1, 0.6), (2, 0.05, 2))], active=False),
+        obj("CarcassInJaw", [visual("box", (0.7, 0.3, 0.3), (0.4, 0.2, 0.6))], pos=(0, 0.9, 1.3),
+            active=False),
+        obj("PlantInJaw", [visual("cone", (0.2, 0.7, 0.2), (0.2, 0.5, 0.2))], pos=(0, 0.9, 1.3),
+            active=False),
+    ]
+    comps = [
+        C("AnimalController", walk_speed=4, run_speed=6, start_event="/RunEvent"),
+        C("Collider", size=[1, 1.5, 1], center=[0, 0.75, 0]),
+        C("PlayerHandlerScript", PickBtn=BTNS + "/PickBtn",
+          GhostinJaw=PH + "/CarcassInJaw", PlantinJaw=PH + "/PlantInJaw", Handler=G,
+          finalpos="/FinalPos", BlackImg=UI + "/BlackImg",
+          level18endscene="/Cutscenes/DrinkScene", picksound="/Sounds/Pick"),
+        C("TextureChangeScript", mat=["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed",
+                                      "CheetahKing"]),
+        C("MinimapMarker", icon="player", color=[1, 1, 1]),
+        C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6}]),
+    ]
+    # The leap poses come first: "JumpStop" turns them off and hands the stick the player.
+    return obj("CheetahRig", children=[
+        obj("LeapPose", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.6, 2.2))], active=False),
+        obj("LeapShadow", [visual("plane", (0, 0, 0), (1, 0.01, 2))], active=False),
+        obj("Player", comps, children, tag="Player"),
+    ])
+
+
+def family_objects():
+    def cub(name, pos):
+        # m/0/0 the cub's eyes open at play start, m/1 its shadow
+        return obj(name, [visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], [
+            obj("Model", children=[obj("Eyes", [visual("sphere", (0, 0, 0), (0.1, 0.1, 0.1))],
+                                       active=False)]),
+            obj("Shadow", [visual("plane", (0, 0, 0), (0.8, 0.01, 1))], active=False)], pos=pos)
+
+    return [
+        obj("family2", children=[cub("Cub1", (-1.5, 0, 0)), cub("Cub2", (1.5, 0, 0))],
+            active=False),
+        obj("Cheetahpsolevel2", pos=(0, 0, -5)),
+        obj("Cheetahlevel3", children=[
+            obj("Model", children=[obj("Eyes", [visual("sphere", (0, 0, 0), (0.1, 0.1, 0.1))],
+                                       active=False)]),
+            obj("Cry", [visual("cone", (1, 1, 1), (0.3, 0.5, 0.3))], active=False)],
+            comps=[visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], pos=(0, 0, 42),
+            active=False),
+        obj("Family", [C("FollowScript", Target=PH)], [
+            obj("Mother", [visual("box", (0.9, 0.7, 0.3), (0.6, 0.7, 1.5))], pos=(-1.5, 0, -2)),
+            obj("Cub", [visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], pos=(1.5, 0, -2))],
+            active=False, tag="Animal"),
+    ]
+
+
+def hud():
+    return ui("HUD", 0, 0, 1920, 1080, [], [
+        ui("HealthBar", -700, 480, 400, 30, [image((0.8, 0.1, 0.1), "bar", False, 1.0)]),
+        label("HealthText", -700, 480, 400, 30, "100 / 100", 24),
+        ui("StaminaBar", -700, 440, 400, 30, [image((0.9, 0.8, 0.1), "bar", False, 1.0)]),
+        label("StaminaText", -700, 440, 400, 30, "100 / 100", 24),
+        ui("ExperienceBar", -700, 400, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
+        label("ExperienceText", -700, 400, 400, 30, "0 / 1000", 24),
+        label("TargetCount", 0, 480, 300, 50, "0 / 0", 40),
+        label("CashText", 600, 480, 200, 50, "0", 36),
+        label("DiamondText", 820, 480, 160, 50, "0", 36),
+        ui("Minimap", 800, 300, 260, 260, [image((0, 0, 0), "minimap", False)]),
+    ])
+
+
+def gameplay_buttons():
+    skills = []
+    for n in range(1, 6):
+        x = 420 + (n - 1) * 130
+        skills.append(ui(f"Skill{n}", x, -440, 110, 110, [
+            image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
+            button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
+                                                  "DisabledBtn")),
+            C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)]))
+    return ui("GameplayButtons", 0, 0, 1920, 1080, [], [
+        ui("JoystickArea", -660, -290, 600, 500, [
+            image((1, 1, 1), "touch", True),
+            C("SimpleJoystick", MovementRange=80, JoystickBase=BTNS + "/JoystickArea/Base",
+              Stick=BTNS + "/JoystickArea/Stick", PlayerAnimator=PH)], [
+            ui("Base", 0, 0, 220, 220, [image((0.5, 0.5, 0.5), "stick_base", False)]),
+            ui("Stick", 0, 0, 100, 100, [image((0.9, 0.9, 0.9), "stick", False)]),
+        ]),
+        btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
+            active=False),
+        btn("PauseBtn", 880, 480, 100, 80, "II", gh("PauseBtnClicked")),
+    ] + skills)
+
+
+def dialogs():
+    reward_rows = [
+        label("CoinsReward", 200, 150, 300, 60, "0", 40),
+        label("StaminaReward", 200, 70, 300, 60, "0", 40),
+        label("KillsReward", 200, -10, 300, 60, "0", 40),
+        label("TotalReward", 200, -110, 300, 70, "0", 52),
+    ]
+    names = [label(f"{n}Caption", -150, y, 300, 60, n, 36)
+             for n, y in (("Coins", 150), ("Stamina", 70), ("Kills", -10), ("Total", -110))]
+    return [
+        panel("ObjectiveDialog", [
+            label("Title", 0, 250, 1000, 80, "Objective", 56),
+            label("ObjectiveText", 0, 60, 1200, 240, "", 40),
+            btn("OkBtn", 0, -250, 300, 110, "Hunt!", gh("ObjectiveOkBtnClicked")),
+        ], active=False),
+        panel("BlackScreen", [
+            ui("StoryText", 0, 80, 1400, 400, [text("", 40),
+                                                C("TextTyper", letterPause=0.03,
+                                                  okbutton=UI + "/StoryStart")]),
+            btn("SkipStory", 760, 440, 240, 90, "Skip", gh("skip"), gh("ObjectiveOkBtnClicked"),
+                switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False)),
+        ], color=(0, 0, 0), active=False),
+        # Shown by the story typer 3 s after the story starts, and kept after the story ends.
+        btn("StoryStart", 0, -380, 340, 110, "Begin", gh("ObjectiveOkBtnClicked"),
+            switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False), active=False),
+        panel("PauseDialog", [
+            label("Title", 0, 250, 600, 80, "Paused", 56),
+            btn("Resume", 0, 100, 360, 100, "Resume", gh("ResumeBtnClicked")),
+            btn("Restart", 0, -20, 360, 100, "Restart", gh("RestartBtnClicked")),
+            btn("Home", 0, -140, 360, 100, "Home", gh("HomeBtnClicked")),
+            btn("Quests", 0, -260, 360, 100, "Quests", switch("/Canvas/QuestPanel", True)),
+        ], active=False),
+        panel("CompleteDialog", names + reward_rows + [
+            label("Title", 0, 300, 900, 90, "Level Complete", 60),
+            btn("VideoBtn", -420, -300, 300, 100, "Double it", gh("VideoButtonClicked")),
+            btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
+            btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
+            btn("NextBtn", 560, -300, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
+            btn("MoreGame", 760, 440, 240, 90, "More", gh("CP")),
+        ], active=False),
+        panel("FailDialog", [
+            label("Title", 0, 200, 900, 90, "The hunt failed", 60),
+            btn("Restart", -200, -150, 320, 110, "Try again", gh("RestartBtnClicked")),
+            btn("Home", 200, -150, 320, 110, "Home", gh("HomeBtnClicked")),
+        ], active=False),
+        ui("CompleteSplash", 0, 0, 1000, 200, [image((0.1, 0.4, 0.1)), text("Well hunted!", 72)],
+           active=False),
+        ui("FailSplash", 0, 0, 1000, 200, [image((0.4, 0.1, 0.1)), text("You are hurt...", 72)],
+           active=False),
+        ui("DamageEffect", 0, 0, 1920, 1080, [image((0.8, 0, 0), "hurt", False)], active=False),
+        # Covers scene changes; it takes every touch while it is shown.
+        panel("BlackImg", [], color=(0, 0, 0), active=False),
+    ]
+
+
+def quest_panel(path, days=4):
+    from menu import quest_days
+    return quest_days(path)
+
+
+def tutorial_ui():
+    T = "/Canvas/TutorialUI"
+    tut = call(T, "TutorialScript", "OkbtnClicked")
+    steps = [
+        ("Step1", -660, -290, "Drag here"),
+        ("Step2", 700, -200, "Pick"),
+        ("Step3", 420, -440, "Skill"),
+        ("Step4", 0, 480, "Targets"),
+        ("Step5", 0, -300, "Go!"),
+    ]
+    btns = [btn(n, x, y, 220, 110, t, tut, active=(i == 0)) for i, (n, x, y, t) in enumerate(steps)]
+    hands = [ui(f"Hand{i + 1}", x + 120, y + 90, 80, 80, [image((1, 0.9, 0.7), "hand", False)],
+                active=(i == 0)) for i, (_, x, y, _) in enumerate(steps)]
+    texts = [
+        "Welcome, hunter. Drag the stick to move; the further you drag, the faster you run.",
+        "When something can be picked up, the Pick button appears. Press it to take the herb, "
+        "plant or carcass in your jaws.",
+        "Skills you own light up here. A skill strikes every animal close around you.",
+        "The counter shows how many targets remain. Strike prey and spring away before it strikes back.",
+        "Your health, stamina and experience sit top left. Now go and hunt!",
+    ]
+    return ui("TutorialUI", 0, 0, 1920, 1080, [
+        image((0.05, 0.1, 0.05), "tutorial"),
+        C("TutorialScript", Btns=[f"{T}/{s[0]}" for s in steps],
+          Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
+          Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],
+        [label("Text", 0, 250, 1400, 250, texts[0], 40)] + btns + hands + [
+            btn("SkipBtn", 820, 480, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"))],
+        active=False)
+
+
+def loading():
+    return ui("Loading", 0, 0, 1920, 1080, [
+        image((0.02, 0.02, 0.02), "loading"), C("LoadingScript", LoadingText="/Canvas/Loading/Text")
+    ], [
+        ui("BarHolder", 0, -300, 1000, 40, [image((0.2, 0.2, 0.2), "bar_bg", False)], [
+            ui("Bar", 0, 0, 1000, 40, [image((0.9, 0.7, 0.2), "bar", False, 0.0)])]),
+        label("Text", 0, -220, 1000, 60, "Loading...", 36),
+    ], active=False)
+
+
+def build_gameplay():
+    from menu import quest_days
+    levels = build_levels()
+    poses = [obj(f"Start{n + 1}", pos=p, rot=r) for n, (p, r) in enumerate(START_POSES)]
+    sounds = obj("Sounds", children=[
+        sound("Angry", "angry_growl", 2), sound("Complete", "complete_fanfare", 3),
+        sound("Fail", "fail_sting", 2), sound("Coin", "coin", 0.5),
+        obj("Music", [C("AudioSource", clip="savanna_theme", length=120, loop=True,
+                        play_on_awake=True)], active=False),
+        sound("BearAttack", "bear_attack"), sound("BearDie", "bear_die"),
+        sound("DeerAttack", "deer_attack"), sound("DeerDie", "deer_die"),
+        sound("PigAttack", "pig_attack"), sound("PigDie", "pig_die"),
+        sound("FoxAttack", "fox_attack"), sound("FoxDie", "fox_die"),
+        sound("Pick", "pick_chime", 0.5),
+    ])
+    S = "/Sounds/"
+    handler = C(GH,
+                Testing=False, testLevel=1, testMode=1,
+                Env=["/Environments/Snow", "/Environments/Desert", "/Environments/Forest"],
+                PauseDialog=UI + "/PauseDialog", CompleteDialog=UI + "/CompleteDialog",
+                FailDialog=UI + "/FailDialog", ObjectiveDialog=UI + "/ObjectiveDialog",
+                GameplayButtons=BTNS,
+                skillunlocked=[f"{BTNS}/Skill{n}/Locked" for n in range(1, 6)],
+                Objectives=OBJECTIVES, cubobjectives=STORIES,
+                blackscreenText=UI + "/BlackScreen", screenText=UI + "/BlackScreen/StoryText",
+                HealthText=UI + "/HUD/HealthText", StaminaText=UI + "/HUD/StaminaText",
+                ExpereienceText=UI + "/HUD/ExperienceText", TargetCount=UI + "/HUD/TargetCount",
+                HealthBar=UI + "/HUD/HealthBar", StaminaBar=UI + "/HUD/StaminaBar",
+                ExpereinceBar=UI + "/HUD/ExperienceBar",
+                CashText=UI + "/HUD/CashText", DiamondText=UI + "/HUD/DiamondText",
+                ObjectiveText=UI + "/ObjectiveDialog/ObjectiveText",
+                cam="/Cameras/cam", cam2="/Cameras/cam2", Player=PH, LevelsObject="/Levels",
+                PlayerPos=[f"/PlayerPositions/Start{n}" for n in range(1, 21)],
+                ManinCamera="/MainCamera",
+                AngrySound=S + "Angry", CompleteSound=S + "Complete", FailSound=S + "Fail",
+                CoinSound=S + "Coin", GPSound=S + "Music",
+                BearAttackSound=S + "BearAttack", BearDieSound=S + "BearDie",
+                DeerAttackSound=S + "DeerAttack", DeerDieSound=S + "DeerDie",
+                PigAttackSound=S + "PigAttack", PigDieSound=S + "PigDie",
+                FoxAttackSound=S + "FoxAttack", FoxDieSound=S + "FoxDie",
+                DamageEffect=UI + "/DamageEffect", Family="/Family", InsGhost="/InsGhost",
+                family2="/family2", AttackingAnimal="", Mat=["SkySnow", "SkyDay"],
+                GameplayUI=UI, TutorialUI="/Canvas/TutorialUI", SnowParticals="/SnowParticals",
+                CoinsRewardText=UI + "/CompleteDialog/CoinsReward",
+                StaminaRewardText=UI + "/CompleteDialog/StaminaReward",
+                KilsRewardText=UI + "/CompleteDialog/KillsReward",
+                TotalRewardText=UI + "/CompleteDialog/TotalReward",
+                NextBtn=UI + "/CompleteDialog/NextBtn", CompleteSplash=UI + "/CompleteSplash",
+                FailSplash=UI + "/FailSplash", runByDefault="/RunEvent",
+                Cheetahlevel2=["/family2/Cub1", "/family2/Cub2"], Cheetahlevel3="/Cheetahlevel3",
+                Cheetahpsolevel2="/Cheetahpsolevel2")
+    objects = [
+        obj("GameManager", [handler]),
+        obj("RunEvent", [C("AnimalStartEvent")]),
+        obj("WaterEvents", [C("WaterHandlerScript")]),
+        obj("QuestTracker", [C("DailyQuestScript", chestTimer="/Canvas/QuestPanel/Timer",
+                               TimeInMintues=1440,
+                               TotalDays=[f"/Canvas/QuestPanel/Day{d}" for d in range(1, 5)])]),
+        obj("MainCamera", [C("Camera", far_clip=600),
+                           C("OrbitCamera", target=PH, distance=9, height=6)]),
+        obj("Cameras", children=[obj("cam", active=False), obj("cam2", active=False)]),
+        obj("Environments", children=[
+            obj("Snow", [visual("plane", (0.92, 0.94, 0.98), (400, 0.1, 400))], active=False),
+            obj("Desert", [visual("plane", (0.85, 0.72, 0.45), (400, 0.1, 400))], active=False),
+            obj("Forest", [visual("plane", (0.3, 0.5, 0.25), (400, 0.1, 400))], active=False)]),
+        obj("SnowParticals", [visual("box", (1, 1, 1), (60, 0.05, 60))], pos=(0, 12, 20),
+            active=False),
+        player(),
+        obj("PlayerPositions", children=poses),
+    ] + family_objects() + [
+        obj("InsGhost", [visual("box", (0.7, 0.3, 0.3), (0.8, 0.3, 1.2)),
+                         C("Collider", size=[1.6, 1.6, 1.6])], tag="Ghost", active=False),
+        obj("FinalPos", [visual("cone", (0.2, 0.6, 1), (0.6, 3, 0.6))], pos=(0, 0, 50),
+            active=False),
+        obj("Cutscenes", children=[
+            obj("DrinkScene", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.5, 1.8))], pos=(0, 0, 37),
+                active=False)]),
+        obj("Levels", children=levels),
+        sounds,
+        ui("Canvas", 0, 0, 1920, 1080, [], [
+            ui("GameplayUI", 0, 0, 1920, 1080, [], [hud(), gameplay_buttons()] + dialogs()),
+            quest_days("/Canvas/QuestPanel", "/QuestTracker", closable=True),
+            tutorial_ui(),
+            loading(),
+        ]),
+    ]
+    return {"name": "Gameplay", "objects": objects}

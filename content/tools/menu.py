@@ -1,0 +1,374 @@
+"""The main menu scene (build index 0, "MainMenu")."""
+from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
+                lock_overlay, sound)
+
+M = "/MenuManager"
+MM = "MainMenuScript"
+CV = "/Canvas"
+ITEMS = CV + "/MainMenuItems"
+CAR = CV + "/AnimalPanel"
+CS = "CarSelectionScript"
+LV = CV + "/LevelPanel"
+SK = CV + "/SkillPanel"
+
+FLAG_COLOURS = [(0.8, 0.1, 0.1), (0.1, 0.3, 0.8), (0.1, 0.6, 0.2), (0.9, 0.8, 0.1),
+                (0.9, 0.5, 0.1), (0.5, 0.1, 0.6)]
+
+# Captions of the quest days, in the order of the tasks' rows.
+QUEST_CAPTIONS = [
+    ["Hunt 10 rabbits", "Run 3000 m", "Hunt 10 foxes", "Hunt 30 animals", "Run 5000 m"],
+    ["Hunt 10 foxes", "Run 2500 m", "Hunt 10 ibex", "Hunt 30 animals", "Run 5000 m"],
+    ["Hunt 12 foxes", "Run 2500 m", "Hunt 15 deer", "Hunt 40 animals", "Run 6000 m"],
+    ["Hunt 15 rabbits", "Run 2000 m", "Hunt 10 pigs", "Hunt 50 animals", "Run 5000 m"],
+]
+
+WOLF_PRICES = [0, 300, 600, 1000, 1500]   # cash
+ENV_PRICES = [0, 20, 40]                   # diamonds; environment 1 is everyone's
+SKILL_PRICES = [0, 20, 40, 60, 80]         # diamonds; skill 1 is not for sale
+
+
+def m(op, arg=None):
+    return call(M, MM, op, arg)
+
+
+def cs(op, arg=None):
+    return call(CAR, CS, op, arg)
+
+
+def quest_days(path, script, closable=True):
+    days = []
+    for d in range(4):
+        rows = []
+        for n in range(5):
+            rows.append(prefab("task_row", f"Task{n + 1}", set_={
+                "": {"RectTransform": {"anchored_position": [0, 260 - n * 110]}},
+                "#0": {"Text": {"text": QUEST_CAPTIONS[d][n]}},
+                "#4": {"Button": {"on_click": [call(script, "DailyQuestScript", "GetReward",
+                                                    n + 1)]}},
+            }))
+        days.append(ui(f"Day{d + 1}", 0, -40, 1000, 700, [], rows, active=False))
+    children = [label("Title", 0, 440, 800, 80, "Daily Quests", 56),
+                label("Timer", 0, 370, 600, 60, "Ready", 36)] + days
+    if closable:
+        children.append(btn("Close", 860, 460, 140, 90, "X", switch(path, False)))
+    return panel(path.rsplit("/", 1)[1], children, active=False)
+
+
+def menu_player():
+    # Children by index: 0 body, 1 head, 2..6 skill previews 1..5, 7 the shared aura.
+    colours = [(1, 0.6, 0.1), (0.6, 0.3, 1), (0.2, 0.8, 1), (1, 0.2, 0.2), (0.9, 0.9, 0.2)]
+    kids = [obj("Body", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.8, 1.8))]),
+            obj("Head", [visual("sphere", (0.95, 0.75, 0.3), (0.5, 0.5, 0.5))], pos=(0, 0.4, 1))]
+    kids += [obj(f"Skill{i + 1}Preview", [visual("sphere", colours[i], (4, 0.3, 4)),
+                                          C("DisabledParticals")], active=False) for i in range(5)]
+    kids.append(obj("SkillAura", [visual("cylinder", (1, 1, 0.6), (2, 0.05, 2))], active=False))
+    return obj("MenuCheetah", [C("TextureChangeScript", mat=["CheetahGold", "CheetahSnow",
+                                                             "CheetahNight", "CheetahRed",
+                                                             "CheetahKing"])], kids, pos=(0, 0, 5))
+
+
+def flags():
+    # Flag 0 is "no flag chosen yet": it holds the welcome dialog, so the dialog shows until a
+    # name and flag are confirmed.
+    pictures = [ui("Flag0", 0, 0, 1920, 1080, [], [name_dialog()])]
+    for i, c in enumerate(FLAG_COLOURS):
+        pictures.append(ui(f"Flag{i + 1}", -800, 470, 90, 60, [image(c, f"flag{i + 1}", False)],
+                           active=False))
+    return ui("Flags", 0, 0, 1920, 1080, [], pictures)
+
+
+def name_dialog():
+    D = ITEMS + "/Flags/Flag0/NameDialog"
+    flag_buttons = []
+    for i, c in enumerate(FLAG_COLOURS):
+        x = -375 + i * 150
+        flag_buttons.append(ui(f"FlagBtn{i + 1}", x, -20, 120, 80, [
+            image(c, f"flag{i + 1}"), button(call(D, "EnterNameAndFlagScript", "EnterNamesFlags",
+                                                  i + 1))],
+            [ui("Chosen", 0, -55, 120, 12, [image((1, 1, 1), "underline", False)],
+                active=False)]))
+    return panel("NameDialog", [
+        label("Title", 0, 300, 1000, 80, "Name your cheetah", 56),
+        ui("NameInput", 0, 150, 700, 90, [image((0.9, 0.9, 0.9), "field"), text("", 40),
+                                           C("InputField", character_limit=16)]),
+        label("FlagCaption", 0, 70, 700, 60, "Choose your flag", 36),
+        ui("FlagRow", 0, 0, 1000, 200, [], flag_buttons),
+        ui("NoFlag", 0, -120, 40, 40, [image((0.5, 0.5, 0.5), "question", False)]),
+        btn("OkBtn", 120, -300, 260, 100, "OK", call(D, "EnterNameAndFlagScript", "OkBtnClicked"),
+            interactable=False),
+        btn("Later", -200, -300, 260, 100, "Later", switch(ITEMS + "/Flags/Flag0", False)),
+    ], comps=[C("EnterNameAndFlagScript",
+                Flags=[D + "/NoFlag"] + [f"{D}/FlagRow/FlagBtn{i + 1}/Chosen"
+                                         for i in range(len(FLAG_COLOURS))],
+                InputField=D + "/NameInput", OKBtn=D + "/OkBtn", Handler=M)], active=True)
+
+
+def gift():
+    G = CV + "/GiftDialog"
+    dialog = panel("GiftDialog", [
+        ui("Backdrop", 0, 0, 900, 700, [image((0.2, 0.15, 0.05), "chest_bg", False)]),
+        label("Title", 0, 280, 800, 80, "Daily Gift", 56),
+        ui("Closed", 0, 0, 800, 400, [], [
+            ui("Chest", 0, 50, 300, 200, [image((0.6, 0.4, 0.1), "chest", False)]),
+            btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"))]),
+        ui("Reward", 0, 0, 800, 400, [], [
+            label("Amount", 0, 60, 400, 100, "+0", 72),
+            btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),
+                switch(G + "/Reward", False), switch(G + "/Closed", True))], active=False),
+    ], active=False)
+    return dialog
+
+
+def main_items():
+    I = ITEMS
+    attr_rows = []
+    for i, (name, op, lvl, amt) in enumerate([
+            ("Health", "HealthAttributeBtnClicked", "HealthLevel", "HealthPrice"),
+            ("Defence", "DefenceAttributeBtnClicked", "DefenceLevel", "DefencePrice"),
+            ("Attack", "AttackAttributeBtnClicked", "AttackLevel", "AttackPrice")]):
+        y = 60 - i * 110
+        attr_rows += [label(f"{name}Caption", -260, y, 220, 80, name, 34),
+                      label(lvl, -80, y, 120, 80, "1", 34),
+                      btn(f"{name}Upgrade", 120, y, 240, 90, "Upgrade", m(op)),
+                      label(amt, 320, y, 140, 80, "100", 34)]
+    upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
+                     [btn("Close", 860, 460, 140, 90, "X", switch(I + "/UpgradePanel", False))],
+                     active=False)
+    settings = panel("SettingsPanel", [
+        label("Title", 0, 300, 800, 80, "Settings", 56),
+        btn("Low", -300, 150, 220, 90, "Low", m("SelectQuality", 1),
+            children=[ui("LowQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("Medium", 0, 150, 220, 90, "Medium", m("SelectQuality", 2),
+            children=[ui("MedQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("High", 300, 150, 220, 90, "High", m("SelectQuality", 3),
+            children=[ui("HighQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("SoundOnBtn", -150, 0, 240, 90, "Sound on", m("SelectSound", 0),
+            children=[ui("SoundOn", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("SoundOffBtn", 150, 0, 240, 90, "Sound off", m("SelectSound", 1),
+            children=[ui("SoundOff", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("Male", -150, -150, 240, 90, "Male", m("GenderClick", 1),
+            children=[ui("Icon", 0, 0, 10, 10, []),
+                      ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("Female", 150, -150, 240, 90, "Female", m("GenderClick", 2),
+            children=[ui("Icon", 0, 0, 10, 10, []),
+                      ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
+        btn("RateUs", -150, -300, 240, 90, "Rate us", m("RateUsBtn")),
+        btn("MoreGames", 150, -300, 240, 90, "More games", m("MoreAppsBtn")),
+        btn("Close", 860, 460, 140, 90, "X", switch(I + "/SettingsPanel", False)),
+    ], active=False)
+    stats = panel("StatsPanel", [
+        label("Title", 0, 300, 800, 80, "Your cheetah", 56),
+        label("LevelStats", 0, 180, 600, 60, "1", 36),
+        label("ExperienceStats", 0, 110, 600, 60, "0 / 1000", 36),
+        label("Hunted", 0, 40, 600, 60, "0", 36),
+        label("HealthStats", 0, -30, 600, 60, "100", 36),
+        label("AttackStats", 0, -100, 600, 60, "10", 36),
+        label("DefenceStats", 0, -170, 600, 60, "5", 36),
+        btn("Close", 860, 460, 140, 90, "X", switch(I + "/StatsPanel", False)),
+    ], active=False)
+    modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name))
+             for i, name in enumerate(["Desert", "Savanna", "Jungle"])]
+    skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n))
+              for n in range(1, 6)]
+    return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
+        ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
+        label("Name", -600, 470, 300, 60, "abc", 36),
+        label("PlayerLevel", -400, 470, 160, 60, "LVL 1", 32),
+        label("CP", -250, 470, 160, 60, "CP 10", 32),
+        ui("ExperienceBar", -600, 420, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
+        label("Experience", -600, 390, 400, 40, "0 / 1000", 24),
+        label("Cash", 500, 470, 200, 60, "0", 36),
+        label("Diamonds", 750, 470, 200, 60, "0", 36),
+        btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
+        btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
+        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True)),
+        btn("SkillsBtn", 400, -170, 300, 100, "Skills", switch(SK, True)),
+        btn("UpgradesBtn", -400, -300, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
+        btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
+        btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
+        btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True)),
+        btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall")),
+        # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
+        # button on the chest picture.
+        btn("GiftBtn", -800, 200, 200, 120, "Gift", switch(CV + "/GiftDialog", True), children=[
+            ui("Ready", 80, 50, 40, 40, [image((1, 0.2, 0.2), "dot", False)], active=False),
+            btn("Chest", 0, -100, 120, 70, "Open", switch(CV + "/GiftDialog", True))]),
+        label("GiftTimer", -800, 90, 200, 50, "Ready", 28),
+    ] + modes + skills + [upgrades, settings, stats, flags()], active=False)
+
+
+def animal_panel():
+    P = CAR
+    skin_btns = []
+    for n in range(1, 6):
+        skin_btns.append(btn(f"Skin{n}", -700 + (n - 1) * 150, -300, 130, 130, f"{n}",
+                             cs("PlayerTextureBtnClicked", n), children=[
+                                 ui("Highlight", 0, -75, 120, 12,
+                                    [image((1, 1, 0.3), "underline", False)], active=False)]))
+    env_btns = []
+    for k in range(1, 4):
+        # The animator on the button is switched on while the environment is highlighted.
+        env_btns.append(ui(f"Env{k}", 300 + (k - 1) * 200, -300, 180, 130, [
+            image((0.3, 0.4, 0.5), f"env{k}"), text(["Snow", "Desert", "Forest"][k - 1], 28),
+            button(cs("EnvSelectionClicked", k)),
+            C("Animator", clips=[{"name": "Pulse", "length": 1}])], [
+            ui("Highlight", 0, -75, 170, 12, [image((1, 1, 0.3), "underline", False)],
+               active=False),
+            btn("Buy", 0, 100, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k)),
+            lock_overlay("Locked", 180, 130)]))
+    powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
+                  cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
+                  children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
+              for n in range(1, 6)]
+    return panel("AnimalPanel", [
+        label("Title", 0, 460, 800, 80, "Choose your cheetah", 56),
+        label("Cash", 500, 470, 200, 60, "0", 36),
+        label("Diamonds", 750, 470, 200, 60, "0", 36),
+        btn("Left", -500, 0, 120, 120, "<", cs("LeftButtonClicked")),
+        btn("Right", 500, 0, 120, 120, ">", cs("RightButtonClicked")),
+        label("Price", 0, -120, 300, 60, "", 40),
+        ui("CoinImage", -180, -120, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
+        btn("BuyBtn", 0, -200, 260, 90, "Buy", switch(P + "/BuyDialog", True), active=False),
+        btn("SelectBtn", 300, -200, 260, 90, "Select", cs("SelectButtonClicked"),
+            children=[lock_overlay("Locked", 260, 90, active=False)]),
+        btn("Back", -860, 460, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False)),
+        btn("VideoBtn", -300, -200, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
+        label("PowerPrice", -250, 200, 300, 60, "", 32),
+        btn("BuyPower", -250, 260, 220, 80, "Buy power", cs("buyskillbtnclicked"), active=False),
+    ] + skin_btns + env_btns + powers + [
+        panel("BuyDialog", [
+            label("Ask", 0, 100, 900, 100, "Buy this cheetah?", 48),
+            btn("Yes", -200, -100, 260, 100, "Yes", cs("YesButtonClickedBuyDialog")),
+            btn("No", 200, -100, 260, 100, "No", cs("NoButtonClickedBuyDialog")),
+        ], w=1000, h=500, active=False),
+        panel("NotEnoughCash", [
+            label("Say", 0, 60, 900, 100, "Not enough cash. Hunt more!", 44),
+            btn("Ok", 0, -120, 260, 100, "OK", cs("OkButtonNotEnoughCash")),
+        ], w=1000, h=500, active=False),
+        ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
+                                          text("Not enough gems", 40), C("DestroyScript")],
+           active=False),
+    ], comps=[C(CS, cashText=ITEMS + "/Cash", CashTextShop=P + "/Cash",
+                DiamondText=ITEMS + "/Diamonds", DiamondTextShop=P + "/Diamonds",
+                BuyButton=P + "/BuyBtn", Locked=P + "/SelectBtn/Locked",
+                VehiclePriceText=P + "/Price", CoinImage=P + "/CoinImage",
+                BuyDialog=P + "/BuyDialog", NotEnoughCashDialog=P + "/NotEnoughCash",
+                buyskillbtn=P + "/BuyPower", skillpricettext=P + "/PowerPrice",
+                skillprice=SKILL_PRICES,
+                skilllocked=[f"{P}/Power{n}/Locked" for n in range(1, 6)],
+                VideoButton=P + "/VideoBtn", VideoBtnShop=ITEMS + "/AdBtn",
+                WolfPrices=WOLF_PRICES, Wolf=[f"/Showroom/Skin{n}" for n in range(1, 6)],
+                BtnHighLight=[f"{P}/Skin{n}/Highlight" for n in range(1, 6)],
+                EnvLocked=[f"{P}/Env{k}/Locked" for k in range(1, 4)],
+                EnvHighLight=[f"{P}/Env{k}/Highlight" for k in range(1, 4)],
+                EnvPrices=ENV_PRICES, NotEnoughText=P + "/NotEnough", Can=P,
+                Loading=CV + "/Loading")])
+
+
+def level_panel():
+    buttons = []
+    for n in range(1, 21):
+        col, row = (n - 1) % 5, (n - 1) // 5
+        buttons.append(prefab("level_button", f"Level{n}", set_={
+            "": {"RectTransform": {"anchored_position": [-440 + col * 220, 250 - row * 160]},
+                 "Text": {"text": str(n)},
+                 "Button": {"on_click": [call(LV, "LevelSelectionScript", "LevelButtonClicked", n),
+                                         call(LV, "LevelSelectionScript", "LoadLevel")]}}}))
+    return panel("LevelPanel", [label("Title", 0, 460, 800, 80, "Choose a level", 56)] + buttons +
+                 [btn("Back", -860, 460, 160, 90, "Back", switch(LV, False))],
+                 comps=[C("LevelSelectionScript",
+                          locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)])])
+
+
+def skill_panel():
+    skills = [btn(f"Skill{n}", -440 + (n - 1) * 220, 100, 180, 180, f"Skill {n}",
+                  call(SK, "SkillSelection", "checkskillstatus", n - 1),
+                  call(SK, "SkillSelection", "skillunlock", n - 1),
+                  children=[ui("Locked", 70, 70, 40, 40, [image((0.1, 0.1, 0.1), "lock", False)])])
+              for n in range(1, 6)]
+    return panel("SkillPanel", [
+        label("Title", 0, 460, 800, 80, "Skills", 56),
+        label("Diamonds", 750, 470, 200, 60, "0", 36),
+        label("Price", 0, -120, 400, 60, "", 40),
+        btn("Buy", 0, -220, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
+            active=False),
+        btn("Back", -860, 460, 160, 90, "Back", switch(SK, False)),
+        ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
+                                          text("Not enough gems", 40), C("DestroyScript")],
+           active=False),
+    ] + skills, comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/Price",
+                         Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
+                         skillprice=SKILL_PRICES,
+                         skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
+
+
+def anim_items():
+    return ui("AnimItems", 0, 0, 1920, 1080, [image((0, 0, 0), "intro")], [
+        label("StoryText", 0, 0, 1600, 200, "", 48),
+        btn("Skip", 820, -460, 200, 90, "Skip", m("MainStart"), active=False),
+    ])
+
+
+def loading():
+    return ui("Loading", 0, 0, 1920, 1080, [
+        image((0.02, 0.02, 0.02), "loading"), C("LoadingScript", LoadingText=CV + "/Loading/Text")
+    ], [
+        ui("BarHolder", 0, -300, 1000, 40, [image((0.2, 0.2, 0.2), "bar_bg", False)], [
+            ui("Bar", 0, 0, 1000, 40, [image((0.9, 0.7, 0.2), "bar", False, 0.0)])]),
+        label("Text", 0, -220, 1000, 60, "Loading...", 36),
+    ], active=False)
+
+
+def build_menu():
+    I = ITEMS
+    menu = C(MM, SoundOn=I + "/SettingsPanel/SoundOnBtn/SoundOn",
+             SoundOff=I + "/SettingsPanel/SoundOffBtn/SoundOff",
+             LowQ=I + "/SettingsPanel/Low/LowQ", MedQ=I + "/SettingsPanel/Medium/MedQ",
+             HighQ=I + "/SettingsPanel/High/HighQ", MainenuSound="/Sounds/MenuMusic",
+             CashText=I + "/Cash", CashTextShop=CAR + "/Cash", Diamondtext=I + "/Diamonds",
+             DiamondTextShop=CAR + "/Diamonds", GiftDialog=CV + "/GiftDialog",
+             GifBtn=I + "/GiftBtn", chestTimer=I + "/GiftTimer", TimeInMintues=1440,
+             ExperienceBar=I + "/ExperienceBar", NameText=I + "/Name",
+             PlayerLevelText=I + "/PlayerLevel", PlayerLevelTextStats=I + "/StatsPanel/LevelStats",
+             CPText=I + "/CP", ExperienceText=I + "/Experience",
+             ExperienceTextStats=I + "/StatsPanel/ExperienceStats",
+             HuntedAnimalsText=I + "/StatsPanel/Hunted",
+             HealthTextStats=I + "/StatsPanel/HealthStats",
+             AttackTextStats=I + "/StatsPanel/AttackStats",
+             DefenceTextStats=I + "/StatsPanel/DefenceStats",
+             HealthAttributeText=I + "/UpgradePanel/HealthLevel",
+             HealthAmount=I + "/UpgradePanel/HealthPrice",
+             DefenceAttributeText=I + "/UpgradePanel/DefenceLevel",
+             DefenceAmount=I + "/UpgradePanel/DefencePrice",
+             AttackattributeText=I + "/UpgradePanel/AttackLevel",
+             AttackAmount=I + "/UpgradePanel/AttackPrice",
+             MaleBtn=I + "/SettingsPanel/Male", FemaleBtn=I + "/SettingsPanel/Female",
+             Flag=[f"{I}/Flags/Flag{i}" for i in range(len(FLAG_COLOURS) + 1)],
+             Loading=CV + "/Loading", MainMenuItems=I, AnimItems=CV + "/AnimItems",
+             skipbtn=CV + "/AnimItems/Skip", DisplayText=CV + "/AnimItems/StoryText",
+             Player="/MenuCheetah")
+    # The opening animation: it shows the skip button, starts the story texts and, at its end,
+    # hands over to the menu.
+    opening = C("Animator", flags={"Opening": True}, clips=[{
+        "name": "Opening", "length": 36, "loop": False, "events": [
+            {"time": 0.5, "op": "skipon"}, {"time": 1.0, "op": "DisplayText1"},
+            {"time": 36, "op": "AnimEnd"}]}])
+    objects = [
+        obj("MenuManager", [menu, C("AnimationEnd"), opening]),
+        obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
+                               TimeInMintues=1440,
+                               TotalDays=[f"{CV}/QuestPanel/Day{d}" for d in range(1, 5)])]),
+        obj("MainCamera", [C("Camera")], pos=(0, 2, -4)),
+        menu_player(),
+        obj("Showroom", children=[
+            obj(f"Skin{n}", [visual("box", c, (0.7, 0.8, 1.8))], pos=(0, 0, 5), active=(n == 1))
+            for n, c in enumerate([(0.95, 0.75, 0.3), (0.95, 0.95, 0.95), (0.2, 0.2, 0.25),
+                                   (0.8, 0.3, 0.2), (0.9, 0.8, 0.4)], start=1)]),
+        obj("Sounds", children=[obj("MenuMusic", [C("AudioSource", clip="menu_theme", length=90,
+                                                    loop=True)])]),
+        ui("Canvas", 0, 0, 1920, 1080, [], [
+            main_items(), animal_panel(), level_panel(), skill_panel(),
+            quest_days(CV + "/QuestPanel", "/QuestManager"), gift(), anim_items(), loading(),
+        ]),
+    ]
+    return {"name": "MainMenu", "objects": objects}

@@ -1,0 +1,102 @@
+"""Prefabs: one per animal kind, and the small things levels and screens repeat."""
+from ui import C, obj, visual, image, text, ui, btn, call, lock_overlay
+
+# kind: (tag-free name, colour, body size, nav speed, fight clip length, strike moment)
+# The strike comes late in the clip so a cheetah that hits and springs away takes no blow.
+ANIMALS = {
+    "Rabbit": ((0.85, 0.8, 0.7), (0.5, 0.4, 0.7), 3.0, 1.0, 0.6),
+    "Fox": ((0.9, 0.45, 0.15), (0.6, 0.6, 1.1), 3.2, 1.4, 0.9),
+    "Deer": ((0.6, 0.4, 0.25), (0.8, 1.3, 1.6), 3.5, 1.6, 1.0),
+    "Ibex": ((0.55, 0.5, 0.4), (0.8, 1.1, 1.4), 3.0, 1.5, 1.0),
+    "Sheep": ((0.95, 0.95, 0.9), (0.8, 0.9, 1.2), 2.0, 1.8, 1.2),
+    "Bear": ((0.3, 0.2, 0.15), (1.4, 1.6, 2.0), 3.0, 1.2, 0.7),
+    "Moose": ((0.35, 0.25, 0.2), (1.2, 1.9, 2.2), 2.5, 1.8, 1.1),
+    "Pig": ((0.6, 0.45, 0.4), (0.8, 0.7, 1.2), 2.5, 1.5, 1.0),
+    "Scorpio": ((0.2, 0.15, 0.1), (0.6, 0.3, 0.8), 2.0, 1.3, 0.8),
+}
+
+
+def health_bar():
+    # child 0 / child 0 of the holder carries the bar the animal finds at activation
+    return obj("HealthBar", children=[
+        obj("Frame", [visual("quad", (0.1, 0.1, 0.1), (1.2, 0.15, 0.01))], [
+            obj("Fill", [image((0.8, 0.1, 0.1), "bar", False, 1.0),
+                         visual("quad", (0.8, 0.1, 0.1), (1.2, 0.12, 0.01))])
+        ])
+    ], pos=(0, 2.2, 0))
+
+
+def animal(kind):
+    colour, size, speed, clip, strike = ANIMALS[kind]
+    body = obj("Body", [visual("box", colour, size)], pos=(0, size[1] / 2, 0))
+    head = obj("Head", [visual("sphere", colour, (0.5, 0.5, 0.5))], pos=(0, size[1], size[2] / 2))
+    arrow = obj("TargetArrow", [visual("cone", (1, 0.85, 0.1), (0.5, 0.6, 0.5))],
+                pos=(0, size[1] + 1.2, 0), active=False)
+    glow = obj("TargetGlow", [visual("cylinder", (1, 0.9, 0.3), (2.4, 0.05, 2.4))], active=False)
+    if kind == "Ibex":
+        horns = obj("Horns", [visual("cone", (0.9, 0.85, 0.7), (0.3, 0.6, 0.3))],
+                    pos=(0, size[1] + 0.4, size[2] / 2))
+        children = [body, health_bar(), arrow, horns, glow]
+    else:
+        children = [body, head, arrow, health_bar(), glow]
+    clips = [
+        {"name": "Moving", "length": 0.8, "loop": True},
+        {"name": "Fighting", "length": clip, "loop": True,
+         "events": [{"time": strike, "op": "Damage"}]},
+        {"name": "Dead", "length": 1.0, "loop": False},
+    ]
+    return {"root": obj(kind, [
+        C("EnemyScript", AnimalTyp=kind),
+        C("Animator", clips=clips),
+        C("NavAgent", speed=speed),
+        C("Collider", size=[1.5, 1.5, 1.5], center=[0, 0.75, 0]),
+        C("MinimapMarker", enabled=False, icon="prey", color=[1, 0.2, 0.2]),
+    ], children)}
+
+
+def pickup(name, tag, colour, shape="cylinder", size=(0.8, 0.8, 0.8), box=(1.2, 1.2, 1.2),
+           marker=False):
+    comps = [visual(shape, colour, size), C("Collider", size=list(box))]
+    if marker:
+        comps.append(C("MinimapMarker", icon=name.lower(), color=list(colour)))
+    return {"root": obj(name, comps, tag=tag)}
+
+
+def level_button(n):
+    # the overlay is the last child, so it lies over the button and takes the touch
+    return None
+
+
+PREFABS = {}
+
+
+def build():
+    for kind in ANIMALS:
+        PREFABS[kind.lower()] = animal(kind)
+    PREFABS["coin"] = pickup("Coin", "Coin", (1, 0.8, 0.1), "cylinder", (0.8, 0.1, 0.8))
+    PREFABS["checkpoint"] = pickup("Checkpoint", "Check1", (0.2, 0.6, 1), "cylinder",
+                                   (2, 0.1, 2), (2.5, 2, 2.5))
+    PREFABS["herb"] = pickup("Herb", "Herb", (0.3, 0.8, 0.3), "sphere", (0.6, 0.6, 0.6),
+                             (1.6, 1.6, 1.6))
+    PREFABS["plant"] = pickup("Plant", "Plant", (0.2, 0.7, 0.2), "cone", (0.5, 1, 0.5),
+                              (1.6, 1.6, 1.6), marker=True)
+    PREFABS["power"] = pickup("Power", "power", (0.6, 0.3, 1), "sphere", (0.7, 0.7, 0.7),
+                              (1.6, 1.6, 1.6), marker=True)
+    PREFABS["ghost"] = pickup("Carcass", "Ghost", (0.7, 0.3, 0.3), "box", (0.8, 0.3, 1.2),
+                              (1.6, 1.6, 1.6))
+    PREFABS["goal"] = pickup("Goal", "Complete", (1, 1, 1), "cylinder", (3, 0.1, 3), (3, 2, 3))
+    PREFABS["patrol_point"] = {"root": obj("Point", [visual("sphere", (1, 1, 0), (0.3, 0.3, 0.3))])}
+    # A row of a quest day: 0 caption, 1 in-progress mark, 2 progress label, 3 done mark,
+    # 4 collect control (its click is set by each row).
+    PREFABS["task_row"] = {"root": ui("Task", 0, 0, 900, 90, [image((0.15, 0.2, 0.15), "row")], [
+        ui("Caption", -200, 0, 480, 80, [text("Task", 28)]),
+        ui("InProgress", 140, 0, 60, 60, [image((0.8, 0.6, 0.1), "hourglass", False)]),
+        ui("Progress", 260, 0, 160, 80, [text("0", 28)]),
+        ui("Done", 380, 0, 60, 60, [image((0.2, 0.8, 0.2), "tick", False)], active=False),
+        btn("Collect", 380, 0, 140, 70, "Collect", active=False),
+    ])}
+    # A level button of the level screen; its lock overlay is child 0, drawn over it.
+    PREFABS["level_button"] = {"root": ui("Level", 0, 0, 160, 120, [
+        image((0.3, 0.5, 0.3), "button"), text("1", 40), C("Button", on_click=[])
+    ], [lock_overlay("Lock", 160, 120)])}
+    return PREFABS

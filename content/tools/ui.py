@@ -1,0 +1,122 @@
+"""Small builders for scene objects, shared by the scene generators."""
+
+
+def C(type_, **fields):
+    d = {"type": type_}
+    d.update(fields)
+    return d
+
+
+def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None,
+        active=None, layer=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if layer is not None:
+        o["layer"] = layer
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = scale
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def prefab(name, inst_name=None, pos=None, rot=None, scale=None, tag=None, active=None,
+           set_=None, children=None):
+    o = {"prefab": name}
+    if inst_name is not None:
+        o["name"] = inst_name
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = scale
+    if set_:
+        o["set"] = set_
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def visual(shape, color, size=(1, 1, 1), material=None):
+    v = C("Visual", shape=shape, color=list(color), size=list(size))
+    if material:
+        v["material"] = material
+    return v
+
+
+def rect(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+    return C("RectTransform", anchor=list(anchor), pivot=list(pivot),
+             anchored_position=[x, y], size=[w, h])
+
+
+def image(color=(1, 1, 1), sprite="panel", raycast=True, fill=None):
+    c = C("Image", color=list(color), sprite=sprite, raycast_target=raycast)
+    if fill is not None:
+        c["fill"] = fill
+    return c
+
+
+def text(t, size=36, color=(1, 1, 1)):
+    return C("Text", text=t, font_size=size, color=list(color))
+
+
+def call(target, comp, op, arg=None):
+    b = {"target": target, "component": comp, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def switch(target, on):
+    return {"target": target, "set_active": on}
+
+
+def button(*bindings, interactable=True):
+    return C("Button", interactable=interactable, on_click=list(bindings))
+
+
+def ui(name, x, y, w, h, comps=(), children=(), anchor=(0.5, 0.5), active=None, tag=None):
+    return obj(name, [rect(x, y, w, h, anchor)] + list(comps), list(children) or None,
+               active=active, tag=tag)
+
+
+def btn(name, x, y, w, h, label, *bindings, color=(0.25, 0.45, 0.3), children=(),
+        anchor=(0.5, 0.5), active=None, interactable=True, extra=()):
+    """A button: a raycast image with its label and the click bindings."""
+    return ui(name, x, y, w, h,
+              [image(color, "button"), text(label, 32), button(*bindings, interactable=interactable)]
+              + list(extra),
+              children, anchor, active)
+
+
+def label(name, x, y, w, h, t, size=32, color=(1, 1, 1), anchor=(0.5, 0.5), active=None):
+    return ui(name, x, y, w, h, [text(t, size, color)], (), anchor, active)
+
+
+def panel(name, children, color=(0.05, 0.08, 0.06), active=False, w=1920, h=1080, x=0, y=0,
+          comps=()):
+    """A full-screen (or sized) panel whose background takes the touches under it."""
+    return ui(name, x, y, w, h, [image(color, "panel")] + list(comps), children, active=active)
+
+
+def lock_overlay(name, w, h, active=True):
+    """Drawn over its button at the same size; it takes the touch while it is shown."""
+    return ui(name, 0, 0, w, h, [image((0.1, 0.1, 0.1), "lock")], active=active)
+
+
+def sound(name, clip, length=1.0, loop=False):
+    return obj(name, [C("AudioSource", clip=clip, length=length, loop=loop)])
