@@ -81,7 +81,10 @@ std::string scene_object::path() const {
     seg = name_;
   else
     seg = "#" + std::to_string(index);
-  return (parent_ ? parent_->path() : std::string()) + "/" + seg;
+  std::string out = parent_ ? parent_->path() : std::string();
+  out.push_back('/');
+  out.append(seg);
+  return out;
 }
 
 vec3 scene_object::position() const {
