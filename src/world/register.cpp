@@ -1,12 +1,16 @@
 #include "world/register.h"
 
 #include "world/enemy_script.h"
+#include "world/player_handler.h"
 #include "world/scene_behaviours.h"
 #include "world/simple_joystick.h"
 
 namespace prowl {
 
 void register_world_types(type_registry& r) {
+  r.add<PlayerHandlerScript>("PlayerHandlerScript");
+  r.add<newcollider>("newcollider");
+  r.add<Colliderlevel16>("Colliderlevel16");
   r.add<EnemyScript>("EnemyScript");
   r.add<SimpleJoystick>("SimpleJoystick");
   r.add<AgainActiveScript>("AgainActiveScript");

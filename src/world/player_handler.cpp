@@ -1,0 +1,233 @@
+#include "world/player_handler.h"
+
+#include "engine/animal_controller.h"
+#include "engine/engine.h"
+#include "engine/minimap.h"
+#include "gameplay/gameplay_handler.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "world/simple_joystick.h"
+
+namespace prowl {
+
+namespace {
+
+void set_active(scene_object* o, bool on) {
+  if (o) o->set_active(on);
+}
+
+void play(audio_source* s) {
+  if (s) s->play();
+}
+
+// A remembered object that was picked up already is gone from the level; it cannot be picked
+// (or counted) a second time.
+bool in_level(const scene_object* o) { return o && o->active_self(); }
+
+}  // namespace
+
+void PlayerHandlerScript::start() {
+  coincount = 0;
+  GhostPickCount = 0;
+  curentLevel = profile(eng().store()).get(keys::CurrentLevel);
+  if (curentLevel >= 6) invoke("BlackImgFalse", 4);
+}
+
+scene_object* PlayerHandlerScript::level_child(std::size_t i, int j) const {
+  scene_object* cl = Handler ? Handler->CL : nullptr;
+  scene_object* c = cl ? cl->child(i) : nullptr;
+  if (c && j >= 0) c = c->child(static_cast<std::size_t>(j));
+  return c;
+}
+
+// ---- contacts
+
+void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
+  const std::string& tag = other.tag();
+  if (tag == "Ghost") {
+    set_active(PickBtn, true);
+    Ghost = &other;
+  } else if (tag == "power") {
+    set_active(PickBtn, true);
+    power = &other;
+  } else if (tag == "Plant") {
+    set_active(PickBtn, true);
+    Plant = &other;
+  } else if (tag == "Complete") {
+    other.set_active(false);
+    if (curentLevel >= 1 && curentLevel <= 5)
+      Newcompleteevent();
+    else
+      CompleteEventCall();
+  } else if (tag == "Coin") {
+    other.set_active(false);
+    coincount += 1;
+    if (Handler) play(Handler->CoinSound);
+    // The tenth coin ends the level; later coins must not start the completion again.
+    if ((curentLevel == 8 || curentLevel == 12) && coincount == 10) CompleteEventCall();
+  } else if (tag == "JumpStop") {
+    other.set_active(false);
+    JumpStopEventCall();
+  } else if (tag == "Check") {
+    play(picksound);
+    set_active(finalpos, true);
+    other.set_active(false);
+  } else if (tag == "Check1") {
+    play(picksound);
+    other.set_active(false);
+  } else if (tag == "Water") {
+    set_active(level_child(1, 1), false);
+    other.set_active(false);
+    set_active(BlackImg, true);
+    set_active(level18endscene, true);
+    invoke("BlackImgFalse", 2);
+    invoke("GameComplete", 5);
+    if (Handler) set_active(Handler->Player, false);
+  } else if (tag == "Herb") {
+    set_active(PickBtn, true);
+  }
+}
+
+void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
+  const std::string& tag = other.tag();
+  if (tag == "Ghost") {
+    set_active(PickBtn, false);
+    Ghost = nullptr;
+  } else if (tag == "Plant") {
+    set_active(PickBtn, false);
+    Plant = nullptr;
+  } else if (tag == "power") {
+    set_active(PickBtn, false);
+    power = nullptr;
+  }
+}
+
+// ---- the pick button
+
+void PlayerHandlerScript::PickBtnClicked() {
+  profile p(eng().store());
+  curentLevel = p.get(keys::CurrentLevel);
+
+  if ((curentLevel == 8 || curentLevel == 20) && in_level(power)) {
+    power->set_active(false);
+    p.set(keys::SkillLocked(2), 1);
+  }
+
+  if (curentLevel == 9 && in_level(Ghost)) {
+    set_active(PickBtn, false);
+    Ghost->set_active(false);
+    set_active(GhostinJaw, true);
+    GhostPickCount += 1;
+    if (GhostPickCount == 3) {
+      set_active(level_child(4), true);
+      set_active(level_child(4, 1), true);
+    }
+  }
+
+  if (in_level(Plant)) {
+    if (auto* m = Plant->get_component<minimap_marker>()) m->hide();
+    set_active(PickBtn, false);
+    Plant->set_active(false);
+    set_active(PlantinJaw, true);
+  }
+
+  if (curentLevel == 14) {
+    set_active(PickBtn, false);
+    set_active(level_child(2), false);
+    scene_object* next = level_child(1);
+    set_active(next, true);
+    if (next)
+      if (auto* m = next->get_component<minimap_marker>()) m->enable();
+  }
+}
+
+// ---- level end
+
+void PlayerHandlerScript::Newcompleteevent() {
+  set_active(BlackImg, true);
+  if (Handler) set_active(Handler->GameplayButtons, false);
+  invoke("BlackImgFalse", 1);
+  invoke("GameComplete", 0.5F);
+}
+
+void PlayerHandlerScript::CompleteEventCall() {
+  eng().log().write("Abc");
+  set_active(BlackImg, true);
+  if (Handler) set_active(Handler->GameplayButtons, false);
+  invoke("BlackImgFalse", 2);
+  invoke("GameComplete", 1);
+}
+
+void PlayerHandlerScript::GameComplete() {
+  if (Handler) Handler->Comp();
+}
+
+void PlayerHandlerScript::JumpStopEventCall() {
+  set_active(BlackImg, true);
+  invoke("ChildOn", 1);
+  invoke("BlackImgFalse", 2);
+}
+
+void PlayerHandlerScript::ChildOn() {
+  scene_object* root = &object();
+  while (root->parent()) root = root->parent();
+  set_active(root->child(1), false);
+  set_active(root->child(0), false);
+  set_active(root->child(2), true);
+  if (auto* stick = eng().find_component<SimpleJoystick>()) stick->PlayerAnimator = root->child(2);
+}
+
+void PlayerHandlerScript::BlackImgFalse() { set_active(BlackImg, false); }
+
+void PlayerHandlerScript::Blackimgtrue() { set_active(BlackImg, true); }
+
+void PlayerHandlerScript::delay() { eng().start_sequence(*this, attackdelay()); }
+
+sequence PlayerHandlerScript::attackdelay() {
+  auto* controls = object().get_component<animal_controller>();
+  if (controls) controls->set_enabled(false);
+  co_await wait(0.75);
+  if (controls) controls->set_enabled(true);
+}
+
+void PlayerHandlerScript::reflect(type_builder<PlayerHandlerScript>& b) {
+  using T = PlayerHandlerScript;
+  b.field("PickBtn", &T::PickBtn)
+      .field("GhostinJaw", &T::GhostinJaw)
+      .field("PlantinJaw", &T::PlantinJaw)
+      .field("Handler", &T::Handler)
+      .field("finalpos", &T::finalpos)
+      .field("BlackImg", &T::BlackImg)
+      .field("level18endscene", &T::level18endscene)
+      .field("picksound", &T::picksound)
+      .op("PickBtnClicked", &T::PickBtnClicked)
+      .op("Newcompleteevent", &T::Newcompleteevent)
+      .op("CompleteEventCall", &T::CompleteEventCall)
+      .op("JumpStopEventCall", &T::JumpStopEventCall)
+      .op("ChildOn", &T::ChildOn)
+      .op("GameComplete", &T::GameComplete)
+      .op("BlackImgFalse", &T::BlackImgFalse)
+      .op("Blackimgtrue", &T::Blackimgtrue)
+      .op("delay", &T::delay);
+}
+
+// ---- level objects
+
+void newcollider::on_trigger_enter(scene_object& other) {
+  if (!other.compare_tag("Complete")) return;
+  eng().log().write("Collide with cheetah");
+  if (auto* h = eng().find_component<GameplayHandlerScript>()) h->GameFail();
+}
+
+void Colliderlevel16::on_trigger_enter(scene_object& other) {
+  if (!other.compare_tag("Animal")) return;
+  set_active(checkpoint2, true);
+  play(sound);
+  object().set_active(false);
+}
+
+void Colliderlevel16::reflect(type_builder<Colliderlevel16>& b) {
+  b.field("checkpoint2", &Colliderlevel16::checkpoint2).field("sound", &Colliderlevel16::sound);
+}
+
+}  // namespace prowl
