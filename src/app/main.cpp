@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/check.h"
 #include "app/cli_profile.h"
 #include "app/headless.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   // Commands that run inside parse() (they end it with their exit status).
   std::string profile_path;
   prowl::add_profile_commands(app, profile_path);
+  prowl::add_check_command(app);
 
   // Commands that run after parsing.
   run_args run;

@@ -36,7 +36,8 @@ struct pending_fields {
 
 class loader final : public load_context {
  public:
-  loader(engine& eng, scene& s, std::string file) : eng_(eng), scene_(s), file_(std::move(file)) {}
+  loader(engine& eng, scene& s, std::string file, std::vector<std::string>* faults)
+      : eng_(eng), scene_(s), file_(std::move(file)), faults_(faults) {}
 
   void load(const nlohmann::json& doc) {
     if (!doc.is_object()) throw load_error(file_ + ": the scene is not a JSON object");
@@ -52,8 +53,10 @@ class loader final : public load_context {
         try {
           p.type->after_load(*p.comp);
         } catch (const load_error& e) {
-          throw load_error(p.file + ": " + p.comp->object().path() + ": " + p.type->name + " " +
-                           e.what());
+          std::string line =
+              p.file + ": " + p.comp->object().path() + ": " + p.type->name + " " + e.what();
+          if (!faults_) throw load_error(line);
+          faults_->push_back(std::move(line));
         }
       }
   }
@@ -253,13 +256,19 @@ class loader final : public load_context {
     for (auto& [key, val] : p.fields->items()) {
       if (key == "type" || key == "enabled") continue;
       const field_info* f = p.type->find_field(key);
-      if (!f) fail(p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");
       try {
-        f->decode(*p.comp, val, *this);
+        if (!f) fail(p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");
+        try {
+          f->decode(*p.comp, val, *this);
+        } catch (const load_error& e) {
+          fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
+        } catch (const nlohmann::json::exception& e) {
+          fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
+        }
       } catch (const load_error& e) {
-        fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
-      } catch (const nlohmann::json::exception& e) {
-        fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
+        // Collecting: the field keeps its default and loading goes on to the next fault.
+        if (!faults_) throw;
+        faults_->push_back(e.what());
       }
     }
     base_ = nullptr;
@@ -271,15 +280,16 @@ class loader final : public load_context {
   std::vector<pending_fields> pending_;
   std::set<std::string, std::less<>> open_prefabs_;
   scene_object* base_ = nullptr;
+  std::vector<std::string>* faults_ = nullptr;
 };
 
 }  // namespace
 
 std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
-                                   const std::string& file_label, std::string name,
-                                   int build_index) {
+                                   const std::string& file_label, std::string name, int build_index,
+                                   std::vector<std::string>* faults) {
   auto s = std::make_unique<scene>(eng, std::move(name), build_index);
-  loader(eng, *s, file_label).load(doc);
+  loader(eng, *s, file_label, faults).load(doc);
   return s;
 }
 

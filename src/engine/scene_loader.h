@@ -13,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/scene.h"
 
@@ -21,10 +22,13 @@ namespace prowl {
 class engine;
 
 // Builds a scene that is not live yet. Throws load_error with one line naming the file, the
-// object path and the field; nothing of a failed load is kept.
+// object path and the field; nothing of a failed load is kept. With `faults`, a field that does
+// not load (unknown field, bad value, a path to no object, a binding to no operation) adds its
+// line there and keeps its default, so one pass finds every such fault; faults in the shape of
+// the objects still throw.
 std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
-                                   const std::string& file_label, std::string name,
-                                   int build_index);
+                                   const std::string& file_label, std::string name, int build_index,
+                                   std::vector<std::string>* faults = nullptr);
 
 // Parses a file; throws load_error naming the file on a read or syntax error.
 nlohmann::json read_json_file(const std::string& path);

@@ -1,0 +1,112 @@
+// The content check on the shipped content and on a copy broken in known ways.
+#include "app/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json read(const fs::path& p) {
+  std::ifstream in(p);
+  return nlohmann::json::parse(in);
+}
+
+void write(const fs::path& p, const nlohmann::json& j) { std::ofstream(p) << j.dump(1); }
+
+nlohmann::json* named(nlohmann::json& list, const std::string& name) {
+  for (auto& o : list)
+    if (o.value("name", std::string()) == name) return &o;
+  return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// A scratch copy of the shipped content, removed afterwards.
+struct content_copy {
+  fs::path dir;
+  content_copy() {
+    dir = fs::temp_directory_path() /
+          ("prowl-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::copy(prowl::default_content_dir(), dir, fs::copy_options::recursive);
+  }
+  ~content_copy() { fs::remove_all(dir); }
+};
+
+bool has_line(const std::vector<std::string>& faults, const std::string& a, const std::string& b) {
+  for (auto& f : faults)
+    if (f.find(a) != std::string::npos && f.find(b) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(ContentCheck, ShippedContentIsSound) {
+  auto faults = prowl::check_content(prowl::default_content_dir());
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(ContentCheck, NamesEachOfFiveFaults) {
+  content_copy c;
+  const fs::path gp = c.dir / "scenes" / "gameplay.json";
+  nlohmann::json g = read(gp);
+  nlohmann::json& levels = (*named(g["objects"], "Levels"))["children"];
+  // 1. Level 3 loses R/2, the cub's hollow with its "Complete" trigger.
+  levels[2]["children"].erase(2);
+  // 4. Level 17's second target holder loses its bear: one bear for a target of two.
+  levels[16]["children"][1]["children"][1]["children"].erase(0);
+  write(gp, g);
+
+  const fs::path mp = c.dir / "scenes" / "main_menu.json";
+  std::string menu = read(mp).dump();
+  // 2. The play button calls an operation the menu does not have.
+  auto at = menu.find("\"op\":\"PlayBtnClicked\"");
+  ASSERT_NE(at, std::string::npos);
+  menu.replace(at, std::string("\"op\":\"PlayBtnClicked\"").size(), "\"op\":\"PlayNow\"");
+  // 5. The menu's loading overlay reference names no object.
+  at = menu.find("\"Loading\":\"/Canvas/Loading\"");
+  ASSERT_NE(at, std::string::npos);
+  menu.replace(at, std::string("\"Loading\":\"/Canvas/Loading\"").size(),
+               "\"Loading\":\"/Canvas/Nowhere\"");
+  std::ofstream(mp) << menu;
+
+  // 3. The deer prefab loses its head, so its health bar is no longer child 3 / 0 / 0.
+  const fs::path dp = c.dir / "prefabs" / "deer.json";
+  nlohmann::json deer = read(dp);
+  deer["root"]["children"].erase(1);
+  write(dp, deer);
+
+  auto faults = prowl::check_content(c.dir);
+  const std::string all = joined(faults);
+  EXPECT_TRUE(has_line(faults, "Level3", "no R/2")) << all;
+  EXPECT_TRUE(has_line(faults, "PlayBtn", "no operation 'PlayNow'")) << all;
+  EXPECT_TRUE(has_line(faults, "deer.json", "no health bar at child 3")) << all;
+  EXPECT_TRUE(has_line(faults, "Level17", "hunting level with 1 animals for a kill target of 2"))
+      << all;
+  EXPECT_TRUE(has_line(faults, "/MenuManager", "'/Canvas/Nowhere', where there is no object"))
+      << all;
+}
+
+TEST(ContentCheck, AnEmptyTargetGroupCompletesByItself) {
+  content_copy c;
+  const fs::path gp = c.dir / "scenes" / "gameplay.json";
+  nlohmann::json g = read(gp);
+  (*named(g["objects"], "Levels"))["children"][0]["children"][1]["children"] =
+      nlohmann::json::array();
+  write(gp, g);
+  auto faults = prowl::check_content(c.dir);
+  EXPECT_TRUE(has_line(faults, "Level1", "completes by itself")) << joined(faults);
+}
