@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/window/window.h"
 #include "engine/ui.h"
 
 namespace prowl {
@@ -144,6 +145,10 @@ class script_runner {
       } else {
         throw script_error("usage: ads interstitial on|off | ads rewarded complete|skip|none");
       }
+    } else if (cmd == "screenshot") {
+      need(2, "screenshot FILE.png");
+      std::string why;
+      if (!write_screenshot(rt_.eng(), w[1], why)) throw script_error("screenshot: " + why);
     } else if (cmd == "dump") {
       need(1, "dump");
       dump();

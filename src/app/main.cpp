@@ -3,9 +3,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/check.h"
 #include "app/cli_profile.h"
 #include "app/headless.h"
+#include "app/window/play.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   std::string profile_path;
   prowl::add_profile_commands(app, profile_path);
   prowl::add_check_command(app);
+  prowl::add_autoplay_command(app);
 
   // Commands that run after parsing.
   run_args run;
@@ -59,6 +62,5 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (*run_cmd) return run_script(run);
-  std::cout << app.help();
-  return 0;
+  return prowl::play_default(std::cout, std::cerr);
 }

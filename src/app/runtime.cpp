@@ -27,11 +27,11 @@ runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.s
   engine_ = std::make_unique<engine>(game_types(), services{store_.get(),
                                                             clock_.get(),
                                                             &random_,
-                                                            &ads_,
+                                                            opt.ads ? opt.ads : &ads_,
                                                             analytics_.get(),
                                                             links_.get(),
                                                             &log_,
-                                                            nullptr,
+                                                            opt.audio,
                                                             &graphics_,
                                                             {}});
 

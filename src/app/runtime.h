@@ -20,6 +20,8 @@ struct runtime_options {
   uint64_t clock_ticks = 0;  // 0: the system clock's reading at start
   bool open_links = false;   // hand store links to the desktop's opener
   bool echo_log = false;
+  ad_service* ads = nullptr;      // null: the embedded house ads (the window brings its own)
+  audio_output* audio = nullptr;  // null: nothing is heard
 };
 
 // The content folder: PROWL_CONTENT, else content/ beside the binary's source tree.

@@ -1,0 +1,22 @@
+#include "app/window/play.h"
+
+#include <iostream>
+#include <string>
+
+#include "app/window/window.h"
+
+namespace prowl {
+
+int play_default(std::ostream& out, std::ostream& err) {
+  std::string why;
+  window_options opt;
+  int rc = run_window(opt, err, why);
+  if (rc != no_display) return rc;
+  out << "prowl: no display can be opened (" << why
+      << "); `prowl autoplay` and `prowl run --headless` play without one; playing the autoplay of "
+         "levels 1 to 3 headless instead\n";
+  err << "prowl: the autoplay is not part of this build yet (src/app/autoplay.h is missing)\n";
+  return 1;
+}
+
+}  // namespace prowl

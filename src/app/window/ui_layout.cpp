@@ -1,0 +1,88 @@
+#include "app/window/ui_layout.h"
+
+#include <algorithm>
+
+#include "engine/audio_source.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+
+namespace prowl {
+
+canvas_view canvas_view::fit(int width, int height) {
+  canvas_view v;
+  v.width = std::max(width, 1);
+  v.height = std::max(height, 1);
+  v.scale = std::min(static_cast<float>(v.width) / canvas_reference_size.x,
+                     static_cast<float>(v.height) / canvas_reference_size.y);
+  v.offset_x = (static_cast<float>(v.width) - canvas_reference_size.x * v.scale) * 0.5F;
+  v.offset_y = (static_cast<float>(v.height) - canvas_reference_size.y * v.scale) * 0.5F;
+  return v;
+}
+
+vec2 canvas_view::to_canvas(float window_x, float window_y_from_top) const {
+  float y_up = static_cast<float>(height) - window_y_from_top;
+  return {(window_x - offset_x) / scale, (y_up - offset_y) / scale};
+}
+
+ui_rect canvas_view::to_window(const ui_rect& r) const {
+  return {offset_x + r.x * scale, offset_y + r.y * scale, r.w * scale, r.h * scale};
+}
+
+namespace {
+
+void collect(scene_object* o, std::vector<ui_node>& out) {
+  if (o->destroyed() || !o->active_self()) return;
+  if (auto* rt = o->get_component<rect_transform>()) out.push_back({o, rt->screen_rect()});
+  for (scene_object* c : o->children()) collect(c, out);
+}
+
+bool plain_display(const component& c) {
+  return dynamic_cast<const rect_transform*>(&c) || dynamic_cast<const text_label*>(&c) ||
+         dynamic_cast<const bar_image*>(&c) || dynamic_cast<const button*>(&c) ||
+         dynamic_cast<const input_field*>(&c) || dynamic_cast<const audio_source*>(&c);
+}
+
+}  // namespace
+
+std::vector<ui_node> ui_draw_order(const scene& s) {
+  std::vector<ui_node> out;
+  for (scene_object* r : s.roots()) collect(r, out);
+  return out;
+}
+
+bool is_raycast_target(const scene_object& o) {
+  if (!o.active_in_hierarchy()) return false;
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<const bar_image*>(c.get())) {
+      if (img->raycast_target) return true;
+    } else if (!plain_display(*c) || dynamic_cast<const button*>(c.get()) ||
+               dynamic_cast<const input_field*>(c.get())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at) {
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (it->rect.contains(at) && is_raycast_target(*it->object)) return it->object;
+  return nullptr;
+}
+
+scene_object* pointer_target(scene_object* hit) {
+  for (scene_object* o = hit; o; o = o->parent()) {
+    for (const auto& c : o->components())
+      if (!plain_display(*c)) return o;
+    if (o->get_component<button>()) return nullptr;  // a button keeps its presses to itself
+  }
+  return nullptr;
+}
+
+scene_object* click_target(scene_object* hit) {
+  for (scene_object* o = hit; o; o = o->parent())
+    if (o->get_component<button>()) return o;
+  return nullptr;
+}
+
+}  // namespace prowl

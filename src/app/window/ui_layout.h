@@ -1,0 +1,48 @@
+#pragma once
+// Where the user interface sits in a window, in what order it is drawn and which object a pointer
+// lands on. Pure layout: no window or GL context needed.
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ui.h"
+
+namespace prowl {
+
+class scene;
+class scene_object;
+
+// The 1920x1080 canvas scaled uniformly to fit the window, centred; window pixels have their
+// origin at the bottom left, as GL's do.
+struct canvas_view {
+  int width = 1920, height = 1080;
+  float scale = 1, offset_x = 0, offset_y = 0;
+
+  static canvas_view fit(int width, int height);
+  // A point of the window as SDL reports it (origin top left) on the canvas.
+  vec2 to_canvas(float window_x, float window_y_from_top) const;
+  ui_rect to_window(const ui_rect& canvas_rect) const;
+};
+
+struct ui_node {
+  scene_object* object = nullptr;
+  ui_rect rect;  // canvas units
+};
+
+// The active user-interface objects in drawing order: parents before children, siblings in order,
+// so a later node lies on top of an earlier one.
+std::vector<ui_node> ui_draw_order(const scene& s);
+
+// Takes pointer presses: an image marked as a raycast target, a button, an input field, or an
+// object whose game component listens to the pointer (the joystick's touch area).
+bool is_raycast_target(const scene_object& o);
+
+// The topmost raycast target under a canvas point; nullptr when none.
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at);
+
+// The object whose components get the pointer events of a hit: the nearest of the hit and its
+// ancestors with a component beyond the plain display ones.
+scene_object* pointer_target(scene_object* hit);
+// The button a hit would press: the nearest of the hit and its ancestors with a button.
+scene_object* click_target(scene_object* hit);
+
+}  // namespace prowl

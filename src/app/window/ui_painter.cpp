@@ -1,0 +1,181 @@
+#include "app/window/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/window/front_end.h"
+#include "app/window/window_ads.h"
+#include "engine/engine.h"
+
+namespace prowl {
+
+std::string interface_font_path() {
+  if (const char* env = std::getenv("PROWL_FONT"); env && *env && std::filesystem::exists(env))
+    return env;
+  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    if (std::filesystem::exists(p)) return p;
+  return {};
+}
+
+ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+  font_path_ = interface_font_path();
+}
+
+ui_painter::~ui_painter() {
+  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.tex);
+  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  if (TTF_WasInit() != 0) TTF_Quit();
+}
+
+TTF_Font* ui_painter::font(int pixels) {
+  if (font_path_.empty()) return nullptr;
+  pixels = std::clamp(pixels, 6, 240);
+  auto it = fonts_.find(pixels);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(font_path_.c_str(), pixels);
+  fonts_[pixels] = f;
+  return f;
+}
+
+void ui_painter::fill(const ui_rect& r, const canvas_view& view, rgba c, bool round) {
+  ui_rect w = view.to_window(r);
+  if (round)
+    gl_.disc(w.x, w.y, w.w, w.h, c);
+  else
+    gl_.rect(w.x, w.y, w.w, w.h, c);
+}
+
+void ui_painter::text(const std::string& s, float size_canvas, const ui_rect& r,
+                      const canvas_view& view, rgba c) {
+  if (s.empty() || r.w <= 0) return;
+  int px = static_cast<int>(std::lround(size_canvas * view.scale));
+  TTF_Font* f = font(px);
+  if (!f) return;
+  ui_rect wr = view.to_window(r);
+  auto wrap = static_cast<Uint32>(std::max(1.0F, wr.w));
+  std::string key = std::to_string(px) + ":" + std::to_string(wrap) + ":" + s;
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    SDL_Surface* surf =
+        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!surf) return;
+    SDL_Surface* rgba_surf = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(surf);
+    if (!rgba_surf) return;
+    text_texture t;
+    t.w = rgba_surf->w;
+    t.h = rgba_surf->h;
+    glGenTextures(1, &t.tex);
+    glBindTexture(GL_TEXTURE_2D, t.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows are packed at the surface's pitch, which ABGR8888 keeps at 4 * width.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba_surf->pixels);
+    SDL_FreeSurface(rgba_surf);
+    it = texts_.emplace(key, t).first;
+  }
+  it->second.used = frame_;
+  // Centred in its rectangle; shrunk to fit when it is larger.
+  float w = static_cast<float>(it->second.w), h = static_cast<float>(it->second.h);
+  float fit =
+      std::min({1.0F, wr.w / std::max(w, 1.0F), std::max(wr.h, h * 0.5F) / std::max(h, 1.0F)});
+  w *= fit;
+  h *= fit;
+  gl_.textured(it->second.tex, wr.x + (wr.w - w) * 0.5F, wr.y + (wr.h - h) * 0.5F, w, h, c);
+}
+
+namespace {
+
+bool round_sprite(const std::string& sprite) {
+  for (const char* w : {"circle", "round", "knob", "stick", "joystick", "dot"})
+    if (sprite.find(w) != std::string::npos) return true;
+  return false;
+}
+
+rgba with_look(vec3 c, bool pressed, bool disabled) {
+  if (disabled) return {c.x * 0.5F + 0.25F, c.y * 0.5F + 0.25F, c.z * 0.5F + 0.25F, 0.55F};
+  if (pressed) return {c.x * 0.65F, c.y * 0.65F, c.z * 0.65F, 1};
+  return {c.x, c.y, c.z, 1};
+}
+
+}  // namespace
+
+void ui_painter::draw(const engine& eng, const canvas_view& view, const front_end* input,
+                      const window_ads* ads) {
+  ++frame_;
+  gl_.begin_2d(view.width, view.height);
+  if (eng.has_scene()) {
+    for (const ui_node& n : ui_draw_order(eng.active_scene())) {
+      const scene_object& o = *n.object;
+      if (!o.active_in_hierarchy()) continue;
+      auto* b = o.get_component<button>();
+      bool pressed = b && input && input->pressed(o);
+      bool disabled = b && !b->interactable;
+      if (auto* img = o.get_component<bar_image>(); img && img->enabled()) {
+        vec3 c = img->color;
+        ui_rect r = n.rect;
+        r.w *= img->fill();  // bars fill from the left
+        if (r.w > 0) fill(r, view, with_look(c, pressed, disabled), round_sprite(img->sprite));
+      } else if (b && b->enabled()) {
+        fill(n.rect, view, with_look({0.18F, 0.45F, 0.8F}, pressed, disabled));
+      }
+      if (auto* f = o.get_component<input_field>(); f && f->enabled()) {
+        bool focused = input && input->focused_field() == &o;
+        fill(n.rect, view, focused ? rgba{1, 1, 0.85F, 1} : rgba{0.95F, 0.95F, 0.95F, 1});
+        std::string shown = f->text + (focused && (frame_ / 30) % 2 == 0 ? "|" : "");
+        text(shown, n.rect.h * 0.6F, n.rect, view, {0.1F, 0.1F, 0.1F, 1});
+      }
+      if (auto* t = o.get_component<text_label>(); t && t->enabled())
+        text(t->text, t->font_size, n.rect, view,
+             {t->color.x, t->color.y, t->color.z, disabled ? 0.6F : 1.0F});
+    }
+  }
+  if (input && input->paused_by_key()) {
+    fill({0, 0, 1920, 1080}, view, {0, 0, 0, 0.45F});
+    text("Paused - Esc to go on", 80, {0, 440, 1920, 200}, view, {1, 1, 1, 1});
+  }
+  if (ads) {
+    if (ads->banner()) {
+      ui_rect strip{0, 1080 - window_ads::banner_height, 1920, window_ads::banner_height};
+      fill(strip, view, {0.12F, 0.12F, 0.16F, 0.92F});
+      text("Prowl house ad - more wild games", 40, strip, view, {1, 0.85F, 0.3F, 1});
+    }
+    if (ads->showing() != window_ads::overlay::none) {
+      bool video = ads->showing() == window_ads::overlay::rewarded;
+      fill({0, 0, 1920, 1080}, view,
+           video ? rgba{0.05F, 0.05F, 0.1F, 1} : rgba{0.95F, 0.7F, 0.2F, 1});
+      text(video ? "Rewarded video" : "Prowl: run wilder", 110, {0, 560, 1920, 200}, view,
+           {1, 1, 1, 1});
+      if (video && ads->shown_for() < window_ads::video_length) {
+        int left = static_cast<int>(std::ceil(window_ads::video_length - ads->shown_for()));
+        text("Reward in " + std::to_string(left), 70, {0, 380, 1920, 140}, view, {1, 1, 1, 1});
+      }
+      if (ui_rect c = ads->close_button(); c.w > 0) {
+        fill(c, view, {0.9F, 0.15F, 0.15F, 1}, true);
+        text("X", 70, c, view, {1, 1, 1, 1});
+      }
+      if (ui_rect s = ads->skip_button(); s.w > 0) {
+        fill(s, view, {0.3F, 0.3F, 0.3F, 1});
+        text("Skip", 60, s, view, {1, 1, 1, 1});
+      }
+    }
+  }
+  // Texts not drawn for a few seconds give their textures back.
+  for (auto it = texts_.begin(); it != texts_.end();)
+    if (frame_ - it->second.used > 180) {
+      glDeleteTextures(1, &it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+}  // namespace prowl

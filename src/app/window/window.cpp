@@ -1,0 +1,198 @@
+#include "app/window/window.h"
+
+#include <SDL_opengles2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/window/front_end.h"
+#include "app/window/png.h"
+#include "app/window/sdl_audio.h"
+#include "app/window/window_ads.h"
+#include "engine/engine.h"
+#include "engine/scene_loader.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+
+namespace prowl {
+
+std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int height, bool offscreen,
+                                           std::string& why) {
+  if (offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // GL ES through EGL on every desktop driver, the same API a phone has.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  if (!offscreen) {
+    // SDL falls back to drawing nowhere when there is no display; only a user who asked for
+    // such a driver gets it.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+      why = "no display: SDL found only its " + driver + " video driver";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  std::unique_ptr<gl_window> w(new gl_window);
+  Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+  w->window_ =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w->window_) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    why = SDL_GetError();
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  return w;
+}
+
+gl_window::~gl_window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void gl_window::drawable_size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+world_stats frame_drawer::draw(const engine& eng, const canvas_view& view, const front_end* input,
+                               const window_ads* ads) {
+  world_stats s = gl_.draw_world(eng, view.width, view.height);
+  ui_.draw(eng, view, input, ads);
+  return s;
+}
+
+std::vector<uint8_t> read_frame(int width, int height) {
+  std::vector<uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL reads bottom row first.
+  auto row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(
+        px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+        px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+        px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return px;
+}
+
+namespace {
+
+struct offscreen_frame {
+  std::unique_ptr<gl_window> window;
+  std::unique_ptr<frame_drawer> drawer;
+  ~offscreen_frame() {
+    drawer.reset();
+    window.reset();
+  }
+};
+
+}  // namespace
+
+bool write_screenshot(const engine& eng, const std::string& path, std::string& why) {
+  constexpr int w = 1280, h = 720;
+  // One offscreen context for the process: a script may take many screenshots.
+  static offscreen_frame frame;
+  if (!frame.window) {
+    frame.window = gl_window::open("Prowl", w, h, true, why);
+    if (!frame.window) return false;
+    try {
+      frame.drawer = std::make_unique<frame_drawer>();
+    } catch (const std::exception& e) {
+      why = e.what();
+      frame.window.reset();
+      return false;
+    }
+  }
+  frame.drawer->draw(eng, canvas_view::fit(w, h), nullptr, nullptr);
+  if (!write_png(path, w, h, read_frame(w, h))) {
+    why = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+int run_window(const window_options& opt, std::ostream& err, std::string& why) {
+  auto win = gl_window::open("Prowl", opt.width, opt.height, false, why);
+  if (!win) return no_display;
+  SDL_GL_SetSwapInterval(1);
+
+  window_ads ads;
+  std::unique_ptr<runtime> rt;
+  std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
+  // The menu's sound setting: 0 on, 1 off.
+  sdl_audio audio(content / "sounds",
+                  [&rt] { return rt && profile(rt->store()).get(keys::Sound) != 0; });
+  runtime_options ro = opt.run;
+  ro.ads = &ads;
+  ro.audio = audio.open() ? &audio : nullptr;
+  try {
+    rt = std::make_unique<runtime>(ro);
+    rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
+    rt->eng().open_scene(0);
+  } catch (const std::exception& e) {
+    err << "prowl: " << e.what() << "\n";
+    return 1;
+  }
+  std::unique_ptr<frame_drawer> drawer;
+  try {
+    drawer = std::make_unique<frame_drawer>();
+  } catch (const std::exception& e) {
+    err << "prowl: " << e.what() << "\n";
+    return 1;
+  }
+  if (!drawer->has_font())
+    err << "prowl: no interface font found (install fonts-dejavu-core); texts are not drawn\n";
+
+  front_end input(rt->eng(), &ads);
+  int w = 0, h = 0;
+  win->drawable_size(w, h);
+  input.resize(w, h);
+  Uint64 last = SDL_GetPerformanceCounter();
+  std::string reported_failure;
+  while (!input.quit_requested()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      // Window events carry window points; the drawable may be larger on high-density screens.
+      input.handle(e);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        win->drawable_size(w, h);
+        input.resize(w, h);
+      }
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt =
+        static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last = now;
+    dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a jump in game time
+    input.tick(static_cast<float>(dt));
+    audio.update();
+    rt->step(dt);
+    if (const std::string& f = rt->eng().load_failure(); !f.empty() && f != reported_failure) {
+      err << "prowl: " << f << "\n";
+      reported_failure = f;
+    }
+    drawer->draw(rt->eng(), input.view(), &input, &ads);
+    SDL_GL_SwapWindow(win->sdl());
+  }
+  return 0;
+}
+
+}  // namespace prowl

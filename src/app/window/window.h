@@ -1,0 +1,71 @@
+#pragma once
+// The window: SDL2 with an OpenGL ES 2.0 context, the frame drawn from the renderer and the user
+// interface painter, the game played from the main menu; also offscreen frames for screenshots.
+#include <SDL.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "app/window/gl_renderer.h"
+#include "app/window/ui_painter.h"
+
+namespace prowl {
+
+class engine;
+class front_end;
+class window_ads;
+
+// A window with a current GL ES 2.0 context. offscreen: SDL's offscreen video driver (a software
+// GL through EGL), for screenshots and tests.
+class gl_window {
+ public:
+  static std::unique_ptr<gl_window> open(const char* title, int width, int height, bool offscreen,
+                                         std::string& why);
+  ~gl_window();
+  gl_window(const gl_window&) = delete;
+  gl_window& operator=(const gl_window&) = delete;
+  void drawable_size(int& w, int& h) const;
+  SDL_Window* sdl() const { return window_; }
+
+ private:
+  gl_window() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+// Everything drawn in one frame: the world, the interface, the overlays.
+class frame_drawer {
+ public:
+  frame_drawer() : ui_(gl_) {}
+  world_stats draw(const engine& eng, const canvas_view& view, const front_end* input,
+                   const window_ads* ads);
+  bool has_font() const { return ui_.has_font(); }
+
+ private:
+  gl_renderer gl_;
+  ui_painter ui_;
+};
+
+// The pixels of the current frame, rows top first, RGBA.
+std::vector<uint8_t> read_frame(int width, int height);
+
+// Draws the engine's current frame offscreen at 1280x720 and writes it as a PNG. False with a
+// reason when no offscreen context can be made or the file cannot be written.
+bool write_screenshot(const engine& eng, const std::string& path, std::string& why);
+
+inline constexpr int no_display = 2;
+
+struct window_options {
+  runtime_options run;
+  int width = 1280, height = 720;
+};
+
+// Plays the game in a resizable window from the main menu. Returns no_display (with the reason in
+// `why`) when no window can be opened, else the exit status.
+int run_window(const window_options& opt, std::ostream& err, std::string& why);
+
+}  // namespace prowl
