@@ -1,0 +1,44 @@
+#pragma once
+// `prowl autoplay [--levels A-B] [--seed N] [--profile PATH]`: a bot that plays the real game by
+// touch alone, from the main menu of a fresh profile: the first run, the tutorial, then each level
+// in turn. It taps buttons where they are drawn (a touch lands on the topmost thing that takes
+// it), drags the joystick and presses the pick button, and decides from what a player sees: the
+// positions of the objects in view, the labels and which dialogs are open.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace prowl {
+
+struct autoplay_options {
+  int first = 1, last = 20;  // levels that must be completed
+  uint64_t seed = 7;
+  std::filesystem::path profile;  // must not exist yet; empty: a scratch file, removed after
+  std::filesystem::path content;  // empty: the installed content
+  double frame_time = 1.0 / 30.0;
+  double level_timeout = 300;  // simulated seconds one attempt at a level may take
+  int attempts = 3;            // tries per level before the run stops
+};
+
+struct level_outcome {
+  int level = 0;
+  bool completed = false;
+  int attempts = 0;
+  double seconds = 0;  // simulated, of the successful (or last) attempt
+  int kills = 0;
+  int cash = 0, diamonds = 0;  // balances after the level
+};
+
+// Plays levels 1 to `last` (a fresh profile reaches a level only through the ones before it) and
+// prints one line per level and a summary. Returns 0 when every level from `first` to `last` was
+// completed, 1 otherwise (also when the game could not start).
+int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& err,
+                 std::vector<level_outcome>* outcomes = nullptr);
+
+// Registers `autoplay`; it runs inside parse() and ends it with its exit status.
+CLI::App* add_autoplay_command(CLI::App& app);
+
+}  // namespace prowl
