@@ -64,9 +64,10 @@ vec3 cross(vec3 a, vec3 b) {
 mat4 mat4::look_at(vec3 eye, vec3 target, vec3 up) {
   vec3 f = (target - eye).normalized();
   if (f.length() < 0.5F) f = {0, 0, 1};
-  vec3 s = cross(f, up).normalized();
+  // The scene's axes are left-handed (x right, y up, z forward), so right is up x forward.
+  vec3 s = cross(up, f).normalized();
   if (s.length() < 0.5F) s = {1, 0, 0};
-  vec3 u = cross(s, f);
+  vec3 u = cross(f, s);
   mat4 r;
   r.m = {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
          s.z, u.z, -f.z, 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};

@@ -1,0 +1,192 @@
+// Frames of the fixture scene drawn offscreen on the software renderer, checked by the colours of
+// a few regions that must hold (not by a golden image).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/window/png.h"
+#include "engine/camera.h"
+#include "window/window_support.h"
+
+namespace prowl::testing {
+namespace {
+
+constexpr int W = 960, H = 540;
+
+struct color8 {
+  int r, g, b;
+};
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    win = open_offscreen(W, H, why);
+    ASSERT_TRUE(win) << "no offscreen GL ES context: " << why;
+    drawer = std::make_unique<frame_drawer>();
+    load_window_fixture(w);
+    w.graphics.sky_material = "#3366cc";
+  }
+
+  world_stats draw() {
+    world_stats s = drawer->draw(w.eng, view, nullptr, nullptr);
+    pixels = read_frame(W, H);
+    return s;
+  }
+  // The pixel under a canvas point.
+  color8 at_canvas(float cx, float cy) const {
+    ui_rect r = view.to_window({cx, cy, 0, 0});
+    return at_window(static_cast<int>(r.x), H - 1 - static_cast<int>(r.y));
+  }
+  color8 at_window(int x, int y_from_top) const {
+    std::size_t i = (static_cast<std::size_t>(y_from_top) * W + static_cast<std::size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  // Where a world point lands in the window (x, y from top).
+  std::pair<int, int> project(vec3 p) const {
+    view_setup v = choose_view(w.eng);
+    mat4 vp = mat4::perspective(v.fov, static_cast<float>(W) / H, 0.1F, 100) *
+              mat4::look_at(v.eye, v.target, {0, 1, 0});
+    vec3 n = vp.transform_point(p);
+    return {static_cast<int>((n.x + 1) * 0.5F * W), static_cast<int>((1 - n.y) * 0.5F * H)};
+  }
+
+  test_world w;
+  std::unique_ptr<gl_window> win;
+  std::unique_ptr<frame_drawer> drawer;
+  canvas_view view = canvas_view::fit(W, H);
+  std::vector<uint8_t> pixels;
+};
+
+void expect_near(color8 got, vec3 want, const char* where, int tolerance = 14) {
+  EXPECT_NEAR(got.r, want.x * 255, tolerance) << where;
+  EXPECT_NEAR(got.g, want.y * 255, tolerance) << where;
+  EXPECT_NEAR(got.b, want.z * 255, tolerance) << where;
+}
+
+TEST_F(Render, SkyHudBarDialogAndButtonLooksHoldTheirColours) {
+  for (int quality : {1, 3}) {
+    SCOPED_TRACE(quality);
+    w.graphics.quality_level = quality;
+    draw();
+    expect_near(at_canvas(960, 1060), {0.2F, 0.4F, 0.8F}, "sky");
+    expect_near(at_canvas(100, 915), {0.9F, 0.1F, 0.1F}, "filled half of the health bar");
+    expect_near(at_canvas(600, 915), {0.2F, 0.4F, 0.8F},
+                "empty half of the health bar shows the sky");
+    expect_near(at_canvas(950, 700), {0.1F, 0.2F, 0.7F}, "dialog panel");
+    expect_near(at_canvas(1130, 345), {0.1F, 0.7F, 0.2F}, "ok button");
+    // Disabled: greyed and half transparent over the panel.
+    vec3 grey{0.1F * 0.5F + 0.25F, 0.7F * 0.5F + 0.25F, 0.2F * 0.5F + 0.25F};
+    expect_near(at_canvas(1130, 500), grey * 0.55F + vec3{0.1F, 0.2F, 0.7F} * 0.45F,
+                "disabled button");
+    expect_near(at_canvas(250, 250), {0.95F, 0.95F, 0.95F}, "joystick stick");
+    expect_near(at_canvas(250 + 90, 250), {0.6F, 0.6F, 0.6F}, "joystick base");
+  }
+  // The title's text is set in white on the panel.
+  int white = 0;
+  for (float x = 960; x < 1560; x += 4)
+    for (float y = 700; y < 780; y += 4)
+      if (color8 c = at_canvas(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++white;
+  EXPECT_GT(white, 40);
+}
+
+TEST_F(Render, PlayerIsLitFromBehindAndAboveAndSkyFollowsTheMaterial) {
+  w.graphics.quality_level = 3;
+  w.obj("/Canvas/Dialog").set_active(false);
+  draw();
+  auto [px, py] = project({0, 1.0F, -0.5F});  // the top edge of the player's back
+  color8 top = at_window(px, py - 3);
+  EXPECT_GT(top.r, top.g) << "the orange player";
+  EXPECT_GT(top.g, top.b);
+  // Turning the player turns the camera with it: the player stays at the centre of the frame.
+  w.obj("/Player").set_euler_angles({0, 90, 0});
+  draw();
+  auto [qx, qy] = project({0, 1.0F, 0});
+  EXPECT_NEAR(qx, W / 2, 2);
+  color8 turned = at_window(qx, qy + 3);
+  EXPECT_GT(turned.r, turned.b + 60);
+
+  w.graphics.sky_material = "SnowSky";
+  draw();
+  expect_near(at_canvas(960, 1060), named_color("SnowSky", {}), "snow sky");
+}
+
+TEST_F(Render, QualityAndLayerDistancesDecideWhatIsDrawn) {
+  auto [rx, ry] = project({0, 6, 120});  // the far rock
+  w.graphics.quality_level = 3;
+  world_stats high = draw();
+  color8 rock = at_window(rx, ry);
+  EXPECT_LT(std::abs(rock.r - rock.b), 30) << "grey rock far away";
+  EXPECT_GT(std::abs(rock.b - 204), 30) << "not the sky";
+
+  w.graphics.quality_level = 1;
+  world_stats low = draw();
+  EXPECT_EQ(low.culled, high.culled + 1);
+  expect_near(at_window(rx, ry), {0.2F, 0.4F, 0.8F},
+              "low quality draws less far: sky where the rock was");
+
+  // A layer limit (from the environment or the camera) drops the objects of that layer beyond it.
+  w.graphics.quality_level = 3;
+  w.graphics.layer_cull_distances[5] = 10;
+  EXPECT_EQ(draw().culled, high.culled + 1);
+  w.graphics.layer_cull_distances[5] = 0;
+  w.get<camera>("/Cam").layer_cull_distances[5] = 10;
+  EXPECT_EQ(draw().culled, high.culled + 1);
+}
+
+TEST_F(Render, ScrollingTextureMovesWithGameTime) {
+  w.graphics.quality_level = 3;
+  auto [x, y] = project({-4, 0.02F, 6});
+  auto row = [&] {
+    draw();
+    std::vector<int> v;
+    for (int dx = -20; dx <= 20; ++dx) v.push_back(at_window(x + dx, y).b);
+    return v;
+  };
+  auto before = row();
+  w.wait(0.25);  // half a stripe at the default speed
+  auto after = row();
+  EXPECT_NE(before, after);
+}
+
+// The headless runner's screenshot command writes the frame as a PNG of 1280x720.
+TEST(Screenshot, HeadlessCommandWritesThePng) {
+  std::string dir = ::testing::TempDir();
+  std::string script = dir + "/shot_script.txt", png = dir + "/shot.png";
+  std::ofstream(script) << "frames 2\nscreenshot " << png << "\n";
+  std::remove(png.c_str());
+  std::string cmd = std::string(PROWL_BINARY) + " run --headless --content " + window_content +
+                    " --profile " + dir + "/shot.db --script " + script + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream f(png, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), {});
+  ASSERT_GT(bytes.size(), 33U);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  auto be32 = [&](std::size_t i) {
+    return (bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3];
+  };
+  EXPECT_EQ(be32(16), 1280);
+  EXPECT_EQ(be32(20), 720);
+  // Stored deflate: the first scanline's bytes follow the zlib and block headers; it is sky.
+  std::size_t first_pixel = 8 + 25 + 8 + 2 + 5 + 1;
+  EXPECT_GT(bytes[first_pixel + 2], bytes[first_pixel]) << "bluish sky in the top-left corner";
+}
+
+TEST(Png, StoredBlocksSplitLargeImagesAndKeepChecksums) {
+  std::vector<uint8_t> px(200 * 100 * 4, 7);
+  auto bytes = encode_png(200, 100, px);
+  // 80,100 bytes of scanlines need two stored blocks: the first is full, not final.
+  std::size_t idat = 8 + 25;
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(idat) + 4,
+                        bytes.begin() + static_cast<long>(idat) + 8),
+            "IDAT");
+  EXPECT_EQ(bytes[idat + 8 + 2], 0);  // not the last block
+  EXPECT_EQ(bytes[idat + 8 + 3], 0xFF);
+  EXPECT_EQ(bytes[idat + 8 + 4], 0xFF);
+  EXPECT_EQ(std::string(bytes.end() - 8, bytes.end() - 4), "IEND");
+}
+
+}  // namespace
+}  // namespace prowl::testing

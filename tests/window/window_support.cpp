@@ -1,0 +1,57 @@
+#include "window/window_support.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace prowl::testing {
+
+namespace {
+
+// The driver suppressions, read next to the tests when the process starts; LeakSanitizer asks for
+// them at its check at exit, after static destructors, so the text lives on the heap to the end.
+const std::string& suppressions() {
+  static const std::string* text = [] {
+    std::ifstream f(std::string(PROWL_TEST_SOURCE_DIR) + "/window/lsan.supp");
+    std::stringstream s;
+    s << f.rdbuf();
+    return new std::string(s.str());
+  }();
+  return *text;
+}
+[[maybe_unused]] const bool read_at_start = !suppressions().empty();
+
+void pin_driver_libraries() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    auto at = line.find('/');
+    if (at == std::string::npos) continue;
+    std::string path = line.substr(at);
+    for (const char* part : {"_dri.so", "libgallium", "libLLVM", "libEGL", "libglapi", "libgbm",
+                             "libGLdispatch", "libGLESv2"})
+      if (path.find(part) != std::string::npos) {
+        // A second reference that is never dropped: the library stays mapped after the driver
+        // unloads.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        break;
+      }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<gl_window> open_offscreen(int width, int height, std::string& why) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto w = gl_window::open("Prowl test", width, height, true, why);
+  if (w) pin_driver_libraries();
+  return w;
+}
+
+}  // namespace prowl::testing
+
+extern "C" const char* __lsan_default_suppressions() {
+  return prowl::testing::suppressions().c_str();
+}
