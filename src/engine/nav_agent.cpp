@@ -12,6 +12,8 @@ void nav_agent::update() {
   if (!has_destination_ || is_stopped) return;
   vec3 here = object().position();
   vec3 to = destination_ - here;
+  // An agent walks on the ground: a destination above or below it only sets the heading.
+  if (on_ground) to.y = 0;
   float dist = to.length();
   if (dist <= stopping_distance) return;
   float step = speed * eng().delta_time();
@@ -26,7 +28,8 @@ void nav_agent::reflect(type_builder<nav_agent>& b) {
   b.field("speed", &nav_agent::speed)
       .field("stopping_distance", &nav_agent::stopping_distance)
       .field("is_stopped", &nav_agent::is_stopped)
-      .field("turn_to_face", &nav_agent::turn_to_face);
+      .field("turn_to_face", &nav_agent::turn_to_face)
+      .field("on_ground", &nav_agent::on_ground);
 }
 
 }  // namespace prowl

@@ -12,6 +12,7 @@ class nav_agent : public component {
   float stopping_distance = 0;
   bool is_stopped = false;
   bool turn_to_face = true;
+  bool on_ground = true;  // walks in the ground plane, keeping its height
 
   void set_destination(vec3 d) {
     destination_ = d;

@@ -1,0 +1,119 @@
+// The bot plays the shipped game from a fresh profile; the profile holds what the run earned.
+#include "app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/game_types.h"
+#include "app/runtime.h"
+#include "engine/engine.h"
+#include "engine/nav_agent.h"
+#include "engine/scene_builder.h"
+#include "platform/log.h"
+#include "services/sqlite_store.h"
+#include "support/test_world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+  fs::path p = fs::temp_directory_path() /
+               ("prowl-autoplay-test-" + name + "-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+}  // namespace
+
+TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
+  fs::path dir = scratch("all");
+  prowl::autoplay_options opt;
+  opt.seed = 11;
+  opt.profile = dir / "profile.db";
+  std::ostringstream out, err;
+  std::vector<prowl::level_outcome> levels;
+  ASSERT_EQ(prowl::run_autoplay(opt, out, err, &levels), 0) << out.str() << err.str();
+  ASSERT_EQ(levels.size(), 20U) << out.str();
+  int kills = 0;
+  for (auto& l : levels) {
+    EXPECT_TRUE(l.completed) << "level " << l.level;
+    EXPECT_EQ(l.attempts, 1) << "level " << l.level << " needed a retry";
+    kills += l.kills;
+  }
+  // One progress line per level and a summary.
+  EXPECT_NE(out.str().find("level 20: completed"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("summary: 20 of 20"), std::string::npos) << out.str();
+
+  prowl::memory_log log;
+  auto store = prowl::sqlite_store::open(opt.profile, log);
+  auto geti = [&](const char* key) {
+    auto v = store->find(key);
+    return v && std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : -1;
+  };
+  EXPECT_EQ(geti("totalLevels"), 21);
+  EXPECT_EQ(geti("Cash"), levels.back().cash);
+  EXPECT_EQ(geti("Diamond"), levels.back().diamonds);
+  EXPECT_EQ(geti("AnimalsKilled"), kills);
+  EXPECT_EQ(geti("HuntedAnimals"), kills);
+  // 50 experience a kill, a level up once 1000 is reached.
+  EXPECT_EQ(geti("PlayerLevel"), 1 + (kills > 20 ? 1 : 0));
+  EXPECT_EQ(geti("Tutorial"), 1);
+  auto name = store->find("Name");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(std::get<std::string>(*name), "Swiftpaw");
+  store.reset();
+  fs::remove_all(dir);
+}
+
+TEST(Autoplay, SameSeedSameRun) {
+  std::ostringstream a, b, err;
+  prowl::autoplay_options opt;
+  opt.last = 3;
+  opt.seed = 5;
+  ASSERT_EQ(prowl::run_autoplay(opt, a, err), 0) << err.str();
+  ASSERT_EQ(prowl::run_autoplay(opt, b, err), 0) << err.str();
+  EXPECT_EQ(a.str(), b.str());
+}
+
+TEST(Autoplay, ALevelThatCannotBeWonFailsTheRun) {
+  // Level 1's second rabbit stands out of reach overhead: its kill target cannot be met.
+  fs::path dir = scratch("unwinnable");
+  fs::copy(prowl::default_content_dir(), dir / "content", fs::copy_options::recursive);
+  fs::path gp = dir / "content" / "scenes" / "gameplay.json";
+  nlohmann::json g;
+  std::ifstream(gp) >> g;
+  for (auto& o : g["objects"])
+    if (o["name"] == "Levels") {
+      auto& holder = o["children"][0]["children"][1]["children"][1];
+      holder["children"][0]["position"] = {0, 50, 0};
+    }
+  std::ofstream(gp) << g.dump();
+  prowl::autoplay_options opt;
+  opt.last = 1;
+  opt.content = dir / "content";
+  opt.level_timeout = 40;
+  opt.attempts = 1;
+  std::ostringstream out, err;
+  EXPECT_EQ(prowl::run_autoplay(opt, out, err), 1) << out.str() << err.str();
+  EXPECT_NE(out.str().find("level  1: FAILED"), std::string::npos) << out.str() << err.str();
+  fs::remove_all(dir);
+}
+
+TEST(NavAgent, WalksOnTheGroundTowardARaisedDestination) {
+  prowl::testing::test_world w;
+  prowl::scene_builder b("Gameplay");
+  b.object("Bear").add("NavAgent", {{"speed", 2.0}});
+  w.load(b);
+  auto& agent = *w.obj("/Bear").get_component<prowl::nav_agent>();
+  agent.set_destination({4, 1, 0});
+  w.wait(1.0);
+  EXPECT_NEAR(w.obj("/Bear").position().y, 0, 1e-5);
+  EXPECT_NEAR(w.obj("/Bear").position().x, 2, 0.1);
+}
