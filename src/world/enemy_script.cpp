@@ -124,10 +124,14 @@ void EnemyScript::set_flag(const char* name, bool on) {
   if (anim_) anim_->set_bool(name, on);
 }
 
-void EnemyScript::face(vec3 where) { object().look_at(where); }
+void EnemyScript::face(vec3 from, vec3 where) {
+  const vec3 d = where - from;
+  if (d.length() > 1e-6F) object().set_rotation(quat::look_rotation(d));
+}
 
 void EnemyScript::UpdateMovement() {
   if (!Handler || !Handler->isGameStart || !Player) return;
+  // World positions walk the parent chain, so each is read once per step.
   const vec3 here = object().position();
   const vec3 player = Player->position();
   const float d = distance(here, player);
@@ -143,6 +147,7 @@ void EnemyScript::UpdateMovement() {
   const bool bear = AnimalTyp == AnimalType::Bear;
   // A group without patrol points leaves the animal nowhere to walk: it holds its place.
   scene_object* point = patrol_point();
+  vec3 point_at = point ? point->position() : here;
   if (health > 0) {
     if (bear) {
       if (d < bear_chase_distance) {
@@ -150,20 +155,21 @@ void EnemyScript::UpdateMovement() {
         set_flag("Moving", true);
         set_flag("Fighting", false);
         DisPoint = d;
-        face(player);
+        face(here, player);
       } else {
         go_to(here + vec3{0, 1, 0});
         set_flag("Moving", false);
       }
     } else if (point) {
-      go_to(point->position());
+      go_to(point_at);
       set_flag("Moving", true);
-      DisPoint = distance(here, point->position());
-      face(point->position());
+      DisPoint = distance(here, point_at);
+      face(here, point_at);
     }
     if (DisPoint < point_reached) {
       currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
       point = patrol_point();
+      point_at = point ? point->position() : here;
     }
   }
 
@@ -181,12 +187,12 @@ void EnemyScript::UpdateMovement() {
     set_flag("Moving", true);
     islook = false;
     if (point) {
-      go_to(point->position());
-      face(point->position());
+      go_to(point_at);
+      face(here, point_at);
     }
   }
 
-  if (islook) face(player);
+  if (islook) face(here, player);
 }
 
 // ---- hits both ways

@@ -67,7 +67,7 @@ class EnemyScript : public component {
   scene_object* patrol_point() const;
   void go_to(vec3 where);
   void set_flag(const char* name, bool on);
-  void face(vec3 where);
+  void face(vec3 from, vec3 where);
   void die();
   void subscribe();
   void unsubscribe();
