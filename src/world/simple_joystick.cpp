@@ -38,6 +38,9 @@ void SimpleJoystick::on_enable() {
 }
 
 void SimpleJoystick::on_disable() {
+  // A finger still on the stick when the screen goes away never lifts here: let go now, or the
+  // shared drag flag and the axis values would outlive the stick (into the next scene).
+  release();
   if (HorizintalAxis) eng().input().unregister_axis(*HorizintalAxis);
   if (VerticalAxis) eng().input().unregister_axis(*VerticalAxis);
 }
@@ -93,12 +96,17 @@ void SimpleJoystick::on_drag(const pointer_event& e) {
 }
 
 void SimpleJoystick::on_pointer_up(const pointer_event& /*e*/) {
+  release();
+  if (HideOnRelease) Hide(true);
+  IsDis = false;
+}
+
+void SimpleJoystick::release() {
   if (base_rect_) base_rect_->anchored_position = _initialBasePosition;
   if (stick_rect_) stick_rect_->anchored_position = _initialStickPosition;
   _intermediateStickPosition = _initialStickPosition;
   if (VerticalAxis) VerticalAxis->update(0);
   if (HorizintalAxis) HorizintalAxis->update(0);
-  if (HideOnRelease) Hide(true);
   IsDis = false;
 }
 

@@ -49,6 +49,9 @@ class SimpleJoystick : public component {
   std::shared_ptr<virtual_axis> VerticalAxis;
 
  private:
+  // Back to rest: positions, axis values and the drag flag.
+  void release();
+
   vec2 _initialStickPosition;
   vec2 _intermediateStickPosition;
   vec2 _initialBasePosition;

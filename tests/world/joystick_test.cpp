@@ -138,6 +138,19 @@ TEST(WorldJoystick, AxesLiveWhileActiveAndKeepTheirRecords) {
   EXPECT_EQ(j.h(), 0);
 }
 
+TEST(WorldJoystick, HidingTheStickMidDragLetsGo) {
+  joystick_world j;
+  j.press(centre);
+  j.drag(centre + vec2{40, 0});
+  ASSERT_TRUE(SimpleJoystick::IsDis);
+  // The screen holding the stick goes away under the finger; no lift ever reaches it.
+  j.w.obj("/Canvas/Touch").set_active(false);
+  EXPECT_FALSE(SimpleJoystick::IsDis);
+  j.w.obj("/Canvas/Touch").set_active(true);
+  EXPECT_EQ(j.h(), 0);
+  EXPECT_EQ(j.stick_at(), (vec2{0, 0}));
+}
+
 TEST(WorldJoystick, CustomAxisNamesAndRange) {
   joystick_world j(nlohmann::json{{"HorizontalAxisName", "SteerX"}, {"MovementRange", 100}});
   j.press(centre);
