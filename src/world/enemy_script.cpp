@@ -297,7 +297,9 @@ void EnemyScript::EnemyFalse() {
 
 void EnemyScript::Damage() {
   eng().log().write("Attacktrue");
-  if (Handler && Handler->isGameStart) {
+  // The fighting clip can still run on the body in its last two seconds; a dead animal hurts no
+  // one.
+  if (Handler && Handler->isGameStart && health > 0) {
     Handler->DamageCall(AttackPower);
   } else {
     set_flag("Attack", false);

@@ -226,6 +226,18 @@ TEST(WorldAnimals, StrikesFromTheFightingClipHurtOnlyInPlay) {
   }
 }
 
+TEST(WorldAnimals, ADeadAnimalStrikesNoMore) {
+  wild_world a({.kinds = {"Fox"}});
+  a.player().set_position(a.animal().position() + vec3{1.5F, 0, 0});
+  a.enemy().health = 0;
+  a.enemy().damagecall();
+  ASSERT_TRUE(a.dead());
+  a.handler().currenthealth = 100;
+  // The body lies there two seconds with the player beside it; its fighting clip may still run.
+  a.w.wait(1.9);
+  EXPECT_EQ(a.handler().currenthealth, 100);
+}
+
 TEST(WorldAnimals, StrikeOutsidePlayClearsAttack) {
   wild_world a({.kinds = {"Bear"}});
   a.handler().GameFail();
