@@ -188,6 +188,7 @@ def main_items():
         btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
         btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True)),
         btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall")),
+        btn("VideoBtnShop", 860, 110, 140, 90, "+500", cs("VideoButtonClicked"), active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.
         btn("GiftBtn", -800, 200, 200, 120, "Gift", switch(CV + "/GiftDialog", True), children=[
@@ -216,8 +217,10 @@ def animal_panel():
                active=False),
             btn("Buy", 0, 100, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k)),
             lock_overlay("Locked", 180, 130)]))
+    # Skill 1 is not for sale: its button only chooses it (which hides the buy button).
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
-                  cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
+                  *([cs("checkskillstatus", n - 1)] +
+                    ([cs("skillunlock", n - 1)] if n > 1 else [])),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
     return panel("AnimalPanel", [
@@ -226,9 +229,11 @@ def animal_panel():
         label("Diamonds", 750, 470, 200, 60, "0", 36),
         btn("Left", -500, 0, 120, 120, "<", cs("LeftButtonClicked")),
         btn("Right", 500, 0, 120, 120, ">", cs("RightButtonClicked")),
-        label("Price", 0, -120, 300, 60, "", 40),
+        # Tapping the price asks before buying; the buy button buys at once.
+        btn("Price", 0, -120, 300, 60, "", switch(P + "/BuyDialog", True),
+            color=(0.2, 0.2, 0.15)),
         ui("CoinImage", -180, -120, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
-        btn("BuyBtn", 0, -200, 260, 90, "Buy", switch(P + "/BuyDialog", True), active=False),
+        btn("BuyBtn", 0, -200, 260, 90, "Buy", cs("BuyButtonClicked"), active=False),
         btn("SelectBtn", 300, -200, 260, 90, "Select", cs("SelectButtonClicked"),
             children=[lock_overlay("Locked", 260, 90, active=False)]),
         btn("Back", -860, 460, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False)),
@@ -256,7 +261,7 @@ def animal_panel():
                 buyskillbtn=P + "/BuyPower", skillpricettext=P + "/PowerPrice",
                 skillprice=SKILL_PRICES,
                 skilllocked=[f"{P}/Power{n}/Locked" for n in range(1, 6)],
-                VideoButton=P + "/VideoBtn", VideoBtnShop=ITEMS + "/AdBtn",
+                VideoButton=P + "/VideoBtn", VideoBtnShop=ITEMS + "/VideoBtnShop",
                 WolfPrices=WOLF_PRICES, Wolf=[f"/Showroom/Skin{n}" for n in range(1, 6)],
                 BtnHighLight=[f"{P}/Skin{n}/Highlight" for n in range(1, 6)],
                 EnvLocked=[f"{P}/Env{k}/Locked" for k in range(1, 4)],
@@ -282,8 +287,8 @@ def level_panel():
 
 def skill_panel():
     skills = [btn(f"Skill{n}", -440 + (n - 1) * 220, 100, 180, 180, f"Skill {n}",
-                  call(SK, "SkillSelection", "checkskillstatus", n - 1),
-                  call(SK, "SkillSelection", "skillunlock", n - 1),
+                  *([call(SK, "SkillSelection", "checkskillstatus", n - 1)] +
+                    ([call(SK, "SkillSelection", "skillunlock", n - 1)] if n > 1 else [])),
                   children=[ui("Locked", 70, 70, 40, 40, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
     return panel("SkillPanel", [

@@ -59,9 +59,10 @@ class bot {
       done.push_back(r);
       char line[200];
       std::snprintf(line, sizeof line,
-                    "level %2d: %-9s %6.1f s  attempts %d  kills %d  cash %d  diamonds %d\n",
+                    "level %2d: %-9s %6.1f s  attempts %d  kills %d  health %s  cash %d  "
+                    "diamonds %d\n",
                     r.level, r.completed ? "completed" : "FAILED", r.seconds, r.attempts, r.kills,
-                    r.cash, r.diamonds);
+                    r.health.c_str(), r.cash, r.diamonds);
       out_ << line << std::flush;
       if (!r.completed) break;
     }
@@ -211,6 +212,7 @@ class bot {
       const auto result = attempt_level();
       r.seconds = rt_.eng().time() - start;
       r.kills = leading_int(label_of(std::string(gameplay_ui) + "/HUD/TargetCount"));
+      r.health = label_of(std::string(gameplay_ui) + "/HUD/HealthText");
       r.completed = result == outcome::completed;
       if (r.completed) {
         // The next button comes 4 s after the reward dialog; it starts the next level.

@@ -29,6 +29,7 @@ struct level_outcome {
   int attempts = 0;
   double seconds = 0;  // simulated, of the successful (or last) attempt
   int kills = 0;
+  std::string health;          // the health label at the end, as shown
   int cash = 0, diamonds = 0;  // balances after the level
 };
 
