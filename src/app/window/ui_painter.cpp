@@ -8,6 +8,7 @@
 #include "app/window/front_end.h"
 #include "app/window/window_ads.h"
 #include "engine/engine.h"
+#include "engine/minimap.h"
 
 namespace prowl {
 
@@ -100,6 +101,10 @@ bool round_sprite(const std::string& sprite) {
   return false;
 }
 
+bool invisible_sprite(const std::string& sprite) {
+  return sprite == "touch" || sprite == "none" || sprite == "transparent" || sprite == "clear";
+}
+
 rgba with_look(vec3 c, bool pressed, bool disabled) {
   if (disabled) return {c.x * 0.5F + 0.25F, c.y * 0.5F + 0.25F, c.z * 0.5F + 0.25F, 0.55F};
   if (pressed) return {c.x * 0.65F, c.y * 0.65F, c.z * 0.65F, 1};
@@ -107,6 +112,30 @@ rgba with_look(vec3 c, bool pressed, bool disabled) {
 }
 
 }  // namespace
+
+void ui_painter::minimap(const engine& eng, const ui_rect& r, const canvas_view& view) {
+  // North up, the player at the centre, 80 world units across.
+  const scene_object* player = nullptr;
+  for (const auto& o : eng.active_scene().objects())
+    if (!o->destroyed() && o->active_in_hierarchy() && o->compare_tag("Player")) {
+      player = o.get();
+      break;
+    }
+  vec3 centre = player ? player->position() : vec3{};
+  float per_unit = r.w / 80.0F, dot = std::max(r.w / 22.0F, 6.0F);
+  for (component* c : eng.active_scene().components()) {
+    auto* m = dynamic_cast<minimap_marker*>(c);
+    if (!m || m->destroyed() || !m->visible()) continue;
+    vec3 d = m->object().position() - centre;
+    float x = r.x + r.w * 0.5F + d.x * per_unit, y = r.y + r.h * 0.5F + d.z * per_unit;
+    if (x < r.x || x > r.x + r.w || y < r.y || y > r.y + r.h) continue;
+    fill({x - dot * 0.5F, y - dot * 0.5F, dot, dot}, view, {m->color.x, m->color.y, m->color.z, 1},
+         true);
+  }
+  if (player)
+    fill({r.center().x - dot * 0.7F, r.center().y - dot * 0.7F, dot * 1.4F, dot * 1.4F}, view,
+         {1, 1, 1, 1}, true);
+}
 
 void ui_painter::draw(const engine& eng, const canvas_view& view, const front_end* input,
                       const window_ads* ads) {
@@ -119,7 +148,10 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
       auto* b = o.get_component<button>();
       bool pressed = b && input && input->pressed(o);
       bool disabled = b && !b->interactable;
-      if (auto* img = o.get_component<bar_image>(); img && img->enabled()) {
+      auto* img = o.get_component<bar_image>();
+      if (img && img->enabled() && invisible_sprite(img->sprite)) {
+        // A touch area: it takes presses but shows nothing.
+      } else if (img && img->enabled()) {
         vec3 c = img->color;
         ui_rect r = n.rect;
         r.w *= img->fill();  // bars fill from the left
@@ -127,6 +159,8 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
       } else if (b && b->enabled()) {
         fill(n.rect, view, with_look({0.18F, 0.45F, 0.8F}, pressed, disabled));
       }
+      if (img && img->enabled() && img->sprite.find("minimap") != std::string::npos)
+        minimap(eng, n.rect, view);
       if (auto* f = o.get_component<input_field>(); f && f->enabled()) {
         bool focused = input && input->focused_field() == &o;
         fill(n.rect, view, focused ? rgba{1, 1, 0.85F, 1} : rgba{0.95F, 0.95F, 0.95F, 1});

@@ -41,6 +41,7 @@ class ui_painter {
   void text(const std::string& s, float size_canvas, const ui_rect& canvas_rect,
             const canvas_view& view, rgba c);
   TTF_Font* font(int pixels);
+  void minimap(const engine& eng, const ui_rect& canvas_rect, const canvas_view& view);
   void fill(const ui_rect& canvas_rect, const canvas_view& view, rgba c, bool round = false);
 
   gl_renderer& gl_;

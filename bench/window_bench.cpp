@@ -1,0 +1,135 @@
+// Frames drawn by the window's renderer on the software GL (Mesa's llvmpipe, offscreen) at the low
+// quality: a generated herd of many visuals, and the gameplay scene of the content at level 4.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/game_types.h"
+#include "app/runtime.h"
+#include "app/window/window.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/scene_builder.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "services/analytics_sink.h"
+#include "services/house_ads.h"
+#include "services/link_launcher.h"
+#include "services/memory_store.h"
+
+namespace prowl {
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct offscreen {
+  std::unique_ptr<gl_window> win;
+  std::unique_ptr<frame_drawer> drawer;
+  std::string why;
+  offscreen() {
+    win = gl_window::open("Prowl bench", W, H, true, why);
+    if (win) drawer = std::make_unique<frame_drawer>();
+  }
+  void frame(const engine& eng) {
+    drawer->draw(eng, canvas_view::fit(W, H), nullptr, nullptr);
+    // Reading one pixel waits for the frame to be finished, as a swap would.
+    unsigned char px[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    benchmark::DoNotOptimize(px);
+  }
+};
+
+offscreen& context() {
+  static offscreen o;
+  return o;
+}
+
+// Animals of four shapes each (body, head, two legs as one box) scattered around the player.
+void BM_FrameManyVisuals(benchmark::State& state) {
+  offscreen& gl = context();
+  if (!gl.win) {
+    state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
+    return;
+  }
+  memory_store store;
+  manual_clock clock{unix_epoch_ticks};
+  random_source random{1};
+  house_ads ads;
+  analytics_sink analytics;
+  link_launcher links;
+  memory_log log;
+  graphics_settings gfx;
+  gfx.quality_level = 1;
+  engine eng(game_types(),
+             services{&store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &gfx, {}});
+  scene_builder b("Herd");
+  b.object("Ground").add("Visual",
+                         {{"shape", "plane"}, {"size", {300, 1, 300}}, {"color", {0.8, 0.7, 0.4}}});
+  b.object("Player").tag("Player").position({0, 0.5F, 0}).add("Visual", {{"size", {1, 1, 2}}});
+  auto animals = static_cast<int>(state.range(0));
+  for (int i = 0; i < animals; ++i) {
+    float x = static_cast<float>((i * 37) % 101 - 50), z = static_cast<float>((i * 53) % 97 - 20);
+    auto& a = b.object("Animal" + std::to_string(i)).position({x, 0.5F, z});
+    a.add("Visual", {{"size", {0.8, 0.8, 1.6}}, {"color", {0.6, 0.4, 0.2}}});
+    a.child("Head")
+        .position({0, 0.5F, 0.9F})
+        .add("Visual", {{"shape", "sphere"}, {"size", {0.6, 0.6, 0.6}}});
+    a.child("Legs").position({0, -0.4F, 0}).add("Visual", {{"size", {0.7, 0.4, 1.2}}});
+    a.child("Tail")
+        .position({0, 0.2F, -0.9F})
+        .add("Visual", {{"shape", "cone"}, {"size", {0.2, 0.5, 0.2}}});
+  }
+  eng.add_scene("Herd", b.to_json());
+  eng.open_scene(0);
+  eng.step(1.0 / 60);
+  for (auto _ : state) {
+    gl.frame(eng);
+  }
+  state.counters["visuals"] = animals * 4 + 2;
+}
+BENCHMARK(BM_FrameManyVisuals)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The gameplay scene of the shipped content, in play at level 4 with its animals.
+void BM_FrameGameplayLevel4(benchmark::State& state) {
+  offscreen& gl = context();
+  if (!gl.win) {
+    state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
+    return;
+  }
+  auto dir = std::filesystem::temp_directory_path() / "prowl-window-bench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  runtime_options ro;
+  ro.profile = dir / "profile.db";
+  std::unique_ptr<runtime> rt;
+  try {
+    rt = std::make_unique<runtime>(ro);
+    profile p(rt->store());
+    p.set(keys::Tutorial, 1);
+    p.set(keys::CurrentLevel, 4);
+    rt->graphics().quality_level = 1;
+    rt->eng().open_scene(1);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  for (int i = 0; i < 30; ++i) rt->step(1.0 / 60);
+  if (auto* skip = rt->eng().active_scene().find("/Canvas/GameplayUI/BlackScreen/SkipStory"))
+    rt->eng().click(*skip);
+  for (int i = 0; i < 60; ++i) rt->step(1.0 / 60);
+  int visuals = 0;
+  for (component* c : rt->eng().active_scene().components())
+    if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
+  for (auto _ : state) {
+    rt->step(1.0 / 60);
+    gl.frame(rt->eng());
+  }
+  state.counters["active_visuals"] = visuals;
+  rt.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FrameGameplayLevel4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace prowl
