@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/window/window.h"
 
 namespace prowl {
@@ -15,8 +16,10 @@ int play_default(std::ostream& out, std::ostream& err) {
   out << "prowl: no display can be opened (" << why
       << "); `prowl autoplay` and `prowl run --headless` play without one; playing the autoplay of "
          "levels 1 to 3 headless instead\n";
-  err << "prowl: the autoplay is not part of this build yet (src/app/autoplay.h is missing)\n";
-  return 1;
+  autoplay_options play;
+  play.first = 1;
+  play.last = 3;  // a scratch profile: the player's own stays untouched
+  return run_autoplay(play, out, err);
 }
 
 }  // namespace prowl

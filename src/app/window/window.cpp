@@ -20,6 +20,15 @@ namespace prowl {
 std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int height, bool offscreen,
                                            std::string& why) {
   if (offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  // Without a desktop session there is nothing to open (a console user names a driver).
+  if (!offscreen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   // GL ES through EGL on every desktop driver, the same API a phone has.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
