@@ -157,8 +157,11 @@ TEST(Screenshot, HeadlessCommandWritesThePng) {
   std::string script = dir + "/shot_script.txt", png = dir + "/shot.png";
   std::ofstream(script) << "frames 2\nscreenshot " << png << "\n";
   std::remove(png.c_str());
-  std::string cmd = std::string(PROWL_BINARY) + " run --headless --content " + window_content +
-                    " --profile " + dir + "/shot.db --script " + script + " 2>&1";
+  // Under the sanitizers the runner gets the same driver suppressions as this process.
+  std::string cmd = "LSAN_OPTIONS=suppressions=" + std::string(PROWL_TEST_SOURCE_DIR) +
+                    "/window/lsan.supp " + std::string(PROWL_BINARY) +
+                    " run --headless --content " + window_content + " --profile " + dir +
+                    "/shot.db --script " + script + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream f(png, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), {});

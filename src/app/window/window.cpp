@@ -107,18 +107,15 @@ namespace {
 struct offscreen_frame {
   std::unique_ptr<gl_window> window;
   std::unique_ptr<frame_drawer> drawer;
-  ~offscreen_frame() {
-    drawer.reset();
-    window.reset();
-  }
 };
 
 }  // namespace
 
 bool write_screenshot(const engine& eng, const std::string& path, std::string& why) {
   constexpr int w = 1280, h = 720;
-  // One offscreen context for the process: a script may take many screenshots.
-  static offscreen_frame frame;
+  // One offscreen context for the process, kept to its end: a script may take many screenshots,
+  // and the GL driver is not torn down under static destructors.
+  static auto& frame = *new offscreen_frame;
   if (!frame.window) {
     frame.window = gl_window::open("Prowl", w, h, true, why);
     if (!frame.window) return false;
