@@ -214,10 +214,10 @@ OBJECTIVES = [
     "A herd of three deer crosses the grove. Hunt every one.",
     "Lead your family along the trail to the new den.",
     "Gather ten coins scattered across the plain. Seek the glowing power at the shrine.",
-    "Three wild pigs root in the thicket. Hunt them and carry the meat home.",
-    "Leap the gorge and hunt the two deer beyond it.",
+    "Three wild pigs root in the thicket. Hunt them all before they scatter.",
+    "Leap the gorge and hunt the two deer beyond it. Carry a healing plant if you find one.",
     "Your cub is wandering toward the cliff! Reach it before it falls.",
-    "Three boars guard the clearing. Hunt them all.",
+    "Three boars guard the clearing. Hunt them all, or gather the ten coins they hoard.",
     "Follow the trail past the waypoints to the herb meadow.",
     "Find the healing herb and pick it. Then hunt the foxes it draws out.",
     "Three ibex graze below the crags. Hunt them all.",
@@ -238,4 +238,3 @@ STORIES = [
     "High on the ridge the air is thin and the footing loose. Only the bold eat here.",
 ]
 
-# Per level: the goal the autoplay bot looks for (hunt, reach, coins, water, herb).

@@ -355,9 +355,9 @@ def build_menu():
     # The opening animation: it shows the skip button, starts the story texts and, at its end,
     # hands over to the menu.
     opening = C("Animator", flags={"Opening": True}, clips=[{
-        "name": "Opening", "length": 36, "loop": False, "events": [
+        "name": "Opening", "length": 4.9, "loop": False, "events": [
             {"time": 0.5, "op": "skipon"}, {"time": 1.0, "op": "DisplayText1"},
-            {"time": 36, "op": "AnimEnd"}]}])
+            {"time": 4.9, "op": "AnimEnd"}]}])
     objects = [
         obj("MenuManager", [menu, C("AnimationEnd"), opening]),
         obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
@@ -373,7 +373,8 @@ def build_menu():
                                                     loop=True)])]),
         ui("Canvas", 0, 0, 1920, 1080, [], [
             main_items(), animal_panel(), level_panel(), skill_panel(),
-            quest_days(CV + "/QuestPanel", "/QuestManager"), gift(), anim_items(), loading(),
+            # The opening plays over the loading screen, and its skip button with it.
+            quest_days(CV + "/QuestPanel", "/QuestManager"), gift(), loading(), anim_items(),
         ]),
     ]
     return {"name": "MainMenu", "objects": objects}
