@@ -436,12 +436,20 @@ bool parse_levels(const std::string& text, int& a, int& b) {
 int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& err,
                  std::vector<level_outcome>* outcomes) {
   std::filesystem::path profile_path = opt.profile;
-  bool scratch = profile_path.empty();
-  if (scratch) {
-    profile_path =
-        std::filesystem::temp_directory_path() /
-        ("prowl-autoplay-" + std::to_string(opt.seed) + "-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".db");
+  // Without a path the run keeps its profile (and the analytics beside it) in a folder of its
+  // own, removed afterwards.
+  std::filesystem::path scratch;
+  if (profile_path.empty()) {
+    scratch = std::filesystem::temp_directory_path() /
+              ("prowl-autoplay-" + std::to_string(opt.seed) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::error_code ec;
+    std::filesystem::create_directories(scratch, ec);
+    if (ec) {
+      err << "autoplay: cannot make the scratch folder " << scratch.string() << "\n";
+      return 1;
+    }
+    profile_path = scratch / "profile.db";
   } else if (std::filesystem::exists(profile_path)) {
     // The bot starts from a fresh profile and never overwrites a player's.
     err << "autoplay: the profile " << profile_path.string()
@@ -466,11 +474,9 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
       status = 1;
     }
   }
-  if (scratch) {
+  if (!scratch.empty()) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(profile_path.string() + suffix, ec);
-    std::filesystem::remove(profile_path.parent_path() / "analytics.jsonl", ec);
+    std::filesystem::remove_all(scratch, ec);
   }
   return status;
 }

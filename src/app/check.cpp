@@ -29,6 +29,7 @@
 #include "shop/level_selection.h"
 #include "shop/skill_selection.h"
 #include "world/enemy_script.h"
+#include "world/player_handler.h"
 
 namespace prowl {
 
@@ -329,6 +330,24 @@ class checker {
     if (g.Env.size() != 3) fault(w + ": Env needs the 3 environment roots");
     if (g.Mat.size() != 2) fault(w + ": Mat needs 2 sky materials");
     if (g.Player) {
+      if (auto* ph = g.Player->get_component<PlayerHandlerScript>()) {
+        const std::string pw = where(s, g.Player) + ": PlayerHandlerScript field '";
+        const std::pair<const void*, const char*> wired[] = {
+            {ph->PickBtn, "PickBtn"},
+            {ph->GhostinJaw, "GhostinJaw"},
+            {ph->PlantinJaw, "PlantinJaw"},
+            {ph->Handler, "Handler"},
+            {ph->finalpos, "finalpos"},
+            {ph->BlackImg, "BlackImg"},
+            {ph->level18endscene, "level18endscene"},
+            {ph->picksound, "picksound"}};
+        for (auto& [p, name] : wired)
+          if (!p) fault(pw + name + "' is not set");
+        if (ph->PickBtn && !ph->PickBtn->get_component<button>())
+          fault(where(s, ph->PickBtn) + ": the pick button has no Button");
+      } else {
+        fault(where(s, g.Player) + ": the player has no PlayerHandlerScript");
+      }
       for (std::size_t c = 2; c <= 7; ++c)
         if (!g.Player->child(c))
           fault(where(s, g.Player) + ": the player has no child " + std::to_string(c) +
