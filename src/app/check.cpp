@@ -263,6 +263,84 @@ class checker {
     if (auto* g = single<GameplayHandlerScript>(s)) check_gameplay(s, *g);
     if (auto* m = single<MainMenuScript>(s)) check_menu(s, *m);
     check_locks(s);
+    check_controls(s);
+  }
+
+  // The screens' controls: every operation a button must reach is bound, with each argument.
+  void check_controls(scene& s) {
+    std::map<std::string, std::set<int>> bound;  // "Type.Op" -> int arguments (-1: none)
+    for (auto* c : s.components())
+      if (auto* b = dynamic_cast<button*>(c))
+        for (auto& bnd : b->on_click)
+          if (bnd.op && bnd.target && bnd.target->type()) {
+            const int* i = std::get_if<int>(&bnd.arg);
+            bound[bnd.target->type()->name + "." + bnd.op->name].insert(i ? *i : -1);
+          }
+    struct want {
+      const char* op;
+      int from, to;  // the int arguments from..to; 0, -1 for no argument
+    };
+    std::vector<want> wants;
+    if (single<MainMenuScript>(s))
+      wants = {{"MainMenuScript.PlayBtnClicked", 0, -1},
+               {"MainMenuScript.GiftBtnClicked", 0, -1},
+               {"MainMenuScript.HealthAttributeBtnClicked", 0, -1},
+               {"MainMenuScript.DefenceAttributeBtnClicked", 0, -1},
+               {"MainMenuScript.AttackAttributeBtnClicked", 0, -1},
+               {"MainMenuScript.SelectQuality", 1, 3},
+               {"MainMenuScript.SelectSound", 0, 1},
+               {"MainMenuScript.GenderClick", 1, 2},
+               {"MainMenuScript.ModeSelection", 0, -1},
+               {"MainMenuScript.AdCall", 0, -1},
+               {"MainMenuScript.MoreAppsBtn", 0, -1},
+               {"MainMenuScript.RateUsBtn", 0, -1},
+               {"MainMenuScript.SkillBtnClicked", 1, 5},
+               {"EnterNameAndFlagScript.OkBtnClicked", 0, -1},
+               {"CarSelectionScript.PlayerTextureBtnClicked", 1, 5},
+               {"CarSelectionScript.LeftButtonClicked", 0, -1},
+               {"CarSelectionScript.RightButtonClicked", 0, -1},
+               {"CarSelectionScript.BuyButtonClicked", 0, -1},
+               {"CarSelectionScript.OkButtonNotEnoughCash", 0, -1},
+               {"CarSelectionScript.YesButtonClickedBuyDialog", 0, -1},
+               {"CarSelectionScript.NoButtonClickedBuyDialog", 0, -1},
+               {"CarSelectionScript.SelectButtonClicked", 0, -1},
+               {"CarSelectionScript.BackBtnClicked", 0, -1},
+               {"CarSelectionScript.EnvSelectionClicked", 1, 3},
+               {"CarSelectionScript.BuyEnvBtnClicked", 1, 3},
+               {"CarSelectionScript.checkskillstatus", 0, 4},
+               {"CarSelectionScript.skillunlock", 1, 4},
+               {"CarSelectionScript.buyskillbtnclicked", 0, -1},
+               {"CarSelectionScript.VideoButtonClicked", 0, -1},
+               {"LevelSelectionScript.LevelButtonClicked", 1, level_count},
+               {"LevelSelectionScript.LoadLevel", 0, -1},
+               {"SkillSelection.checkskillstatus", 0, 4},
+               {"SkillSelection.skillunlock", 1, 4},
+               {"SkillSelection.buyskillbtnclicked", 0, -1},
+               {"DailyQuestScript.GetReward", 1, 5}};
+    if (single<GameplayHandlerScript>(s))
+      wants = {{"GameplayHandlerScript.ObjectiveOkBtnClicked", 0, -1},
+               {"GameplayHandlerScript.PauseBtnClicked", 0, -1},
+               {"GameplayHandlerScript.ResumeBtnClicked", 0, -1},
+               {"GameplayHandlerScript.RestartBtnClicked", 0, -1},
+               {"GameplayHandlerScript.HomeBtnClicked", 0, -1},
+               {"GameplayHandlerScript.VideoButtonClicked", 0, -1},
+               {"GameplayHandlerScript.CP", 0, -1},
+               {"GameplayHandlerScript.skip", 0, -1},
+               {"GameplayHandlerScript.SkillBtnClicked", 1, 5},
+               {"PlayerHandlerScript.PickBtnClicked", 0, -1},
+               {"TutorialScript.OkbtnClicked", 0, -1},
+               {"TutorialScript.skipbtnclicked", 0, -1},
+               {"DailyQuestScript.GetReward", 1, 5}};
+    for (auto& w : wants) {
+      auto it = bound.find(w.op);
+      if (it == bound.end()) {
+        fault(labels_[&s] + ": no button calls " + w.op);
+        continue;
+      }
+      for (int a = w.from; a <= w.to; ++a)
+        if (!it->second.count(a))
+          fault(labels_[&s] + ": no button calls " + w.op + " with " + std::to_string(a));
+    }
   }
 
   template <class T>

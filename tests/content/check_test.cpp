@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -109,4 +110,25 @@ TEST(ContentCheck, AnEmptyTargetGroupCompletesByItself) {
   write(gp, g);
   auto faults = prowl::check_content(c.dir);
   EXPECT_TRUE(has_line(faults, "Level1", "completes by itself")) << joined(faults);
+}
+
+TEST(ContentCheck, NamesAnArgumentNoButtonPasses) {
+  content_copy c;
+  const fs::path mp = c.dir / "scenes" / "main_menu.json";
+  nlohmann::json m = read(mp);
+  // The medium-quality button passes 1 like the low one: quality 2 can no longer be chosen.
+  std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.value("op", std::string()) == "SelectQuality" && j.value("arg", 0) == 2) j["arg"] = 1;
+      for (auto& [k, v] : j.items()) walk(v);
+    } else if (j.is_array()) {
+      for (auto& v : j) walk(v);
+    }
+  };
+  walk(m);
+  write(mp, m);
+  auto faults = prowl::check_content(c.dir);
+  ASSERT_EQ(faults.size(), 1U) << joined(faults);
+  EXPECT_NE(faults[0].find("no button calls MainMenuScript.SelectQuality with 2"),
+            std::string::npos);
 }
