@@ -17,6 +17,12 @@ class collider : public component {
   vec3 center;         // offset from the object's position
   bool is_trigger = true;
 
+  collider() = default;
+  // A copy is a new volume: it joins the contacts under its own id, not its original's slot.
+  collider(const collider& o)
+      : component(o), size(o.size), center(o.center), is_trigger(o.is_trigger) {}
+  collider& operator=(const collider&) = delete;
+
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;

@@ -92,13 +92,13 @@ void EnemyScript::on_enable() {
 void EnemyScript::on_disable() { unsubscribe(); }
 
 void EnemyScript::subscribe() {
-  if (subscribed_) return;
+  if (subscribed_.value) return;
   GameplayHandlerScript::Move.add<&EnemyScript::UpdateMovement>(this);
   subscribed_ = true;
 }
 
 void EnemyScript::unsubscribe() {
-  if (!subscribed_) return;
+  if (!subscribed_.value) return;
   GameplayHandlerScript::Move.remove<&EnemyScript::UpdateMovement>(this);
   subscribed_ = false;
 }

@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "world/per_instance.h"
 
 namespace prowl {
 
@@ -76,7 +77,7 @@ class EnemyScript : public component {
   animator* anim_ = nullptr;
   nav_agent* agent_ = nullptr;
   collider* box_ = nullptr;
-  bool subscribed_ = false;
+  per_instance<bool> subscribed_;  // a copy has not subscribed yet
 };
 
 }  // namespace prowl

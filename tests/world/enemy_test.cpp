@@ -289,6 +289,16 @@ TEST(WorldAnimals, ReactivationStartsAFreshAnimal) {
   EXPECT_FALSE(a.dead());
 }
 
+TEST(WorldAnimals, ACopyOfALiveAnimalJoinsTheMoveEventItself) {
+  wild_world a({.kinds = {"Fox"}});
+  const std::size_t before = GameplayHandlerScript::Move.size();
+  scene_object& copy = a.w.eng.active_scene().instantiate(a.animal(), a.animal().parent());
+  copy.set_active(true);
+  EXPECT_EQ(GameplayHandlerScript::Move.size(), before + 1);
+  copy.set_active(false);
+  EXPECT_EQ(GameplayHandlerScript::Move.size(), before);
+}
+
 TEST(WorldAnimals, AnimalWithoutPatrolPointsHoldsItsPlace) {
   wild_world a({.kinds = {"Fox"}});
   scene_object* patrol = a.animal().parent()->child(1);
