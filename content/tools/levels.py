@@ -60,7 +60,8 @@ def build_levels():
             group("Feast", [decor("SharedMeal", (0, 0, -6), (0.6, 0.2, 0.2), "box", (1.5, 0.4, 1.5))],
                   active=False)]
     L[3] = [intro(3),
-            group("Prey", [holder("Rabbit1", "rabbit", (9, 0, 16))]),
+            group("Prey", [holder("Rabbit1", "rabbit", (9, 0, 16)),
+                           holder("Fox1", "fox", (-10, 0, 28))]),
             group("LostCub", [decor("Hollow", (0, 0, 42), (0.35, 0.3, 0.2), "cylinder", (4, 0.5, 4)),
                               goal("FoundCub", (0, 0, 38))], comps=[marker()])]
     L[4] = [intro(4),
@@ -90,7 +91,9 @@ def build_levels():
                                   (0, 0, 36), (10, 0, 34), (-10, 0, 38), (4, 0, 44), (-4, 0, 48)]),
                   active=False),
             group("Shrine", [decor("Stone", (16, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
-                             prefab("power", "Power", pos=(14, 0, 12), active=False)] +
+                             prefab("power", "Power", pos=(14, 0, 12), active=False),
+                             holder("Rabbit1", "rabbit", (-12, 0, 26)),
+                             holder("Rabbit2", "rabbit", (12, 0, 30))] +
                   coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
     L[9] = [intro(9),
             group("Targets", [holder("Pig1", "pig", (-8, 0, 22)),
@@ -187,7 +190,9 @@ def build_levels():
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
                              pos=(-13, 0, 42), rot=(0, 90, 0))])])], active=False),
              group("Shore", [obj("Water", [C("Collider", size=[5, 2, 5])], pos=(0, 0, 40),
-                                 tag="Water")])]
+                                 tag="Water"),
+                             # a bear drinks on the far shore; it guards the water it stands by
+                             holder("Bear1", "bear", (10, 0, 46))])]
     L[19] = [intro(19),
              group("Targets", [holder("Rabbit1", "rabbit", (-10, 0, 22)),
                                holder("Fox1", "fox", (-4, 0, 28)),
