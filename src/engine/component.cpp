@@ -11,6 +11,7 @@ void component::set_enabled(bool on) {
   if (on) {
     if (!enable_called_) {
       enable_called_ = true;
+      object_->owner().enabled(*this);
       on_enable();
     }
   } else if (enable_called_) {

@@ -72,10 +72,11 @@ int engine::scene_index(std::string_view name) const {
 std::unique_ptr<scene> engine::build(int index) {
   if (index < 0 || index >= scene_count())
     throw load_error("no scene with build index " + std::to_string(index));
-  const scene_entry& e = build_list_[static_cast<std::size_t>(index)];
+  scene_entry& e = build_list_[static_cast<std::size_t>(index)];
   if (!e.file.empty()) {
-    nlohmann::json doc = read_json_file(e.file.string());
-    return build_scene(*this, doc, e.file.string(), e.name, index);
+    // Scene files do not change while the game runs: read each once.
+    if (e.doc.is_null()) e.doc = read_json_file(e.file.string());
+    return build_scene(*this, e.doc, e.file.string(), e.name, index);
   }
   return build_scene(*this, e.doc, "scene '" + e.name + "'", e.name, index);
 }
@@ -120,24 +121,27 @@ void engine::step(double frame_seconds) {
   if (svc_.ads) svc_.ads->pump();
 
   if (current_) {
-    auto& comps = current_->components_;
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      component* c = comps[i];
-      if (!c->started_ && c->awoken_ && c->is_active_and_enabled()) {
-        c->started_ = true;
-        c->start();
-      }
+    // Start runs for what was enabled since the last frame (and what those starts enable).
+    auto& pending = current_->pending_start_;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      component* c = pending[i];
+      if (c->started_ || !c->awoken_ || !c->is_active_and_enabled()) continue;
+      c->started_ = true;
+      c->start();
     }
-    const std::size_t n = comps.size();
+    pending.clear();
+    auto& ups = current_->updaters_;
+    const std::size_t n = ups.size();
     for (std::size_t i = 0; i < n; ++i) {
-      component* c = comps[i];
+      component* c = ups[i];
       if (c->started_ && c->is_active_and_enabled()) c->update();
     }
     run_scheduled();
     run_sequences();
-    const std::size_t m = comps.size();
+    auto& lates = current_->late_updaters_;
+    const std::size_t m = lates.size();
     for (std::size_t i = 0; i < m; ++i) {
-      component* c = comps[i];
+      component* c = lates[i];
       if (c->started_ && c->is_active_and_enabled()) c->late_update();
     }
     contacts_->step();

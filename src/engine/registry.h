@@ -61,6 +61,8 @@ struct type_info {
   std::function<std::unique_ptr<component>()> create;
   std::function<std::unique_ptr<component>(const component&)> clone;
   std::vector<field_info> fields;
+  // Which frame callbacks the type overrides; the frame loop visits only those.
+  bool has_start = true, has_update = true, has_late_update = true;
   std::vector<op_info> ops;
   // Runs after every field of a loaded component is set (checks and derived values).
   std::function<void(component&)> after_load;
@@ -296,6 +298,10 @@ class type_registry {
     info->type = typeid(T);
     info->create = [] { return std::make_unique<T>(); };
     info->clone = [](const component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    // &T::update names component::update unless T (or a base between) declares its own.
+    info->has_start = !std::is_same_v<decltype(&T::start), void (component::*)()>;
+    info->has_update = !std::is_same_v<decltype(&T::update), void (component::*)()>;
+    info->has_late_update = !std::is_same_v<decltype(&T::late_update), void (component::*)()>;
     type_builder<T> b(*info);
     T::reflect(b);
     return insert(std::move(info));

@@ -40,6 +40,7 @@ class scene {
  private:
   friend class engine;
   friend class scene_object;
+  friend class component;
 
   void go_live();
   void unload();
@@ -51,6 +52,11 @@ class scene {
   std::vector<std::unique_ptr<scene_object>> objects_;
   std::vector<scene_object*> roots_;
   std::vector<component*> components_;
+  // What the frame loop visits: components waiting for start, and those with frame callbacks.
+  std::vector<component*> pending_start_, updaters_, late_updaters_;
+  void enabled(component& c) {
+    if (!c.started_) pending_start_.push_back(&c);
+  }
 };
 
 }  // namespace prowl

@@ -33,6 +33,7 @@ void scene_object::refresh_activation(bool parent_active) {
         }
         if (c.enabled_ && !c.enable_called_ && active_in_hierarchy_) {
           c.enable_called_ = true;
+          scene_->enabled(c);
           c.on_enable();
         }
       }
@@ -136,11 +137,14 @@ void scene_object::attach(std::unique_ptr<component> c, std::type_index type) {
   component* raw = c.get();
   components_.push_back(std::move(c));
   scene_->components_.push_back(raw);
+  if (!raw->type_ || raw->type_->has_update) scene_->updaters_.push_back(raw);
+  if (!raw->type_ || raw->type_->has_late_update) scene_->late_updaters_.push_back(raw);
   if (scene_->live() && active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->awake();
     if (raw->enabled_ && active_in_hierarchy_ && !raw->enable_called_) {
       raw->enable_called_ = true;
+      scene_->enabled(*raw);
       raw->on_enable();
     }
   }

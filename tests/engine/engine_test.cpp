@@ -72,6 +72,24 @@ TEST_F(EngineTest, LifecycleRunsInOrderAndFollowsActivation) {
   EXPECT_EQ(journal.back(), "off:start") << "start runs once, only for the newcomer";
 }
 
+TEST_F(EngineTest, StartWaitsForAFrameWhileEnabled) {
+  scene_builder b("S");
+  b.object("A").active(false).add("Probe", {{"label", "a"}});
+  open(b);
+  frames(1);
+  at("/A").set_active(true);
+  at("/A").set_active(false);  // on and off between frames: no start
+  frames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:start"), 0);
+  at("/A").set_active(true);
+  frames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:start"), 1);
+  EXPECT_EQ(pr("/A").updates, 2);
+  // Types without their own update are not visited each frame; those with one are.
+  EXPECT_FALSE(probe_types().find("Text")->has_update);
+  EXPECT_TRUE(probe_types().find("Probe")->has_update);
+}
+
 TEST_F(EngineTest, ScheduledCallsRunAfterDeactivationAndStopWithDestruction) {
   scene_builder b("S");
   b.object("A").add("Probe");
