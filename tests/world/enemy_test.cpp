@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/camera.h"
 #include "engine/minimap.h"
 #include "wild_fixture.h"
 
@@ -194,6 +195,12 @@ TEST(WorldAnimals, PatrolPointsHiddenAndPickedAtRandom) {
   EXPECT_EQ(e.Handler, &a.handler());
   EXPECT_EQ(e.Player, &a.player());
   EXPECT_EQ(e.health, 100);
+
+  // The points' marker meshes are for laying the level out; the animal hides them.
+  for (scene_object* pt : e.Points) pt->add_component<visual>();
+  a.animal().set_active(false);
+  a.animal().set_active(true);
+  for (scene_object* pt : e.Points) EXPECT_FALSE(pt->get_component<visual>()->enabled());
 }
 
 TEST(WorldAnimals, OutsidePlayAnimalsKeepTheirLastStep) {
