@@ -120,7 +120,14 @@ void SimpleJoystick::reflect(type_builder<SimpleJoystick>& b) {
       .field("SnapsToFinger", &SimpleJoystick::SnapsToFinger)
       .custom_field("JoystickMoveAxis",
                     [](SimpleJoystick& j, const nlohmann::json& v, load_context&) {
-                      // The values are bits, so the names do not map onto 0, 1, 2.
+                      // The values are bits, so names map onto 1, 2, 3; the bits may be given too.
+                      if (v.is_number_integer()) {
+                        int bits = v.get<int>();
+                        if (bits >= 1 && bits <= 3) {
+                          j.JoystickMoveAxis = static_cast<ControlMovementDirection>(bits);
+                          return;
+                        }
+                      }
                       std::string name = v.is_string() ? v.get<std::string>() : "";
                       if (name == "Horizontal")
                         j.JoystickMoveAxis = ControlMovementDirection::Horizontal;
@@ -129,7 +136,7 @@ void SimpleJoystick::reflect(type_builder<SimpleJoystick>& b) {
                       else if (name == "Both")
                         j.JoystickMoveAxis = ControlMovementDirection::Both;
                       else
-                        detail::bad_field("one of Horizontal, Vertical, Both", v);
+                        detail::bad_field("Horizontal, Vertical, Both or 1 to 3", v);
                     })
       .field("JoystickBase", &SimpleJoystick::JoystickBase)
       .field("Stick", &SimpleJoystick::Stick)

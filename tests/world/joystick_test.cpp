@@ -54,6 +54,7 @@ TEST(WorldJoystick, DragsGiveAxisValuesAndMoveStickAndBase) {
        {0, 0},
        {0, 0}},
       {"vertical only", {{"JoystickMoveAxis", "Vertical"}}, {30, -25}, 0, -0.5F, {0, -25}, {0, 0}},
+      {"vertical only as bits", {{"JoystickMoveAxis", 2}}, {30, -25}, 0, -0.5F, {0, -25}, {0, 0}},
       {"diagonal inside range", {}, {30, 40}, 0.6F, 0.8F, {30, 40}, {0, 0}},
   };
   for (const row& r : rows) {
@@ -149,6 +150,13 @@ TEST(WorldJoystick, HidingTheStickMidDragLetsGo) {
   j.w.obj("/Canvas/Touch").set_active(true);
   EXPECT_EQ(j.h(), 0);
   EXPECT_EQ(j.stick_at(), (vec2{0, 0}));
+}
+
+TEST(WorldJoystick, UnknownMoveAxisIsALoadError) {
+  for (nlohmann::json bad : {nlohmann::json("Diagonal"), nlohmann::json(0), nlohmann::json(4)}) {
+    SCOPED_TRACE(bad.dump());
+    EXPECT_THROW(joystick_world(nlohmann::json{{"JoystickMoveAxis", bad}}), load_error);
+  }
 }
 
 TEST(WorldJoystick, CustomAxisNamesAndRange) {
