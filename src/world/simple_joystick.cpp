@@ -56,7 +56,8 @@ void SimpleJoystick::on_pointer_down(const pointer_event& e) {
     on_drag(e);
     return;
   }
-  // The canvas is screen space, so the finger's point is already the point in the images' plane.
+  // The canvas is screen space, so the finger's point is already the point in the images' plane;
+  // events carry no camera, so CurrentEventCamera keeps the one wired in the scene.
   if (base_rect_) base_rect_->set_world_position(e.position);
   if (stick_rect_) {
     stick_rect_->set_world_position(e.position);
