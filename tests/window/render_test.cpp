@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/window/front_end.h"
 #include "app/window/png.h"
+#include "app/window/window_ads.h"
 #include "engine/camera.h"
 #include "window/window_support.h"
 
@@ -149,6 +151,38 @@ TEST_F(Render, ScrollingTextureMovesWithGameTime) {
   w.wait(0.25);  // half a stripe at the default speed
   auto after = row();
   EXPECT_NE(before, after);
+}
+
+TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
+  window_ads ads;
+  front_end input(w.eng, &ads);
+  input.resize(W, H);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 1130 / 2;
+  e.button.y = H - 345 / 2;
+  input.handle(e);
+  drawer->draw(w.eng, view, &input, &ads);
+  pixels = read_frame(W, H);
+  expect_near(at_canvas(1130, 345), vec3{0.1F, 0.7F, 0.2F} * 0.65F, "pressed ok button");
+
+  ads.show_banner_top();
+  drawer->draw(w.eng, view, &input, &ads);
+  pixels = read_frame(W, H);
+  expect_near(
+      at_canvas(20, 1070),
+      {0.12F * 0.92F + 0.2F * 0.08F, 0.12F * 0.92F + 0.4F * 0.08F, 0.16F * 0.92F + 0.8F * 0.08F},
+      "banner strip over the sky");
+
+  ads.show_interstitial();
+  ads.tick(3.5F);
+  drawer->draw(w.eng, view, &input, &ads);
+  pixels = read_frame(W, H);
+  expect_near(at_canvas(100, 100), {0.95F, 0.7F, 0.2F}, "interstitial covers the screen");
+  ui_rect close = ads.close_button();
+  expect_near(at_canvas(close.center().x + 30, close.center().y + 30), {0.9F, 0.15F, 0.15F},
+              "close button after 3 s");
 }
 
 // The headless runner's screenshot command writes the frame as a PNG of 1280x720.
