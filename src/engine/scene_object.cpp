@@ -88,34 +88,63 @@ std::string scene_object::path() const {
   return out;
 }
 
-vec3 scene_object::position() const {
-  if (!parent_) return local_position;
-  return parent_->position() +
-         parent_->rotation().rotate(scale_each(parent_->lossy_scale(), local_position));
+namespace {
+struct world_pose {
+  vec3 position;
+  quat rotation;
+  vec3 scale{1, 1, 1};
+};
+
+// Folds the chain from the root down once: a deep object costs its depth, not its depth squared.
+world_pose pose_of(const scene_object* o) {
+  const scene_object* chain[64];
+  int n = 0;
+  for (const scene_object* a = o; a; a = a->parent()) {
+    if (n == 64) {  // deeper than any scene we make: fold what is above by recursion
+      world_pose top = pose_of(a);
+      for (int i = n - 1; i >= 0; --i) {
+        const scene_object* c = chain[i];
+        top.position = top.position + top.rotation.rotate(scale_each(top.scale, c->local_position));
+        top.rotation = top.rotation * c->local_rotation;
+        top.scale = scale_each(top.scale, c->local_scale);
+      }
+      return top;
+    }
+    chain[n++] = a;
+  }
+  world_pose p{chain[n - 1]->local_position, chain[n - 1]->local_rotation,
+               chain[n - 1]->local_scale};
+  for (int i = n - 2; i >= 0; --i) {
+    const scene_object* c = chain[i];
+    p.position = p.position + p.rotation.rotate(scale_each(p.scale, c->local_position));
+    p.rotation = p.rotation * c->local_rotation;
+    p.scale = scale_each(p.scale, c->local_scale);
+  }
+  return p;
 }
+}  // namespace
+
+vec3 scene_object::position() const { return parent_ ? pose_of(this).position : local_position; }
 
 void scene_object::set_position(vec3 world) {
   if (!parent_) {
     local_position = world;
     return;
   }
-  vec3 rel = parent_->rotation().inverse().rotate(world - parent_->position());
-  vec3 s = parent_->lossy_scale();
+  world_pose p = pose_of(parent_);
+  vec3 rel = p.rotation.inverse().rotate(world - p.position);
+  vec3 s = p.scale;
   local_position = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
                     s.z != 0 ? rel.z / s.z : 0};
 }
 
-quat scene_object::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation : local_rotation;
-}
+quat scene_object::rotation() const { return parent_ ? pose_of(this).rotation : local_rotation; }
 
 void scene_object::set_rotation(quat world) {
-  local_rotation = parent_ ? parent_->rotation().inverse() * world : world;
+  local_rotation = parent_ ? pose_of(parent_).rotation.inverse() * world : world;
 }
 
-vec3 scene_object::lossy_scale() const {
-  return parent_ ? scale_each(parent_->lossy_scale(), local_scale) : local_scale;
-}
+vec3 scene_object::lossy_scale() const { return parent_ ? pose_of(this).scale : local_scale; }
 
 void scene_object::look_at(vec3 target) {
   vec3 d = target - position();

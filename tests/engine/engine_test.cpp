@@ -309,3 +309,37 @@ TEST(Random, SameSeedSameNumbersAndRangeIsHalfOpen) {
 
 }  // namespace
 }  // namespace prowl::testing
+
+namespace prowl::testing {
+namespace {
+
+TEST_F(EngineTest, WorldTransformsComposeThroughRotatedScaledParents) {
+  scene_builder b("S");
+  b.object("Root")
+      .position({10, 0, 0})
+      .rotation({0, 90, 0})
+      .scale(2.0F)
+      .child("Arm")
+      .position({1, 0, 0})
+      .child("Hand")
+      .position({0, 0, 1});
+  open(b);
+  scene_object& hand = at("/Root/Arm/Hand");
+  // Yaw 90 turns +x into -z and +z into +x; the parent's scale doubles the offsets.
+  vec3 p = hand.position();
+  EXPECT_NEAR(p.x, 12.0F, 1e-4F);
+  EXPECT_NEAR(p.z, -2.0F, 1e-4F);
+  EXPECT_NEAR(hand.euler_angles().y, 90.0F, 1e-3F);
+  EXPECT_FLOAT_EQ(hand.lossy_scale().x, 2.0F);
+  hand.set_position({0, 5, 0});
+  vec3 back = hand.position();
+  EXPECT_NEAR(back.x, 0.0F, 1e-4F);
+  EXPECT_NEAR(back.y, 5.0F, 1e-4F);
+  EXPECT_NEAR(back.z, 0.0F, 1e-4F);
+  hand.set_euler_angles({0, 45, 0});
+  EXPECT_NEAR(hand.euler_angles().y, 45.0F, 1e-3F);
+  EXPECT_NEAR(hand.local_rotation.to_euler().y, 315.0F, 1e-3F);
+}
+
+}  // namespace
+}  // namespace prowl::testing
