@@ -39,6 +39,24 @@ int leading_int(const std::string& s) {
   return v;
 }
 
+}  // namespace
+
+scene_object* touch_target(const scene& s, vec2 p) {
+  scene_object* hit = nullptr;
+  for (auto& o : s.objects()) {
+    if (o->destroyed() || !o->active_in_hierarchy()) continue;
+    auto* r = o->get_component<rect_transform>();
+    if (!r || !r->screen_rect().contains(p)) continue;
+    auto* b = o->get_component<button>();
+    auto* img = o->get_component<bar_image>();
+    auto* f = o->get_component<input_field>();
+    if ((b && b->is_active_and_enabled()) || (img && img->raycast_target) || f) hit = o.get();
+  }
+  return hit;
+}
+
+namespace {
+
 class bot {
  public:
   bot(runtime& rt, const autoplay_options& opt, std::ostream& out, std::ostream& err)
@@ -101,20 +119,7 @@ class bot {
     return t ? t->text : std::string();
   }
 
-  // The object a finger at `p` lands on: the last drawn thing there that takes touches.
-  scene_object* touched(vec2 p) {
-    scene_object* hit = nullptr;
-    for (auto& o : sc().objects()) {
-      if (o->destroyed() || !o->active_in_hierarchy()) continue;
-      auto* r = o->get_component<rect_transform>();
-      if (!r || !r->screen_rect().contains(p)) continue;
-      auto* b = o->get_component<button>();
-      auto* img = o->get_component<bar_image>();
-      auto* f = o->get_component<input_field>();
-      if ((b && b->is_active_and_enabled()) || (img && img->raycast_target) || f) hit = o.get();
-    }
-    return hit;
-  }
+  scene_object* touched(vec2 p) { return touch_target(sc(), p); }
 
   static vec2 centre(scene_object& o) {
     auto* r = o.get_component<rect_transform>();

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace prowl {
+
+class scene;
+class scene_object;
 
 struct autoplay_options {
   int first = 1, last = 20;  // levels that must be completed
@@ -32,6 +37,10 @@ struct level_outcome {
   std::string health;          // the health label at the end, as shown
   int cash = 0, diamonds = 0;  // balances after the level
 };
+
+// The object a finger at canvas point `p` lands on: the last drawn object there that takes
+// touches (an active button, an image that takes touches, an input field); null when none does.
+scene_object* touch_target(const scene& s, vec2 p);
 
 // Plays levels 1 to `last` (a fresh profile reaches a level only through the ones before it) and
 // prints one line per level and a summary. Returns 0 when every level from `first` to `last` was

@@ -1,0 +1,76 @@
+// Lock overlays take the touch: a locked level or environment cannot be pressed with a finger.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/autoplay.h"
+#include "app/runtime.h"
+#include "engine/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct menu_run {
+  fs::path dir;
+  std::unique_ptr<prowl::runtime> rt;
+  menu_run() {
+    dir = fs::temp_directory_path() /
+          ("prowl-locks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    prowl::runtime_options o;
+    o.profile = dir / "profile.db";
+    o.clock_ticks = 638'000'000'000'000'000ULL;
+    rt = std::make_unique<prowl::runtime>(o);
+    rt->eng().open_scene(0);
+    for (int i = 0; i < 6 * 30; ++i) rt->step(1.0 / 30);
+  }
+  ~menu_run() {
+    rt.reset();
+    fs::remove_all(dir);
+  }
+  prowl::scene_object& at(const std::string& path) {
+    auto* o = rt->eng().active_scene().find(path);
+    if (!o) throw std::runtime_error("no " + path);
+    return *o;
+  }
+  // What a finger on the middle of `path` presses.
+  prowl::scene_object* touch(const std::string& path) {
+    auto* r = at(path).get_component<prowl::rect_transform>();
+    return prowl::touch_target(rt->eng().active_scene(), r->screen_rect().center());
+  }
+};
+
+}  // namespace
+
+TEST(Locks, ALockedLevelTakesTheTouchAndAnOpenOneIsPressed) {
+  menu_run m;
+  m.at("/Canvas/LevelPanel").set_active(true);
+  m.rt->step(1.0 / 30);
+  EXPECT_EQ(m.touch("/Canvas/LevelPanel/Level1"), &m.at("/Canvas/LevelPanel/Level1"));
+  for (int n = 2; n <= 20; ++n) {
+    const std::string b = "/Canvas/LevelPanel/Level" + std::to_string(n);
+    EXPECT_EQ(m.touch(b), &m.at(b + "/Lock")) << n;
+  }
+}
+
+TEST(Locks, ALockedEnvironmentTakesTheTouch) {
+  menu_run m;
+  m.at("/Canvas/AnimalPanel").set_active(true);
+  m.rt->step(1.0 / 30);
+  EXPECT_EQ(m.touch("/Canvas/AnimalPanel/Env1"), &m.at("/Canvas/AnimalPanel/Env1"));
+  EXPECT_EQ(m.touch("/Canvas/AnimalPanel/Env2"), &m.at("/Canvas/AnimalPanel/Env2/Locked"));
+  // Its buy button sits above the overlay and stays open.
+  EXPECT_EQ(m.touch("/Canvas/AnimalPanel/Env2/Buy"), &m.at("/Canvas/AnimalPanel/Env2/Buy"));
+}
+
+TEST(Locks, TheWelcomeDialogCoversTheMenu) {
+  menu_run m;
+  // While the dialog is up, Play lies under it.
+  EXPECT_NE(m.touch("/Canvas/MainMenuItems/PlayBtn"), &m.at("/Canvas/MainMenuItems/PlayBtn"));
+  m.at("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
+      .get_component<prowl::button>()
+      ->invoke_click();
+  EXPECT_EQ(m.touch("/Canvas/MainMenuItems/PlayBtn"), &m.at("/Canvas/MainMenuItems/PlayBtn"));
+}
