@@ -6,13 +6,11 @@ play, R/1 the target group (its child count is the kill target), R/2 to R/4 furt
 """
 from ui import C, obj, prefab, visual
 
-PATROL = [(-4, 0, -3), (4, 0, -3), (0, 0, 4)]
 
 
-def holder(name, kind, pos, rot=(0, 0, 0), points=PATROL, active=None):
-    """A target holder: child 0 the animal, child 1 its patrol points."""
-    pts = [prefab("patrol_point", f"P{i}", pos=p) for i, p in enumerate(points)]
-    return obj(name, children=[prefab(kind, kind, rot=rot), obj("Points", children=pts)],
+def holder(name, kind, pos, rot=(0, 0, 0), active=None):
+    """A patrol group: child 0 the animal, child 1 its patrol points."""
+    return obj(name, children=[prefab(kind, kind, rot=rot), prefab("patrol_points", "Points")],
                pos=pos, active=active)
 
 

@@ -62,11 +62,6 @@ def pickup(name, tag, colour, shape="cylinder", size=(0.8, 0.8, 0.8), box=(1.2, 
     return {"root": obj(name, comps, tag=tag)}
 
 
-def level_button(n):
-    # the overlay is the last child, so it lies over the button and takes the touch
-    return None
-
-
 PREFABS = {}
 
 
@@ -86,6 +81,10 @@ def build():
                               (1.6, 1.6, 1.6))
     PREFABS["goal"] = pickup("Goal", "Complete", (1, 1, 1), "cylinder", (3, 0.1, 3), (3, 2, 3))
     PREFABS["patrol_point"] = {"root": obj("Point", [visual("sphere", (1, 1, 0), (0.3, 0.3, 0.3))])}
+    # The points an animal walks between, around the group it belongs to.
+    PREFABS["patrol_points"] = {"root": obj("Points", children=[
+        {"prefab": "patrol_point", "name": f"P{i}", "position": list(p)}
+        for i, p in enumerate([(-4, 0, -3), (4, 0, -3), (0, 0, 4)])])}
     # A row of a quest day: 0 caption, 1 in-progress mark, 2 progress label, 3 done mark,
     # 4 collect control (its click is set by each row).
     PREFABS["task_row"] = {"root": ui("Task", 0, 0, 900, 90, [image((0.15, 0.2, 0.15), "row")], [
