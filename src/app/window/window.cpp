@@ -141,16 +141,19 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
   SDL_GL_SetSwapInterval(1);
 
   window_ads ads;
-  std::unique_ptr<runtime> rt;
   std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
-  // The menu's sound setting: 0 on, 1 off.
+  // The menu's sound setting: 0 on, 1 off. The device outlives the game, which stops its sounds
+  // as its scene unloads.
+  runtime* game = nullptr;
   sdl_audio audio(content / "sounds",
-                  [&rt] { return rt && profile(rt->store()).get(keys::Sound) != 0; });
+                  [&game] { return game && profile(game->store()).get(keys::Sound) != 0; });
+  std::unique_ptr<runtime> rt;
   runtime_options ro = opt.run;
   ro.ads = &ads;
   ro.audio = audio.open() ? &audio : nullptr;
   try {
     rt = std::make_unique<runtime>(ro);
+    game = rt.get();
     rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
     rt->eng().open_scene(0);
   } catch (const std::exception& e) {
