@@ -6,6 +6,7 @@
 
 #include "engine/animal_controller.h"
 #include "engine/engine.h"
+#include "engine/guards.h"
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
 #include "profile/keys.h"
@@ -15,14 +16,6 @@
 namespace prowl {
 
 namespace {
-
-void set_active(scene_object* o, bool on) {
-  if (o) o->set_active(on);
-}
-
-void play(audio_source* s) {
-  if (s) s->play();
-}
 
 void set_label(text_label* l, std::string t) {
   if (l) l->set_text(std::move(t));

@@ -1,8 +1,8 @@
 #include "menu/loading_overlay.h"
 
 #include "engine/engine.h"
+#include "engine/guards.h"
 #include "engine/ui.h"
-#include "menu/menu_util.h"
 
 namespace prowl {
 
@@ -21,7 +21,7 @@ sequence LoadingScript::texts() {
   isloading = true;
   object().set_active(true);
   for (const char* line : lines) {
-    menu::show(label, line);
+    set_text(label, line);
     co_await wait(1);
   }
   isloading = false;

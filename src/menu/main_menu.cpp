@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "menu/menu_util.h"
+#include "engine/guards.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
@@ -41,11 +41,11 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
     return false;
   }
   cash -= price;
-  menu::show(cash_label, std::to_string(cash));
+  set_text(cash_label, std::to_string(cash));
   p.set(keys::Cash, cash);
-  menu::show(row.level_label, std::to_string(level + 1));
+  set_text(row.level_label, std::to_string(level + 1));
   p.set(row.level, level + 1);
-  menu::show(row.price_label, std::to_string(price + 20));
+  set_text(row.price_label, std::to_string(price + 20));
   p.set(row.price, price + 20);
   return true;
 }
@@ -54,7 +54,7 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
 
 void MainMenuScript::start() {
   eng().set_time_scale(1);
-  menu::activate(Loading, true);
+  set_active(Loading, true);
   invoke("AnimationStart", 5);
 }
 
@@ -68,10 +68,10 @@ void MainMenuScript::AnimationStart() {
 
 void MainMenuScript::MainStart() {
   profile p(eng().store());
-  menu::activate(Loading, false);
-  menu::activate(skipbtn, false);
-  menu::activate(AnimItems, false);
-  menu::activate(MainMenuItems, true);
+  set_active(Loading, false);
+  set_active(skipbtn, false);
+  set_active(AnimItems, false);
+  set_active(MainMenuItems, true);
 
   eng().ads().initialize();
   eng().ads().show_banner_top();
@@ -81,23 +81,23 @@ void MainMenuScript::MainStart() {
 
   show_cash(p.get(keys::Cash));
   const std::string diamonds = std::to_string(p.get(keys::Diamond));
-  menu::show(Diamondtext, diamonds);
-  menu::show(DiamondTextShop, diamonds);
+  set_text(Diamondtext, diamonds);
+  set_text(DiamondTextShop, diamonds);
 
   lastChestOpen = load_stamp(p, keys::LastChestOpen1);
 
   flagno = p.get(keys::Flag);
   HideFlags();
-  menu::activate(menu::at(Flag, flagno), true);
+  set_active(entry(Flag, flagno), true);
 
-  menu::show(NameText, p.get(keys::Name));
+  set_text(NameText, p.get(keys::Name));
 
   const std::string level = std::to_string(p.get(keys::PlayerLevel));
-  menu::show(PlayerLevelText, "LVL " + level);
-  menu::show(PlayerLevelTextStats, level);
+  set_text(PlayerLevelText, "LVL " + level);
+  set_text(PlayerLevelTextStats, level);
 
   const std::string attack = std::to_string(p.get(keys::Attack));
-  menu::show(CPText, "CP " + attack);
+  set_text(CPText, "CP " + attack);
 
   const float experience = p.get(keys::Experience);
   TotalExperience = p.get(keys::TotalExperience);
@@ -105,55 +105,55 @@ void MainMenuScript::MainStart() {
   if (ExperienceBar)
     ExperienceBar->set_fill(TotalExperience > 0 ? experience / TotalExperience : 0);
   const std::string exp_text = format_float(experience) + " / " + format_float(TotalExperience);
-  menu::show(ExperienceText, exp_text);
-  menu::show(ExperienceTextStats, exp_text);
+  set_text(ExperienceText, exp_text);
+  set_text(ExperienceTextStats, exp_text);
 
-  menu::show(HuntedAnimalsText, std::to_string(p.get(keys::HuntedAnimals)));
-  menu::show(AttackTextStats, attack);
-  menu::show(DefenceTextStats, std::to_string(p.get(keys::Defence)));
+  set_text(HuntedAnimalsText, std::to_string(p.get(keys::HuntedAnimals)));
+  set_text(AttackTextStats, attack);
+  set_text(DefenceTextStats, std::to_string(p.get(keys::Defence)));
 
   GenderClick(p.get(keys::Gender) == 1 ? 1 : 2);
 
-  menu::show(HealthAttributeText, std::to_string(p.get(keys::HealthAttribute)));
-  menu::show(HealthAmount, std::to_string(p.get(keys::UpgradeHealthCash)));
-  menu::show(DefenceAttributeText, std::to_string(p.get(keys::DefenceAttribute)));
-  menu::show(DefenceAmount, std::to_string(p.get(keys::UpgradeDefenceCash)));
-  menu::show(AttackattributeText, std::to_string(p.get(keys::AttackAttribute)));
-  menu::show(AttackAmount, std::to_string(p.get(keys::UpgradeAttackCash)));
+  set_text(HealthAttributeText, std::to_string(p.get(keys::HealthAttribute)));
+  set_text(HealthAmount, std::to_string(p.get(keys::UpgradeHealthCash)));
+  set_text(DefenceAttributeText, std::to_string(p.get(keys::DefenceAttribute)));
+  set_text(DefenceAmount, std::to_string(p.get(keys::UpgradeDefenceCash)));
+  set_text(AttackattributeText, std::to_string(p.get(keys::AttackAttribute)));
+  set_text(AttackAmount, std::to_string(p.get(keys::UpgradeAttackCash)));
 
-  menu::show(HealthTextStats, format_float(p.get(keys::HealthGameplay)));
+  set_text(HealthTextStats, format_float(p.get(keys::HealthGameplay)));
 
   eng().analytics().initialize();
   eng().analytics().progression(progression_status::Start, "MainMenu");
 }
 
-void MainMenuScript::skipon() { menu::activate(skipbtn, true); }
+void MainMenuScript::skipon() { set_active(skipbtn, true); }
 
 void MainMenuScript::DisplayText1() { eng().start_sequence(*this, story_texts()); }
 
 sequence MainMenuScript::story_texts() {
   scene_object* label = DisplayText ? &DisplayText->object() : nullptr;
-  menu::show(DisplayText, "Welcome to Fennoral.");
+  set_text(DisplayText, "Welcome to Fennoral.");
   co_await wait(7);
-  menu::activate(label, false);
+  set_active(label, false);
   co_await wait(1);
-  menu::activate(label, true);
-  menu::show(DisplayText, "You are leader of your Kestamar.");
+  set_active(label, true);
+  set_text(DisplayText, "You are leader of your Kestamar.");
   co_await wait(7);
-  menu::activate(label, false);
+  set_active(label, false);
   co_await wait(1);
-  menu::activate(label, true);
-  menu::show(DisplayText, "Get use to Game Controls.");
+  set_active(label, true);
+  set_text(DisplayText, "Get use to Game Controls.");
   co_await wait(7);
-  menu::activate(label, false);
+  set_active(label, false);
   co_await wait(1);
-  menu::activate(label, true);
-  menu::show(DisplayText, "Successfully Raise your family in the Jungle.");
+  set_active(label, true);
+  set_text(DisplayText, "Successfully Raise your family in the Jungle.");
   co_await wait(8);
 }
 
 void MainMenuScript::HideFlags() {
-  for (scene_object* f : Flag) menu::activate(f, false);
+  for (scene_object* f : Flag) set_active(f, false);
 }
 
 void MainMenuScript::update() {
@@ -162,7 +162,7 @@ void MainMenuScript::update() {
   // hours are not shown.
   const long total = std::lround(gift_seconds_left());
   const long rest = total % 3600;
-  menu::show(chestTimer, two_digits(rest / 60) + ":" + two_digits(rest % 60));
+  set_text(chestTimer, two_digits(rest / 60) + ":" + two_digits(rest % 60));
 }
 
 float MainMenuScript::gift_seconds_left() const {
@@ -175,24 +175,24 @@ bool MainMenuScript::isChestReady() {
   const bool ready = gift_seconds_left() < 0;
   if (GifBtn) {
     if (auto* b = GifBtn->get_component<button>()) b->interactable = ready;
-    menu::activate(GifBtn->child(0), ready);
+    set_active(GifBtn->child(0), ready);
     if (scene_object* second = GifBtn->child(1))
       if (auto* b = second->get_component<button>()) b->interactable = ready;
   }
-  if (ready) menu::show(chestTimer, "Ready");
+  if (ready) set_text(chestTimer, "Ready");
   return ready;
 }
 
 void MainMenuScript::GiftBtnClicked() {
   profile p(eng().store());
   scene_object* reward = GiftDialog ? GiftDialog->child(3) : nullptr;
-  menu::activate(GiftDialog ? GiftDialog->child(2) : nullptr, false);
-  menu::activate(reward, true);
+  set_active(GiftDialog ? GiftDialog->child(2) : nullptr, false);
+  set_active(reward, true);
 
   const int amount = eng().random().range(80, 100);
   const int cash = p.get(keys::Cash) + amount;
   if (scene_object* amount_obj = reward ? reward->child(0) : nullptr)
-    menu::show(amount_obj->get_component<text_label>(), "+" + std::to_string(amount));
+    set_text(amount_obj->get_component<text_label>(), "+" + std::to_string(amount));
   show_cash(cash);
   p.set(keys::Cash, cash);
 
@@ -207,7 +207,7 @@ void MainMenuScript::HealthAttributeBtnClicked() {
           CashText))
     return;
   const float health = p.get(keys::HealthGameplay) + 20;
-  menu::show(HealthTextStats, format_float(health));
+  set_text(HealthTextStats, format_float(health));
   p.set(keys::HealthGameplay, health);
 }
 
@@ -219,7 +219,7 @@ void MainMenuScript::DefenceAttributeBtnClicked() {
           CashText))
     return;
   const int defence = p.get(keys::Defence) + 5;
-  menu::show(DefenceTextStats, std::to_string(defence));
+  set_text(DefenceTextStats, std::to_string(defence));
   p.set(keys::Defence, defence);
 }
 
@@ -231,15 +231,15 @@ void MainMenuScript::AttackAttributeBtnClicked() {
           CashText))
     return;
   const int attack = p.get(keys::Attack) + 5;
-  menu::show(AttackTextStats, std::to_string(attack));
+  set_text(AttackTextStats, std::to_string(attack));
   p.set(keys::Attack, attack);
 }
 
 void MainMenuScript::SelectQuality(int val) {
   if (val >= 1 && val <= 3) {
-    menu::activate(LowQ, val == 1);
-    menu::activate(MedQ, val == 2);
-    menu::activate(HighQ, val == 3);
+    set_active(LowQ, val == 1);
+    set_active(MedQ, val == 2);
+    set_active(HighQ, val == 3);
   }
   eng().graphics().quality_level = val;
   profile(eng().store()).set(keys::Quality, val);
@@ -248,8 +248,8 @@ void MainMenuScript::SelectQuality(int val) {
 void MainMenuScript::SelectSound(int val) {
   profile p(eng().store());
   const bool on = val == 0;
-  menu::activate(SoundOn, on);
-  menu::activate(SoundOff, !on);
+  set_active(SoundOn, on);
+  set_active(SoundOff, !on);
   p.set(keys::Sound, on ? 0 : 1);
   if (MainenuSound) {
     if (on)
@@ -261,13 +261,13 @@ void MainMenuScript::SelectSound(int val) {
 
 void MainMenuScript::GenderClick(int val) {
   const bool male = val == 1;
-  menu::activate(MaleBtn ? MaleBtn->child(1) : nullptr, male);
-  menu::activate(FemaleBtn ? FemaleBtn->child(1) : nullptr, !male);
+  set_active(MaleBtn ? MaleBtn->child(1) : nullptr, male);
+  set_active(FemaleBtn ? FemaleBtn->child(1) : nullptr, !male);
   profile(eng().store()).set(keys::Gender, val);
 }
 
 void MainMenuScript::PlayBtnClicked() {
-  menu::activate(Loading, true);
+  set_active(Loading, true);
   eng().load_scene(eng().active_scene().build_index() + 1);
 }
 
@@ -285,8 +285,8 @@ void MainMenuScript::AddCash(int Val) {
 void MainMenuScript::AddDiamond(int Val) {
   profile p(eng().store());
   const int diamonds = Val + p.get(keys::Diamond);
-  menu::show(Diamondtext, std::to_string(diamonds));
-  menu::show(DiamondTextShop, std::to_string(diamonds));
+  set_text(Diamondtext, std::to_string(diamonds));
+  set_text(DiamondTextShop, std::to_string(diamonds));
   p.set(keys::Diamond, diamonds);
 }
 
@@ -307,19 +307,19 @@ void MainMenuScript::SkillBtnClicked(int Skillno) {
 
 void MainMenuScript::EnabledParticals() {
   if (Player) {
-    menu::activate(Player->child(7), true);
-    if (skNo >= 0) menu::activate(Player->child(static_cast<std::size_t>(skNo) + 1), true);
+    set_active(Player->child(7), true);
+    if (skNo >= 0) set_active(Player->child(static_cast<std::size_t>(skNo) + 1), true);
   }
   invoke("DisabledParticals", 2);
 }
 
 void MainMenuScript::DisabledParticals() {
-  if (Player) menu::activate(Player->child(7), false);
+  if (Player) set_active(Player->child(7), false);
 }
 
 void MainMenuScript::show_cash(int cash) {
-  menu::show(CashText, std::to_string(cash));
-  menu::show(CashTextShop, std::to_string(cash));
+  set_text(CashText, std::to_string(cash));
+  set_text(CashTextShop, std::to_string(cash));
 }
 
 void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {

@@ -1,9 +1,9 @@
 #include "menu/name_and_flag.h"
 
 #include "engine/engine.h"
+#include "engine/guards.h"
 #include "engine/ui.h"
 #include "menu/main_menu.h"
-#include "menu/menu_util.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -13,8 +13,8 @@ void EnterNameAndFlagScript::start() {
   profile p(eng().store());
   flagno = p.get(keys::Flag);
   if (!Handler) return;
-  menu::activate(menu::at(Handler->Flag, flagno), true);
-  menu::show(Handler->NameText, p.get(keys::Name));
+  set_active(entry(Handler->Flag, flagno), true);
+  set_text(Handler->NameText, p.get(keys::Name));
 }
 
 void EnterNameAndFlagScript::update() {
@@ -34,12 +34,12 @@ bool EnterNameAndFlagScript::can_confirm() const {
 void EnterNameAndFlagScript::EnterNamesFlags(int no) {
   HideFlags();
   flagno = no;
-  menu::activate(menu::at(Flags, no), true);
+  set_active(entry(Flags, no), true);
   Count = 1;
 }
 
 void EnterNameAndFlagScript::HideFlags() {
-  for (scene_object* f : Flags) menu::activate(f, false);
+  for (scene_object* f : Flags) set_active(f, false);
 }
 
 void EnterNameAndFlagScript::OkBtnClicked() {
@@ -53,8 +53,8 @@ void EnterNameAndFlagScript::OkBtnClicked() {
   p.set(keys::Tutorial, 1);
   if (!Handler) return;
   Handler->HideFlags();
-  menu::activate(menu::at(Handler->Flag, flagno), true);
-  menu::show(Handler->NameText, name);
+  set_active(entry(Handler->Flag, flagno), true);
+  set_text(Handler->NameText, name);
 }
 
 void EnterNameAndFlagScript::reflect(type_builder<EnterNameAndFlagScript>& b) {

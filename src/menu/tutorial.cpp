@@ -1,7 +1,7 @@
 #include "menu/tutorial.h"
 
 #include "engine/engine.h"
-#include "menu/menu_util.h"
+#include "engine/guards.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -9,8 +9,8 @@ namespace prowl {
 
 void TutorialScript::start() {
   count = 0;
-  menu::activate(menu::at(Btns, 0), true);
-  menu::activate(menu::at(Hands, 0), true);
+  set_active(entry(Btns, 0), true);
+  set_active(entry(Hands, 0), true);
 }
 
 void TutorialScript::OkbtnClicked() {
@@ -19,16 +19,16 @@ void TutorialScript::OkbtnClicked() {
     return;
   }
   ++count;
-  menu::activate(menu::at(Btns, count), true);
-  menu::activate(menu::at(Hands, count - 1), false);
-  menu::activate(menu::at(Hands, count), true);
+  set_active(entry(Btns, count), true);
+  set_active(entry(Hands, count - 1), false);
+  set_active(entry(Hands, count), true);
   if (static_cast<std::size_t>(count) < DisplayObjectives.size())
-    menu::show(Displaytext, DisplayObjectives[static_cast<std::size_t>(count)]);
+    set_text(Displaytext, DisplayObjectives[static_cast<std::size_t>(count)]);
 }
 
 void TutorialScript::skipbtnclicked() {
   profile(eng().store()).set(keys::Tutorial, 1);
-  menu::activate(Loading, true);
+  set_active(Loading, true);
   invoke("restartScene", 4.8F);
 }
 

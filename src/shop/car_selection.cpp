@@ -9,10 +9,7 @@
 
 namespace prowl {
 
-using shop::entry;
 using shop::has_entry;
-using shop::set_active;
-using shop::set_text;
 
 namespace {
 

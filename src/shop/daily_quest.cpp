@@ -113,7 +113,7 @@ void DailyQuestScript::update() {
   const long s = std::lround(std::fmod(rest, 60.0F));
   char text[48];
   std::snprintf(text, sizeof text, "%lld:%02d:%02ld", h, m, s);
-  shop::set_text(chestTimer, std::string(text));
+  set_text(chestTimer, std::string(text));
 }
 
 // ---- day timer --------------------------------------------------------------------------------
@@ -139,11 +139,11 @@ bool DailyQuestScript::isChestReady() {
 // ---- panel set-up -----------------------------------------------------------------------------
 
 void DailyQuestScript::HideAllDays() {
-  for (auto* d : TotalDays) shop::set_active(d, false);
+  for (auto* d : TotalDays) set_active(d, false);
   profile p(eng().store());
   DayNo = p.get(keys::DayNo);
-  CurrentDay = shop::entry(TotalDays, DayNo - 1);
-  shop::set_active(CurrentDay, true);
+  CurrentDay = entry(TotalDays, DayNo - 1);
+  set_active(CurrentDay, true);
   text_label** labels[5] = {&TargertText1, &TargertText2, &TargertText3, &TargertText4,
                             &TargertText5};
   for (int n = 1; n <= 5; ++n) {
@@ -284,15 +284,15 @@ void DailyQuestScript::GetReward(int val) {
   const int scene_index = eng().active_scene().build_index();
   if (scene_index == 0) {
     if (auto* menu = eng().find_component<MainMenuScript>()) {
-      shop::set_text(menu->CashText, Cash);
-      shop::set_text(menu->CashTextShop, Cash);
-      shop::set_text(menu->Diamondtext, Diamond);
-      shop::set_text(menu->DiamondTextShop, Diamond);
+      set_text(menu->CashText, Cash);
+      set_text(menu->CashTextShop, Cash);
+      set_text(menu->Diamondtext, Diamond);
+      set_text(menu->DiamondTextShop, Diamond);
     }
   } else if (scene_index == 1) {
     if (auto* level = eng().find_component<GameplayHandlerScript>()) {
-      shop::set_text(level->CashText, Cash);
-      shop::set_text(level->DiamondText, Diamond);
+      set_text(level->CashText, Cash);
+      set_text(level->DiamondText, Diamond);
     }
   }
   p.set(keys::Cash, Cash);
@@ -309,7 +309,7 @@ scene_object* DailyQuestScript::row(int n) const {
 
 void DailyQuestScript::set_row_child(int n, std::size_t child, bool on) {
   scene_object* r = row(n);
-  shop::set_active(r ? r->child(child) : nullptr, on);
+  set_active(r ? r->child(child) : nullptr, on);
 }
 
 float DailyQuestScript::progress(int n) const {
@@ -389,7 +389,7 @@ void DailyQuestScript::write_label(int n) {
       text = whole(CurrentTask5) + " / " + whole(Task5Target);
       break;
   }
-  shop::set_text(labels[n - 1], text);
+  set_text(labels[n - 1], text);
 }
 
 void DailyQuestScript::write_labels() {

@@ -12,10 +12,10 @@ void LevelSelectionScript::on_enable() {
   eng().set_time_scale(1);
   profile p(eng().store());
   const int t = p.get(keys::totalLevels);
-  for (auto* l : locks) shop::set_active(l, true);
+  for (auto* l : locks) set_active(l, true);
   // "totalLevels" reaches 21 once level 20 is done: every lock that exists opens, no more.
   const int open = std::min(t, static_cast<int>(locks.size()));
-  for (int i = 0; i < open; ++i) shop::set_active(locks[static_cast<std::size_t>(i)], false);
+  for (int i = 0; i < open; ++i) set_active(locks[static_cast<std::size_t>(i)], false);
 }
 
 void LevelSelectionScript::LevelButtonClicked(int level) {

@@ -4,16 +4,6 @@
 
 namespace prowl::shop {
 
-void set_active(scene_object* o, bool on) {
-  if (o) o->set_active(on);
-}
-
-void set_text(text_label* label, const std::string& text) {
-  if (label) label->set_text(text);
-}
-
-void set_text(text_label* label, int value) { set_text(label, std::to_string(value)); }
-
 void show_not_enough(scene_object* templ, scene_object* canvas) {
   if (!templ) return;
   scene_object& copy = templ->owner().instantiate(*templ, canvas);

@@ -4,24 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/guards.h"
 #include "engine/scene_object.h"
 #include "engine/ui.h"
 #include "profile/profile.h"
 
 namespace prowl::shop {
 
-// Entry i of a scene-wired array, or null/0 when the scene wired fewer entries.
-inline scene_object* entry(const std::vector<scene_object*>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)]
-                                                          : nullptr;
-}
+// Whether the scene wired an entry i.
 inline bool has_entry(const std::vector<int>& v, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < v.size();
 }
-
-void set_active(scene_object* o, bool on);
-void set_text(text_label* label, const std::string& text);
-void set_text(text_label* label, int value);
 
 // A copy of the not-enough message where its template sits, under the screen's canvas.
 void show_not_enough(scene_object* templ, scene_object* canvas);

@@ -23,7 +23,7 @@ void SkillSelection::buyskillbtnclicked() {
   if (short_of_diamonds)
     shop::show_not_enough(NotEnoughText, Can);
   else if (d >= 0)
-    shop::set_text(Diamondtext, d);
+    set_text(Diamondtext, d);
 }
 
 void SkillSelection::skillunlock(int i) { skills().show_price(i); }

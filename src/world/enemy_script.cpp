@@ -5,6 +5,7 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/guards.h"
 #include "engine/minimap.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -21,10 +22,6 @@ constexpr float far_distance = 15;
 constexpr float bear_chase_distance = 6;
 constexpr float contact_distance = 2;
 constexpr float point_reached = 3;
-
-void play(audio_source* s) {
-  if (s) s->play();
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/animal_controller.h"
 #include "engine/engine.h"
+#include "engine/guards.h"
 #include "engine/minimap.h"
 #include "gameplay/gameplay_handler.h"
 #include "profile/keys.h"
@@ -11,14 +12,6 @@
 namespace prowl {
 
 namespace {
-
-void set_active(scene_object* o, bool on) {
-  if (o) o->set_active(on);
-}
-
-void play(audio_source* s) {
-  if (s) s->play();
-}
 
 // A remembered object that was picked up already is gone from the level; it cannot be picked
 // (or counted) a second time.

@@ -1,0 +1,33 @@
+#pragma once
+// A scene reference left unwired is a set-up fault, not a reason to crash: these do nothing then.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/audio_source.h"
+#include "engine/scene_object.h"
+#include "engine/ui.h"
+
+namespace prowl {
+
+inline void set_active(scene_object* o, bool on) {
+  if (o) o->set_active(on);
+}
+
+inline void play(audio_source* s) {
+  if (s) s->play();
+}
+
+inline void set_text(text_label* label, std::string text) {
+  if (label) label->set_text(std::move(text));
+}
+
+inline void set_text(text_label* label, int value) { set_text(label, std::to_string(value)); }
+
+// Entry i of a wired list, or null when the scene wired fewer entries.
+inline scene_object* entry(const std::vector<scene_object*>& list, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)]
+                                                             : nullptr;
+}
+
+}  // namespace prowl
