@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/window/front_end.h"
 #include "app/window/png.h"
@@ -183,6 +185,27 @@ TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
   ui_rect close = ads.close_button();
   expect_near(at_canvas(close.center().x + 30, close.center().y + 30), {0.9F, 0.15F, 0.15F},
               "close button after 3 s");
+}
+
+// The whole window loop on SDL's offscreen driver (asked for by name): it opens, draws the first
+// scene, and ends on the quit event with status 0.
+TEST(Window, PlaysFramesUntilTheQuitEvent) {
+  std::string why;
+  ASSERT_TRUE(open_offscreen(64, 64, why)) << why;  // loads and keeps the driver (see lsan.supp)
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  window_options opt;
+  opt.run.profile = std::filesystem::path(::testing::TempDir()) / "window_loop.db";
+  opt.run.content = window_content;
+  opt.width = 320;
+  opt.height = 180;
+  std::stringstream err;
+  EXPECT_EQ(run_window(opt, err, why), 0) << why << err.str();
+  EXPECT_TRUE(std::filesystem::exists(opt.run.profile));
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // The headless runner's screenshot command writes the frame as a PNG of 1280x720.
