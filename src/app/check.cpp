@@ -122,7 +122,6 @@ level_rule rule_of(int n) {
     case 20:
       r.markers = {{2}};
       r.paths.push_back({2, 1});
-      r.sweep_child = 2;
       break;
     default:
       break;
