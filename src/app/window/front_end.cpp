@@ -198,7 +198,10 @@ void front_end::key(SDL_Keycode k, bool down) {
       f->set_text(t.substr(0, cut));
     }
   } else if (k == SDLK_ESCAPE) {
-    if (scene_object* pause = find_button({"pause"})) {
+    // A pause dialog on show is left by its resume button; otherwise the pause button opens it.
+    if (scene_object* resume = find_button({"resume"})) {
+      eng_.click(*resume);
+    } else if (scene_object* pause = find_button({"pause"})) {
       eng_.click(*pause);
     } else {
       paused_ = !paused_;
