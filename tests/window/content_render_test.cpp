@@ -23,7 +23,8 @@ class ContentRender : public ::testing::Test {
     ASSERT_TRUE(win) << "no offscreen GL ES context: " << why;
     drawer = std::make_unique<frame_drawer>();
     dir = std::filesystem::path(::testing::TempDir()) /
-          ("prowl-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("prowl-content-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     runtime_options ro;
@@ -53,11 +54,13 @@ class ContentRender : public ::testing::Test {
   }
   vec3 at_canvas(vec2 c) const {
     ui_rect r = view.to_window({c.x, c.y, 0, 0});
-    auto x = static_cast<std::size_t>(r.x), y = static_cast<std::size_t>(H - 1 - static_cast<int>(r.y));
+    auto x = static_cast<std::size_t>(r.x),
+         y = static_cast<std::size_t>(H - 1 - static_cast<int>(r.y));
     std::size_t i = (y * W + x) * 4;
     return {pixels[i] / 255.0F, pixels[i + 1] / 255.0F, pixels[i + 2] / 255.0F};
   }
-  // The image's colour shows near the bottom-left corner of its filled part (away from centred text).
+  // The image's colour shows near the bottom-left corner of its filled part (away from centred
+  // text).
   void expect_image(const char* path) {
     SCOPED_TRACE(path);
     scene_object& o = obj(path);
@@ -67,7 +70,8 @@ class ContentRender : public ::testing::Test {
     ui_rect r = o.get_component<rect_transform>()->screen_rect();
     vec3 got = at_canvas({r.x + r.w * img->fill() * 0.06F + 3, r.y + r.h * 0.12F + 3});
     vec3 want = img->color;
-    if (auto* b = o.get_component<button>(); b && !b->interactable) return;  // greyed: checked elsewhere
+    if (auto* b = o.get_component<button>(); b && !b->interactable)
+      return;  // greyed: checked elsewhere
     EXPECT_NEAR(got.x, want.x, 0.06F);
     EXPECT_NEAR(got.y, want.y, 0.06F);
     EXPECT_NEAR(got.z, want.z, 0.06F);
@@ -78,7 +82,8 @@ class ContentRender : public ::testing::Test {
     int match = 0, total = 0;
     for (float x = 5; x < 1915; x += 10, ++total) {
       vec3 c = at_canvas({x, 1076});
-      match += std::abs(c.x - sky.x) < 0.06F && std::abs(c.y - sky.y) < 0.06F && std::abs(c.z - sky.z) < 0.06F;
+      match += std::abs(c.x - sky.x) < 0.06F && std::abs(c.y - sky.y) < 0.06F &&
+               std::abs(c.z - sky.z) < 0.06F;
     }
     EXPECT_GT(match, total / 2) << "sky material '" << rt->graphics().sky_material << "'";
   }

@@ -23,7 +23,7 @@ bool sdl_audio::open() {
   want.samples = 1024;
   want.callback = &sdl_audio::mix;
   want.userdata = this;
-  dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+  dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &device_, 0);
   if (!dev_) return false;
   SDL_PauseAudioDevice(dev_, 0);
   return true;
@@ -36,13 +36,13 @@ std::shared_ptr<const sdl_audio::samples> sdl_audio::load(const std::string& cli
   if (!clip.empty() && clip.find('/') == std::string::npos &&
       clip.find("..") == std::string::npos) {
     std::string file = (dir_ / (clip + ".wav")).string();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    if (SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
       SDL_AudioCVT cvt;
-      if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                            spec_.freq) >= 0) {
+      if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2,
+                            device_.freq) >= 0) {
         std::vector<Uint8> work(static_cast<std::size_t>(len) *
                                 static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
         std::memcpy(work.data(), buf, len);

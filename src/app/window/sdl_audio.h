@@ -46,7 +46,7 @@ class sdl_audio final : public audio_output {
   std::filesystem::path dir_;
   std::function<bool()> muted_;
   SDL_AudioDeviceID dev_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec device_{};
   std::map<std::string, std::shared_ptr<const samples>, std::less<>> cache_;
   std::vector<voice> voices_;
 };
