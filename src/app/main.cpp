@@ -7,6 +7,7 @@
 #include "app/check.h"
 #include "app/cli_profile.h"
 #include "app/headless.h"
+#include "app/window/play.h"
 
 namespace {
 
@@ -61,6 +62,5 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (*run_cmd) return run_script(run);
-  std::cout << app.help();
-  return 0;
+  return prowl::play_default(std::cout, std::cerr);
 }
