@@ -250,3 +250,31 @@ TEST(Png, StoredBlocksSplitLargeImagesAndKeepChecksums) {
 
 }  // namespace
 }  // namespace prowl::testing
+
+namespace prowl::testing {
+namespace {
+
+// Without a display, `prowl` says so in one line naming the headless ways, then plays the
+// autoplay of levels 1 to 3 on a scratch profile: the player's own profile is not created.
+TEST(NoDisplay, SaysSoAndPlaysTheAutoplayOnAScratchProfile) {
+  auto data = std::filesystem::path(::testing::TempDir()) / "prowl-no-display";
+  std::filesystem::remove_all(data);
+  std::string out = (data.parent_path() / "prowl-no-display.txt").string();
+  std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + data.string() +
+      " LSAN_OPTIONS=suppressions=" + std::string(PROWL_TEST_SOURCE_DIR) + "/window/lsan.supp " +
+      std::string(PROWL_BINARY) + " > " + out + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream f(out);
+  std::string first, line, last;
+  std::getline(f, first);
+  while (std::getline(f, line)) last = line;
+  EXPECT_NE(first.find("no display"), std::string::npos) << first;
+  EXPECT_NE(first.find("prowl autoplay"), std::string::npos) << first;
+  EXPECT_NE(first.find("prowl run --headless"), std::string::npos) << first;
+  EXPECT_NE(last.find("3 of 3 levels completed"), std::string::npos) << last;
+  EXPECT_FALSE(std::filesystem::exists(data / "prowl" / "profile.db"));
+}
+
+}  // namespace
+}  // namespace prowl::testing
