@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/runtime.h"
+#include "app/window/ui_layout.h"
 #include "engine/animator.h"
 #include "engine/ui.h"
 #include "profile/keys.h"
@@ -41,19 +42,7 @@ int leading_int(const std::string& s) {
 
 }  // namespace
 
-scene_object* touch_target(const scene& s, vec2 p) {
-  scene_object* hit = nullptr;
-  for (auto& o : s.objects()) {
-    if (o->destroyed() || !o->active_in_hierarchy()) continue;
-    auto* r = o->get_component<rect_transform>();
-    if (!r || !r->screen_rect().contains(p)) continue;
-    auto* b = o->get_component<button>();
-    auto* img = o->get_component<bar_image>();
-    auto* f = o->get_component<input_field>();
-    if ((b && b->is_active_and_enabled()) || (img && img->raycast_target) || f) hit = o.get();
-  }
-  return hit;
-}
+scene_object* touch_target(const scene& s, vec2 p) { return hit_test(ui_draw_order(s), p); }
 
 namespace {
 

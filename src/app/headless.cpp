@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/window/ui_layout.h"
 #include "app/window/window.h"
 #include "engine/ui.h"
 
@@ -77,6 +78,17 @@ class script_runner {
       need(2, "click PATH");
       scene_object& o = find(w[1]);
       if (!o.get_component<button>()) throw script_error("'" + w[1] + "' is not a button");
+      // A finger presses what is drawn on top: a drawn button under an overlay or a dialog
+      // cannot be pressed. A button with no place on the canvas is pressed directly.
+      if (auto* r = o.get_component<rect_transform>(); r && o.active_in_hierarchy()) {
+        scene_object* hit =
+            hit_test(ui_draw_order(rt_.eng().active_scene()), r->screen_rect().center());
+        if (click_target(hit) != &o) {
+          err_ << "click " << w[1] << ": covered by "
+               << (hit ? hit->path() : std::string("nothing")) << "; nothing happens\n";
+          return;
+        }
+      }
       if (!rt_.eng().click(o))
         err_ << "click " << w[1] << ": the button is inactive or disabled; nothing happens\n";
     } else if (cmd == "call") {

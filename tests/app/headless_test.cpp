@@ -62,6 +62,20 @@ TEST_F(HeadlessTest, ScriptDrivesTheSceneAndTheDumpShowsIt) {
   EXPECT_EQ(d["sounds"], nlohmann::json::parse(R"([{"path":"/Canvas/Beep","event":"play"}])"));
 }
 
+TEST_F(HeadlessTest, ClicksLandOnWhatIsDrawnOnTop) {
+  // The lock image over the level button takes the press; a label over a button does not.
+  auto r = run(
+      "click /Canvas/Level2\ndump\nactivate /Canvas/Level2/Lock 0\nclick /Canvas/Level2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("click /Canvas/Level2: covered by /Canvas/Level2/Lock; nothing happens"),
+            std::string::npos)
+      << r.err;
+  const std::size_t split = r.out.find("}\n{") + 2;  // two dumps, one after the other
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(0, split))["objects"]["/Canvas/Panel"]["active"],
+            false);
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(split))["objects"]["/Canvas/Panel"]["active"], true);
+}
+
 TEST_F(HeadlessTest, SameSeedClockAndScriptGiveTheSameDump) {
   const std::string script = "frames 3\nclick /Canvas/Open\nclock +3600\nwait 1\ndump\n";
   auto a = run(script, "a.db");

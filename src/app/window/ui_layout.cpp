@@ -80,9 +80,10 @@ scene_object* pointer_target(scene_object* hit) {
 }
 
 scene_object* click_target(scene_object* hit) {
-  for (scene_object* o = hit; o; o = o->parent())
-    if (o->get_component<button>()) return o;
-  return nullptr;
+  // Only a hit on the button itself presses it: an image that takes touches over a button (a
+  // lock overlay, even as its child) keeps the press from it. Labels and images that take no
+  // touches are not hits, so presses on them reach the button.
+  return hit && hit->get_component<button>() ? hit : nullptr;
 }
 
 }  // namespace prowl

@@ -42,7 +42,7 @@ scene_object* hit_test(const std::vector<ui_node>& order, vec2 at);
 // The object whose components get the pointer events of a hit: the nearest of the hit and its
 // ancestors with a component beyond the plain display ones.
 scene_object* pointer_target(scene_object* hit);
-// The button a hit would press: the nearest of the hit and its ancestors with a button.
+// The button a hit would press: the hit itself when it is a button, else none.
 scene_object* click_target(scene_object* hit);
 
 }  // namespace prowl
