@@ -1,6 +1,7 @@
 // The shipped game: start to the main menu's set-up, the gameplay scene's load, and how much
 // faster than real time headless play runs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <sstream>
@@ -54,6 +55,31 @@ void BM_AutoplayLevels1To3(benchmark::State& state) {
   state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayLevels1To3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Heap in use after about one and after about ten minutes of simulated play: the bot plays levels
+// 1 to 3 again and again, each run in a fresh game, and the heap is read after each run. glibc's
+// per-thread cache keeps freed chunks counted as in use; run with
+// GLIBC_TUNABLES=glibc.malloc.tcache_count=0 to read the game's own figure exactly.
+void BM_AutoplayMemoryOverTenMinutes(benchmark::State& state) {
+  for (auto _ : state) {
+    double simulated = 0;
+    double after_one = 0, after_ten = 0;
+    while (simulated < 600) {
+      autoplay_options opt;
+      opt.last = 3;
+      std::vector<level_outcome> outcomes;
+      std::ostringstream out, err;
+      run_autoplay(opt, out, err, &outcomes);
+      for (auto& o : outcomes) simulated += o.seconds;
+      double in_use = static_cast<double>(mallinfo2().uordblks);
+      if (after_one == 0 && simulated >= 60) after_one = in_use;
+      after_ten = in_use;
+    }
+    state.counters["heap_after_1_min_KiB"] = after_one / 1024;
+    state.counters["heap_after_10_min_KiB"] = after_ten / 1024;
+  }
+}
+BENCHMARK(BM_AutoplayMemoryOverTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace prowl
