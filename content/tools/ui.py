@@ -7,26 +7,26 @@ def C(type_, **fields):
     return d
 
 
-def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None,
-        active=None, layer=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if layer is not None:
-        o["layer"] = layer
+def _place(o, children=None, pos=None, rot=None, scale=None, tag=None, active=None, layer=None):
+    """Sets the keys an object and a prefab instance share, leaving out what is not given."""
+    for key, value in (("tag", tag), ("active", active), ("layer", layer), ("scale", scale)):
+        if value is not None:
+            o[key] = value
     if pos is not None:
         o["position"] = list(pos)
     if rot is not None:
         o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = scale
-    if comps:
-        o["components"] = list(comps)
     if children:
         o["children"] = list(children)
     return o
+
+
+def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None,
+        active=None, layer=None):
+    o = {"name": name}
+    if comps:
+        o["components"] = list(comps)
+    return _place(o, children, pos, rot, scale, tag, active, layer)
 
 
 def prefab(name, inst_name=None, pos=None, rot=None, scale=None, tag=None, active=None,
@@ -34,21 +34,9 @@ def prefab(name, inst_name=None, pos=None, rot=None, scale=None, tag=None, activ
     o = {"prefab": name}
     if inst_name is not None:
         o["name"] = inst_name
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = scale
     if set_:
         o["set"] = set_
-    if children:
-        o["children"] = list(children)
-    return o
+    return _place(o, children, pos, rot, scale, tag, active)
 
 
 def visual(shape, color, size=(1, 1, 1), material=None):

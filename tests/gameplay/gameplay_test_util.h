@@ -8,6 +8,16 @@
 
 namespace prowl::testing {
 
+// Counts raises of the shared movement event while alive.
+struct move_counter {
+  int raises = 0;
+  void step() { ++raises; }
+  move_counter() { GameplayHandlerScript::Move.add<&move_counter::step>(this); }
+  ~move_counter() { GameplayHandlerScript::Move.remove<&move_counter::step>(this); }
+  move_counter(const move_counter&) = delete;
+  move_counter& operator=(const move_counter&) = delete;
+};
+
 inline GameplayHandlerScript& controller(test_world& w) {
   return w.get<GameplayHandlerScript>(gameplay_paths::controller);
 }

@@ -130,15 +130,6 @@ void expect_changes(test_world& w, int level, const snapshot& before, const path
   for (auto& [path, on_now] : now.marker) EXPECT_EQ(on_now, want_marker[path]) << "marker " << path;
 }
 
-struct move_counter {
-  int raises = 0;
-  void step() { ++raises; }
-  move_counter() { GameplayHandlerScript::Move.add<&move_counter::step>(this); }
-  ~move_counter() { GameplayHandlerScript::Move.remove<&move_counter::step>(this); }
-  move_counter(const move_counter&) = delete;
-  move_counter& operator=(const move_counter&) = delete;
-};
-
 TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
   for (const level_row& r : rows()) {
     SCOPED_TRACE("level " + std::to_string(r.level));

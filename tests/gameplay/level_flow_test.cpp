@@ -9,16 +9,6 @@ namespace {
 
 namespace p = gameplay_paths;
 
-// Counts raises of the shared movement event while alive.
-struct move_counter {
-  int raises = 0;
-  void step() { ++raises; }
-  move_counter() { GameplayHandlerScript::Move.add<&move_counter::step>(this); }
-  ~move_counter() { GameplayHandlerScript::Move.remove<&move_counter::step>(this); }
-  move_counter(const move_counter&) = delete;
-  move_counter& operator=(const move_counter&) = delete;
-};
-
 TEST(GameplayFlow, TutorialPendingShowsOnlyTheTutorial) {
   test_world w;
   profile(w.store).set(keys::CurrentLevel, 4);
