@@ -250,12 +250,7 @@ void CarSelectionScript::checkskillstatus(int val) {
 
 void CarSelectionScript::buyskillbtnclicked() {
   profile p(eng().store());
-  bool short_of_diamonds = false;
-  const int d = skills().buy(p, skilln, short_of_diamonds);
-  if (short_of_diamonds)
-    shop::show_not_enough(NotEnoughText, Can);
-  else if (d >= 0)
-    show_diamonds(d);
+  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0) show_diamonds(d);
 }
 
 void CarSelectionScript::skillunlock(int i) { skills().show_price(i); }

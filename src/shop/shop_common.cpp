@@ -32,8 +32,7 @@ void skill_panel::check_status(profile& p, int val) {
   set_active(buy_button, false);
 }
 
-int skill_panel::buy(profile& p, int skilln, bool& short_of_diamonds) {
-  short_of_diamonds = false;
+int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_object* canvas) {
   // Skill 1 is not for sale and an owned skill is not sold twice: the hidden buy button already
   // keeps these out, this keeps a stray call from charging for nothing.
   if (skilln < 1 || skilln > 4 || !has_entry(prices, skilln)) return -1;
@@ -41,7 +40,7 @@ int skill_panel::buy(profile& p, int skilln, bool& short_of_diamonds) {
   int d = p.get(keys::Diamond);
   const int price = prices[static_cast<std::size_t>(skilln)];
   if (d < price) {
-    short_of_diamonds = true;
+    show_not_enough(not_enough, canvas);
     return -1;
   }
   p.set(keys::SkillLocked(skilln + 1), 1);

@@ -32,9 +32,9 @@ struct skill_panel {
   void set_up(profile& p);
   // Shows the buy button and price of skill index val when it is for sale, else hides the button.
   void check_status(profile& p, int val);
-  // Buys skill index skilln with diamonds. Returns the new balance, or -1 when nothing was bought
-  // (the not-enough message is then the caller's to show when `short_of_diamonds` is set).
-  int buy(profile& p, int skilln, bool& short_of_diamonds);
+  // Buys skill index skilln with diamonds. Returns the new balance, or -1 when nothing was bought;
+  // short of diamonds, a copy of the not-enough message shows under the canvas.
+  int buy(profile& p, int skilln, scene_object* not_enough, scene_object* canvas);
   // Shows the price of skill i+1 (i = 1 to 4).
   void show_price(int i);
 };

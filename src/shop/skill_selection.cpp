@@ -18,12 +18,7 @@ void SkillSelection::checkskillstatus(int val) {
 
 void SkillSelection::buyskillbtnclicked() {
   profile p(eng().store());
-  bool short_of_diamonds = false;
-  const int d = skills().buy(p, skilln, short_of_diamonds);
-  if (short_of_diamonds)
-    shop::show_not_enough(NotEnoughText, Can);
-  else if (d >= 0)
-    set_text(Diamondtext, d);
+  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0) set_text(Diamondtext, d);
 }
 
 void SkillSelection::skillunlock(int i) { skills().show_price(i); }
