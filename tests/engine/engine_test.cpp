@@ -10,6 +10,7 @@
 #include "services/house_ads.h"
 #include "services/link_launcher.h"
 #include "services/memory_store.h"
+#include "support/test_world.h"
 
 namespace prowl::testing {
 namespace {
@@ -17,17 +18,8 @@ namespace {
 using nlohmann::json;
 
 struct EngineTest : ::testing::Test {
-  memory_store store;
-  manual_clock clock;
-  random_source random{1};
-  house_ads ads;
-  analytics_sink analytics;
-  link_launcher links;
-  memory_log log;
-  graphics_settings graphics;
-  engine eng{
-      probe_types(),
-      services{&store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}};
+  test_world w{probe_types()};
+  engine& eng = w.eng;
   std::vector<std::string> journal;
 
   void SetUp() override { probe::journal = &journal; }

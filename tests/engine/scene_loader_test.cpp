@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "probe.h"
 #include "services/memory_store.h"
+#include "support/test_world.h"
 
 namespace prowl::testing {
 namespace {
@@ -16,14 +17,8 @@ namespace {
 using nlohmann::json;
 
 struct SceneLoaderTest : ::testing::Test {
-  memory_store store;
-  manual_clock clock;
-  random_source random;
-  memory_log log;
-  graphics_settings graphics;
-  engine eng{
-      probe_types(),
-      services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &graphics, {}}};
+  test_world w{probe_types()};
+  engine& eng = w.eng;
 
   std::string error_of(const json& doc) {
     try {

@@ -24,9 +24,13 @@ struct test_world {
   link_launcher links;
   memory_log log;
   graphics_settings graphics;
-  engine eng{
-      game_types(),
-      services{&store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}};
+  engine eng;
+
+  // The game's own types by default; engine tests pass a registry of their own.
+  explicit test_world(const type_registry& types = game_types())
+      : eng(types,
+            services{
+                &store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}) {}
 
   static constexpr double frame = 1.0 / 60.0;
 
