@@ -12,6 +12,8 @@ constexpr float cell_size = 8.0F;
 constexpr int max_cells_per_collider = 64;  // bigger volumes are checked against every collider
 
 int64_t cell_of(float v) { return static_cast<int64_t>(std::floor(v / cell_size)); }
+// Heights are centred on a cell, so things standing on the ground near y = 0 fill one layer.
+int64_t layer_of(float y) { return cell_of(y + cell_size * 0.5F); }
 // Cells hash into buckets; colliders sharing a bucket are candidates. Two cells that share a
 // bucket only cost extra exact box tests.
 uint32_t cell_hash(int64_t x, int64_t y, int64_t z) {
@@ -69,12 +71,13 @@ void contact_system::step() {
   large_.clear();
   for (std::size_t i = 0; i < n; ++i) {
     collider& c = *colliders_[i];
-    vec3 s = c.object().lossy_scale();
+    const world_pose pose = c.object().pose();
+    const vec3 s = pose.scale;
     vec3 half = scale_each(c.size, {std::abs(s.x), std::abs(s.y), std::abs(s.z)}) * 0.5F;
-    vec3 mid = c.object().position() + scale_each(c.center, s);
+    vec3 mid = pose.position + scale_each(c.center, s);
     boxes_[i] = {mid - half, mid + half, &c.object(), c.id_, c.is_trigger};
     int64_t x0 = cell_of(boxes_[i].lo.x), x1 = cell_of(boxes_[i].hi.x);
-    int64_t y0 = cell_of(boxes_[i].lo.y), y1 = cell_of(boxes_[i].hi.y);
+    int64_t y0 = layer_of(boxes_[i].lo.y), y1 = layer_of(boxes_[i].hi.y);
     int64_t z0 = cell_of(boxes_[i].lo.z), z1 = cell_of(boxes_[i].hi.z);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > max_cells_per_collider) {
       large_.push_back(static_cast<uint32_t>(i));
@@ -100,7 +103,7 @@ void contact_system::step() {
   };
   // Counting sort of the entries by bucket: linear, and no allocation once warmed up.
   std::size_t buckets = 1024;
-  while (buckets < cells_.size() * 2) buckets *= 2;
+  while (buckets < cells_.size()) buckets *= 2;
   const uint32_t mask = static_cast<uint32_t>(buckets - 1);
   bucket_start_.assign(buckets + 1, 0);
   for (auto& e : cells_) ++bucket_start_[(e.first & mask) + 1];

@@ -89,12 +89,6 @@ std::string scene_object::path() const {
 }
 
 namespace {
-struct world_pose {
-  vec3 position;
-  quat rotation;
-  vec3 scale{1, 1, 1};
-};
-
 // Folds the chain from the root down once: a deep object costs its depth, not its depth squared.
 world_pose pose_of(const scene_object* o) {
   const scene_object* chain[64];
@@ -123,6 +117,8 @@ world_pose pose_of(const scene_object* o) {
   return p;
 }
 }  // namespace
+
+world_pose scene_object::pose() const { return pose_of(this); }
 
 vec3 scene_object::position() const { return parent_ ? pose_of(this).position : local_position; }
 

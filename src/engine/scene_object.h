@@ -13,6 +13,13 @@ namespace prowl {
 class engine;
 class scene;
 
+// Where an object is in the world, folded from the root down.
+struct world_pose {
+  vec3 position;
+  quat rotation;
+  vec3 scale{1, 1, 1};
+};
+
 class scene_object {
  public:
   scene_object(scene& owner, std::string name);
@@ -50,6 +57,7 @@ class scene_object {
   quat local_rotation;
   vec3 local_scale{1, 1, 1};
 
+  world_pose pose() const;
   vec3 position() const;
   void set_position(vec3 world);
   quat rotation() const;
