@@ -1,7 +1,6 @@
 #include "app/autoplay.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -429,22 +428,11 @@ bool parse_levels(const std::string& text, int& a, int& b) {
 
 int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& err,
                  std::vector<level_outcome>* outcomes) {
-  std::filesystem::path profile_path = opt.profile;
-  // Without a path the run keeps its profile (and the analytics beside it) in a folder of its
-  // own, removed afterwards.
-  std::filesystem::path scratch;
-  if (profile_path.empty()) {
-    scratch = std::filesystem::temp_directory_path() /
-              ("prowl-autoplay-" + std::to_string(opt.seed) + "-" +
-               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::error_code ec;
-    std::filesystem::create_directories(scratch, ec);
-    if (ec) {
-      err << "autoplay: cannot make the scratch folder " << scratch.string() << "\n";
-      return 1;
-    }
-    profile_path = scratch / "profile.db";
-  } else if (std::filesystem::exists(profile_path)) {
+  // Without a path the run's profile lives in memory only: nothing is left behind, and a frame
+  // costs no disk write.
+  std::filesystem::path profile_path =
+      opt.profile.empty() ? std::filesystem::path(":memory:") : opt.profile;
+  if (!opt.profile.empty() && std::filesystem::exists(profile_path)) {
     // The bot starts from a fresh profile and never overwrites a player's.
     err << "autoplay: the profile " << profile_path.string()
         << " already exists; give a path for a new one\n";
@@ -467,10 +455,6 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
       err << "autoplay: " << e.what() << "\n";
       status = 1;
     }
-  }
-  if (!scratch.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
   }
   return status;
 }

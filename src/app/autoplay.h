@@ -21,7 +21,7 @@ class scene_object;
 struct autoplay_options {
   int first = 1, last = 20;  // levels that must be completed
   uint64_t seed = 7;
-  std::filesystem::path profile;  // must not exist yet; empty: a scratch file, removed after
+  std::filesystem::path profile;  // must not exist yet; empty: a profile in memory only
   std::filesystem::path content;  // empty: the installed content
   double frame_time = 1.0 / 30.0;
   double level_timeout = 300;  // simulated seconds one attempt at a level may take
