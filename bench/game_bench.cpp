@@ -41,17 +41,22 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMillisecond);
 
-// Levels 1 to 3 played by the bot; the counter is simulated seconds per real second.
+// The bot plays levels 1 to 3 in a fresh game; returns the simulated seconds of the levels.
+double autoplay_levels_1_to_3() {
+  autoplay_options opt;
+  opt.last = 3;
+  std::vector<level_outcome> outcomes;
+  std::ostringstream out, err;
+  run_autoplay(opt, out, err, &outcomes);
+  double simulated = 0;
+  for (auto& o : outcomes) simulated += o.seconds;
+  return simulated;
+}
+
+// The counter is simulated seconds per real second.
 void BM_AutoplayLevels1To3(benchmark::State& state) {
   double simulated = 0;
-  for (auto _ : state) {
-    autoplay_options opt;
-    opt.last = 3;
-    std::vector<level_outcome> outcomes;
-    std::ostringstream out, err;
-    run_autoplay(opt, out, err, &outcomes);
-    for (auto& o : outcomes) simulated += o.seconds;
-  }
+  for (auto _ : state) simulated += autoplay_levels_1_to_3();
   state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayLevels1To3)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -65,12 +70,7 @@ void BM_AutoplayMemoryOverTenMinutes(benchmark::State& state) {
     double simulated = 0;
     double after_one = 0, after_ten = 0;
     while (simulated < 600) {
-      autoplay_options opt;
-      opt.last = 3;
-      std::vector<level_outcome> outcomes;
-      std::ostringstream out, err;
-      run_autoplay(opt, out, err, &outcomes);
-      for (auto& o : outcomes) simulated += o.seconds;
+      simulated += autoplay_levels_1_to_3();
       double in_use = static_cast<double>(mallinfo2().uordblks);
       if (after_one == 0 && simulated >= 60) after_one = in_use;
       after_ten = in_use;
