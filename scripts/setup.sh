@@ -23,11 +23,11 @@ done
 
 echo "setup: installing ${missing[*]}" >&2
 if [[ $(id -u) -eq 0 ]]; then
-  apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq || true
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}"
 elif command -v sudo >/dev/null; then
-  sudo apt-get update -qq || true
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  sudo apt-get -o DPkg::Lock::Timeout=900 update -qq || true
+  sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}"
 else
   echo "setup: these Debian packages are missing and this user cannot install them: ${missing[*]}" >&2
   exit 1
