@@ -12,6 +12,7 @@
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 
 namespace prowl {
 
@@ -398,7 +399,7 @@ void GameplayHandlerScript::GameComplete() {
   totalLevels = p.get(keys::totalLevels);
   if (curentLevel <= last_level) {
     if (curentLevel == totalLevels) {
-      ++totalLevels;
+      totalLevels = saturating_add(totalLevels, 1);
       curentLevel = totalLevels;
     }
     p.set(keys::CurrentLevel, curentLevel);
@@ -411,9 +412,9 @@ void GameplayHandlerScript::GameComplete() {
   set_label(StaminaRewardText, std::to_string(staminareward));
   coinsreward = rnd.range(100, 200);
   set_label(CoinsRewardText, std::to_string(coinsreward));
-  Killsreward = rnd.range(30, 60) * currentKillCount;
+  Killsreward = saturating_mul(rnd.range(30, 60), currentKillCount);
   set_label(KilsRewardText, std::to_string(Killsreward));
-  totalreward = staminareward + coinsreward + Killsreward;
+  totalreward = saturating_add(saturating_add(staminareward, coinsreward), Killsreward);
   set_label(TotalRewardText, std::to_string(totalreward));
 
   Adcall();
@@ -522,7 +523,7 @@ void GameplayHandlerScript::AddExperience(float h) {
   float next = 0;
   if (stored >= total) {
     // The gain that finds the bar full only raises the level.
-    p.set(keys::PlayerLevel, p.get(keys::PlayerLevel) + 1);
+    p.set(keys::PlayerLevel, saturating_add(p.get(keys::PlayerLevel), 1));
   } else {
     next = stored + h;
   }
@@ -534,19 +535,19 @@ void GameplayHandlerScript::AddExperience(float h) {
 
 void GameplayHandlerScript::AddCash(int Val) {
   profile p(eng().store());
-  Cash = p.get(keys::Cash) + Val;
+  Cash = saturating_add(p.get(keys::Cash), Val);
   p.set(keys::Cash, Cash);
 }
 
 void GameplayHandlerScript::AddDiamond(int Val) {
   profile p(eng().store());
-  Diamond = p.get(keys::Diamond) + Val;
+  Diamond = saturating_add(p.get(keys::Diamond), Val);
   set_label(DiamondText, std::to_string(Diamond));
   p.set(keys::Diamond, Diamond);
 }
 
 void GameplayHandlerScript::UpdateKillCount(int val) {
-  currentKillCount += val;
+  currentKillCount = saturating_add(currentKillCount, val);
   set_label(TargetCount,
             std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
   // Equality, so kills past the target schedule nothing more; level 3 ends by its own trigger.

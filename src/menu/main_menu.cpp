@@ -8,6 +8,7 @@
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 #include "profile/timestamp.h"
 
 namespace prowl {
@@ -40,13 +41,15 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
     e.log().write("Not Enough Cash");
     return false;
   }
-  cash -= price;
+  cash = saturating_sub(cash, price);
   set_text(cash_label, std::to_string(cash));
   p.set(keys::Cash, cash);
-  set_text(row.level_label, std::to_string(level + 1));
-  p.set(row.level, level + 1);
-  set_text(row.price_label, std::to_string(price + 20));
-  p.set(row.price, price + 20);
+  const int next_level = saturating_add(level, 1);
+  const int next_price = saturating_add(price, 20);
+  set_text(row.level_label, std::to_string(next_level));
+  p.set(row.level, next_level);
+  set_text(row.price_label, std::to_string(next_price));
+  p.set(row.price, next_price);
   return true;
 }
 
@@ -190,7 +193,7 @@ void MainMenuScript::GiftBtnClicked() {
   set_active(reward, true);
 
   const int amount = eng().random().range(80, 100);
-  const int cash = p.get(keys::Cash) + amount;
+  const int cash = saturating_add(p.get(keys::Cash), amount);
   if (scene_object* amount_obj = reward ? reward->child(0) : nullptr)
     set_text(amount_obj->get_component<text_label>(), "+" + std::to_string(amount));
   show_cash(cash);
@@ -218,7 +221,7 @@ void MainMenuScript::DefenceAttributeBtnClicked() {
           {keys::DefenceAttribute, keys::UpgradeDefenceCash, DefenceAttributeText, DefenceAmount},
           CashText))
     return;
-  const int defence = p.get(keys::Defence) + 5;
+  const int defence = saturating_add(p.get(keys::Defence), 5);
   set_text(DefenceTextStats, std::to_string(defence));
   p.set(keys::Defence, defence);
 }
@@ -230,7 +233,7 @@ void MainMenuScript::AttackAttributeBtnClicked() {
           {keys::AttackAttribute, keys::UpgradeAttackCash, AttackattributeText, AttackAmount},
           CashText))
     return;
-  const int attack = p.get(keys::Attack) + 5;
+  const int attack = saturating_add(p.get(keys::Attack), 5);
   set_text(AttackTextStats, std::to_string(attack));
   p.set(keys::Attack, attack);
 }
@@ -277,14 +280,14 @@ void MainMenuScript::ModeSelection(std::string mode) {
 
 void MainMenuScript::AddCash(int Val) {
   profile p(eng().store());
-  const int cash = Val + p.get(keys::Cash);
+  const int cash = saturating_add(p.get(keys::Cash), Val);
   show_cash(cash);
   p.set(keys::Cash, cash);
 }
 
 void MainMenuScript::AddDiamond(int Val) {
   profile p(eng().store());
-  const int diamonds = Val + p.get(keys::Diamond);
+  const int diamonds = saturating_add(p.get(keys::Diamond), Val);
   set_text(Diamondtext, std::to_string(diamonds));
   set_text(DiamondTextShop, std::to_string(diamonds));
   p.set(keys::Diamond, diamonds);

@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 
 namespace prowl {
 
@@ -146,7 +147,7 @@ bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
     return false;
   }
   p.set(keys::BusStatus(currentBus), 1);
-  const int cash = p.get(keys::Cash) - price;
+  const int cash = saturating_sub(p.get(keys::Cash), price);
   p.set(keys::Cash, cash);
   show_cash(cash, show_on_shop_label);
   BusStatus(currentBus);
@@ -232,10 +233,10 @@ void CarSelectionScript::BuyEnvBtnClicked(int /*val*/) {
     shop::show_not_enough(NotEnoughText, Can);
     return;
   }
-  p.set(keys::TotalEnv, p.get(keys::TotalEnv) + 1);
+  p.set(keys::TotalEnv, saturating_add(p.get(keys::TotalEnv), 1));
   totalEnv = p.get(keys::TotalEnv);
   unlock_envs(EnvLocked, totalEnv);
-  d -= price;
+  d = saturating_sub(d, price);
   show_diamonds(d);
   p.set(keys::Diamond, d);
 }
@@ -269,7 +270,7 @@ void CarSelectionScript::VideoButtonClicked() {
 void CarSelectionScript::CompleteMethod(bool completed) {
   if (!completed) return;
   profile p(eng().store());
-  const int cash = p.get(keys::Cash) + 500;
+  const int cash = saturating_add(p.get(keys::Cash), 500);
   p.set(keys::Cash, cash);
   show_cash(cash, true);
   eng().log().write("Video");

@@ -9,6 +9,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "menu/main_menu.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 #include "profile/timestamp.h"
 #include "shop/shop_common.h"
 #include "world/simple_joystick.h"
@@ -277,8 +278,8 @@ void DailyQuestScript::GetReward(int val) {
   // A reward is paid once, and only for a task that was completed.
   if (val >= 1 && val <= 5 && p.get(keys::TaskCompleted(val)) == 1 &&
       p.get(keys::TaskCollected(val)) == 0) {
-    Cash += reward_cash(val);
-    Diamond += reward_diamonds(val);
+    Cash = saturating_add(Cash, reward_cash(val));
+    Diamond = saturating_add(Diamond, reward_diamonds(val));
     p.set(keys::TaskCollected(val), 1);
   }
   const int scene_index = eng().active_scene().build_index();

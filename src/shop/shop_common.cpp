@@ -1,6 +1,7 @@
 #include "shop/shop_common.h"
 
 #include "engine/scene.h"
+#include "profile/saturate.h"
 
 namespace prowl::shop {
 
@@ -46,7 +47,7 @@ int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_obj
   p.set(keys::SkillLocked(skilln + 1), 1);
   set_active(entry(lock_marks, skilln), false);
   set_active(buy_button, false);
-  d -= price;
+  d = saturating_sub(d, price);
   p.set(keys::Diamond, d);
   return d;
 }

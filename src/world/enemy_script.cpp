@@ -12,6 +12,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 #include "shop/daily_quest.h"
 
 namespace prowl {
@@ -231,8 +232,8 @@ void EnemyScript::die() {
   }
 
   profile p(eng().store());
-  p.set(keys::HuntedAnimals, p.get(keys::HuntedAnimals) + 1);
-  p.set(keys::AnimalsKilled, p.get(keys::AnimalsKilled) + 1);
+  p.set(keys::HuntedAnimals, saturating_add(p.get(keys::HuntedAnimals), 1));
+  p.set(keys::AnimalsKilled, saturating_add(p.get(keys::AnimalsKilled), 1));
 
   const int_key* counter = nullptr;
   audio_source* death_sound = nullptr;
@@ -270,7 +271,7 @@ void EnemyScript::die() {
     case AnimalType::Scorpio:
       break;
   }
-  if (counter) p.set(*counter, p.get(*counter) + 1);
+  if (counter) p.set(*counter, saturating_add(p.get(*counter), 1));
   if (quests)
     if (auto* q = eng().find_component<DailyQuestScript>()) q->UpdateTaskWithKills();
   play(death_sound);

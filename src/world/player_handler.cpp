@@ -7,6 +7,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "profile/saturate.h"
 #include "world/simple_joystick.h"
 
 namespace prowl {
@@ -54,7 +55,7 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
       CompleteEventCall();
   } else if (tag == "Coin") {
     other.set_active(false);
-    coincount += 1;
+    coincount = saturating_add(coincount, 1);
     if (Handler) play(Handler->CoinSound);
     // The tenth coin ends the level; later coins must not start the completion again.
     if ((curentLevel == 8 || curentLevel == 12) && coincount == 10) CompleteEventCall();
@@ -110,7 +111,7 @@ void PlayerHandlerScript::PickBtnClicked() {
     set_active(PickBtn, false);
     Ghost->set_active(false);
     set_active(GhostinJaw, true);
-    GhostPickCount += 1;
+    GhostPickCount = saturating_add(GhostPickCount, 1);
     if (GhostPickCount == 3) {
       set_active(level_child(4), true);
       set_active(level_child(4, 1), true);
