@@ -12,34 +12,16 @@
 
 namespace prowl {
 
-std::string interface_font_path() {
-  if (const char* env = std::getenv("PROWL_FONT"); env && *env && std::filesystem::exists(env))
-    return env;
-  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
-    if (std::filesystem::exists(p)) return p;
-  return {};
-}
-
-ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
-  font_path_ = interface_font_path();
-}
+ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {}
 
 ui_painter::~ui_painter() {
   for (auto& [key, t] : texts_) glDeleteTextures(1, &t.tex);
-  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
-  if (TTF_WasInit() != 0) TTF_Quit();
 }
 
-TTF_Font* ui_painter::font(int pixels) {
-  if (font_path_.empty()) return nullptr;
-  pixels = std::clamp(pixels, 6, 240);
-  auto it = fonts_.find(pixels);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(font_path_.c_str(), pixels);
-  fonts_[pixels] = f;
-  return f;
+bool ui_painter::load_fonts(const std::filesystem::path& content_dir, std::string& why) {
+  fonts_tried_ = true;
+  fonts_ = interface_fonts::load(interface_fonts::folder_for(content_dir), why);
+  return has_font();
 }
 
 void ui_painter::fill(const ui_rect& r, const canvas_view& view, rgba c, bool round) {
@@ -53,23 +35,21 @@ void ui_painter::fill(const ui_rect& r, const canvas_view& view, rgba c, bool ro
 void ui_painter::text(const std::string& s, float size_canvas, const ui_rect& r,
                       const canvas_view& view, rgba c) {
   if (s.empty() || r.w <= 0) return;
-  int px = static_cast<int>(std::lround(size_canvas * view.scale));
-  TTF_Font* f = font(px);
+  int px = std::clamp(static_cast<int>(std::lround(size_canvas * view.scale)), 6, 240);
+  const text_font* f = fonts_.for_label(s, size_canvas);
   if (!f) return;
   ui_rect wr = view.to_window(r);
-  auto wrap = static_cast<Uint32>(std::max(1.0F, wr.w));
-  std::string key = std::to_string(px) + ":" + std::to_string(wrap) + ":" + s;
+  int wrap = static_cast<int>(std::max(1.0F, wr.w));
+  std::string key = f->name() + ":" + std::to_string(px) + ":" + std::to_string(wrap) + ":" + s;
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    SDL_Surface* surf =
-        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    if (!surf) return;
-    SDL_Surface* rgba_surf = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(surf);
-    if (!rgba_surf) return;
+    text_image img = f->render(s, static_cast<float>(px), static_cast<float>(wrap));
+    // White with the coverage as alpha, so the tint gives the colour.
+    std::vector<uint8_t> rgba_px(img.alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < img.alpha.size(); ++i) rgba_px[i * 4 + 3] = img.alpha[i];
     text_texture t;
-    t.w = rgba_surf->w;
-    t.h = rgba_surf->h;
+    t.w = img.w;
+    t.h = img.h;
     glGenTextures(1, &t.tex);
     glBindTexture(GL_TEXTURE_2D, t.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -77,10 +57,7 @@ void ui_painter::text(const std::string& s, float size_canvas, const ui_rect& r,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Rows are packed at the surface's pitch, which ABGR8888 keeps at 4 * width.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba_surf->pixels);
-    SDL_FreeSurface(rgba_surf);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_px.data());
     it = texts_.emplace(key, t).first;
   }
   it->second.used = frame_;
@@ -140,6 +117,10 @@ void ui_painter::minimap(const engine& eng, const ui_rect& r, const canvas_view&
 void ui_painter::draw(const engine& eng, const canvas_view& view, const front_end* input,
                       const window_ads* ads) {
   ++frame_;
+  if (!fonts_tried_) {
+    std::string why;
+    load_fonts(eng.content_dir(), why);
+  }
   gl_.begin_2d(view.width, view.height);
   if (eng.has_scene()) {
     for (const ui_node& n : ui_draw_order(eng.active_scene())) {

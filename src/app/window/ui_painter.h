@@ -1,14 +1,14 @@
 #pragma once
 // Draws the user interface over the world: images and bars, buttons with pressed and disabled
-// looks, input fields, text through SDL2_ttf, then the ad overlays and the pause notice.
+// looks, input fields, text in the interface fonts, then the ad overlays and the pause notice.
 #include <SDL_opengles2.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "app/window/gl_renderer.h"
+#include "app/window/ui_fonts.h"
 #include "app/window/ui_layout.h"
 
 namespace prowl {
@@ -16,9 +16,6 @@ namespace prowl {
 class engine;
 class front_end;
 class window_ads;
-
-// The font the interface is set in: a Debian font, or PROWL_FONT when set.
-std::string interface_font_path();
 
 class ui_painter {
  public:
@@ -30,7 +27,10 @@ class ui_painter {
   // input and ads may be null.
   void draw(const engine& eng, const canvas_view& view, const front_end* input,
             const window_ads* ads);
-  bool has_font() const { return !font_path_.empty(); }
+  // Whether text can be drawn; the fonts load on the first draw, from the engine's content.
+  bool has_font() const { return fonts_.text || fonts_.display; }
+  // Loads the fonts now (false, with the reason, when neither face loads).
+  bool load_fonts(const std::filesystem::path& content_dir, std::string& why);
 
  private:
   struct text_texture {
@@ -40,13 +40,12 @@ class ui_painter {
   };
   void text(const std::string& s, float size_canvas, const ui_rect& canvas_rect,
             const canvas_view& view, rgba c);
-  TTF_Font* font(int pixels);
   void minimap(const engine& eng, const ui_rect& canvas_rect, const canvas_view& view);
   void fill(const ui_rect& canvas_rect, const canvas_view& view, rgba c, bool round = false);
 
   gl_renderer& gl_;
-  std::string font_path_;
-  std::map<int, TTF_Font*> fonts_;
+  interface_fonts fonts_;
+  bool fonts_tried_ = false;
   std::map<std::string, text_texture> texts_;
   uint64_t frame_ = 0;
 };

@@ -167,8 +167,8 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
     err << "prowl: " << e.what() << "\n";
     return 1;
   }
-  if (!drawer->has_font())
-    err << "prowl: no interface font found (install fonts-dejavu-core); texts are not drawn\n";
+  if (std::string why_font; !drawer->load_fonts(content, why_font))
+    err << "prowl: no interface font: " << why_font << "; texts are not drawn\n";
 
   front_end input(rt->eng(), &ads);
   int w = 0, h = 0;

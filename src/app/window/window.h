@@ -44,6 +44,9 @@ class frame_drawer {
   world_stats draw(const engine& eng, const canvas_view& view, const front_end* input,
                    const window_ads* ads);
   bool has_font() const { return ui_.has_font(); }
+  bool load_fonts(const std::filesystem::path& content_dir, std::string& why) {
+    return ui_.load_fonts(content_dir, why);
+  }
 
  private:
   gl_renderer gl_;
