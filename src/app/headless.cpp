@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/window/ui_layout.h"
-#include "app/window/window.h"
+#include "app/window_library.h"
 #include "engine/ui.h"
 
 namespace prowl {
@@ -160,7 +160,9 @@ class script_runner {
     } else if (cmd == "screenshot") {
       need(2, "screenshot FILE.png");
       std::string why;
-      if (!write_screenshot(rt_.eng(), w[1], why)) throw script_error("screenshot: " + why);
+      const window_entry* win = window_library(why);
+      if (!win || !win->write_screenshot(rt_.eng(), w[1], why))
+        throw script_error("screenshot: " + why);
     } else if (cmd == "dump") {
       need(1, "dump");
       dump();

@@ -19,13 +19,17 @@ struct run_args {
 
 CLI::App* add_run_command(CLI::App& app, run_args& a) {
   CLI::App* run = app.add_subcommand("run", "Play the game from a script of input events");
-  run->add_flag("--headless", a.headless, "No window: step fixed frames as fast as the machine allows")->required();
+  run->add_flag("--headless", a.headless,
+                "No window: step fixed frames as fast as the machine allows")
+      ->required();
   run->add_option("--script", a.script, "Script of commands, one a line")->required();
   run->add_option("--scene", a.opt.scene, "Scene to start, by build index or name");
   run->add_option("--content", a.content, "Content folder");
   run->add_option("--seed", a.opt.run.seed, "Seed of the shared random generator");
-  run->add_option("--clock", a.opt.run.clock_ticks, "Local clock at start, in 100 ns ticks since 0001-01-01");
-  run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")->check(CLI::PositiveNumber);
+  run->add_option("--clock", a.opt.run.clock_ticks,
+                  "Local clock at start, in 100 ns ticks since 0001-01-01");
+  run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")
+      ->check(CLI::PositiveNumber);
   run->add_option("--dump", a.opt.dump_file, "Write dumps to this file instead of standard output");
   run->add_option("--profile", a.profile, "Profile file");
   return run;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/front_end.h"
+#include "app/window/sdl_input.h"
 #include "app/window/window_ads.h"
 #include "window/window_support.h"
 #include "world/simple_joystick.h"
@@ -57,7 +58,7 @@ class Events : public ::testing::Test {
   // Drains the queue into the front end, then runs a frame as the window does.
   void frame() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) fe.handle(e);
+    while (SDL_PollEvent(&e)) handle_sdl_event(fe, e);
     fe.tick(1.0F / 60);
     w.frames(1);
   }

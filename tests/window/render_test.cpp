@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/window/front_end.h"
+#include "app/window/sdl_input.h"
 #include "app/window/png.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
@@ -164,7 +165,7 @@ TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = 1130 / 2;
   e.button.y = H - 345 / 2;
-  input.handle(e);
+  handle_sdl_event(input, e);
   drawer->draw(w.eng, view, &input, &ads);
   pixels = read_frame(W, H);
   expect_near(at_canvas(1130, 345), vec3{0.1F, 0.7F, 0.2F} * 0.65F, "pressed ok button");

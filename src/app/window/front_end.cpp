@@ -12,7 +12,29 @@ namespace prowl {
 
 namespace {
 
-constexpr int64_t mouse_id = -1;
+// 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
+int direction_of(key k) {
+  switch (k) {
+    case key::left:
+    case key::a:
+      return 0;
+    case key::right:
+    case key::d:
+      return 1;
+    case key::down:
+    case key::s:
+      return 2;
+    case key::up:
+    case key::w:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+bool is_letter(key k) {
+  return k == key::a || k == key::d || k == key::s || k == key::w || k == key::e;
+}
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -37,62 +59,32 @@ void front_end::forget_scene_if_changed() {
   pointers_.clear();
   focus_ = nullptr;
   key_drag_ = nullptr;
-  SDL_StopTextInput();
 }
 
-void front_end::handle(const SDL_Event& e) {
+vec2 front_end::to_canvas(float x, float y) const {
+  return view_.to_canvas(x * pixels_per_point_, y * pixels_per_point_);
+}
+
+void front_end::pointer_down(int64_t id, float x, float y) {
   forget_scene_if_changed();
-  auto window_point = [&](float x, float y) { return view_.to_canvas(x, y); };
-  switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(e.window.data1, e.window.data2);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        press(mouse_id,
-              window_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID)
-        move(mouse_id,
-             window_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        release(mouse_id,
-                window_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      vec2 at = window_point(e.tfinger.x * static_cast<float>(view_.width),
-                             e.tfinger.y * static_cast<float>(view_.height));
-      auto id = static_cast<int64_t>(e.tfinger.fingerId & 0x7FFFFFFFFFFFFFFF);
-      if (e.type == SDL_FINGERDOWN)
-        press(id, at);
-      else if (e.type == SDL_FINGERMOTION)
-        move(id, at);
-      else
-        release(id, at);
-      break;
-    }
-    case SDL_KEYDOWN:
-      if (!e.key.repeat) key(e.key.keysym.sym, true);
-      break;
-    case SDL_KEYUP:
-      key(e.key.keysym.sym, false);
-      break;
-    case SDL_TEXTINPUT:
-      if (focus_)
-        if (auto* f = focus_->get_component<input_field>(); f && f->interactable)
-          f->set_text(f->text + e.text.text);
-      break;
-    default:
-      break;
-  }
+  press(id, to_canvas(x, y));
+}
+
+void front_end::pointer_move(int64_t id, float x, float y) {
+  forget_scene_if_changed();
+  move(id, to_canvas(x, y));
+}
+
+void front_end::pointer_up(int64_t id, float x, float y) {
+  forget_scene_if_changed();
+  release(id, to_canvas(x, y));
+}
+
+void front_end::text(std::string_view utf8) {
+  forget_scene_if_changed();
+  if (focus_)
+    if (auto* f = focus_->get_component<input_field>(); f && f->interactable)
+      f->set_text(f->text + std::string(utf8));
 }
 
 void front_end::press(int64_t id, vec2 at) {
@@ -142,10 +134,6 @@ bool front_end::pressed(const scene_object& o) const {
 void front_end::focus(scene_object* field) {
   if (field == focus_) return;
   focus_ = field;
-  if (focus_)
-    SDL_StartTextInput();
-  else
-    SDL_StopTextInput();
 }
 
 scene_object* front_end::find_button(std::initializer_list<const char*> words) const {
@@ -161,35 +149,20 @@ scene_object* front_end::find_button(std::initializer_list<const char*> words) c
   return nullptr;
 }
 
-void front_end::key(SDL_Keycode k, bool down) {
-  int dir = -1;
-  switch (k) {
-    case SDLK_LEFT:
-    case SDLK_a:
-      dir = 0;
-      break;
-    case SDLK_RIGHT:
-    case SDLK_d:
-      dir = 1;
-      break;
-    case SDLK_DOWN:
-    case SDLK_s:
-      dir = 2;
-      break;
-    case SDLK_UP:
-    case SDLK_w:
-      dir = 3;
-      break;
-    default:
-      break;
-  }
+void front_end::key_up(key k) {
+  int dir = direction_of(k);
+  if (dir >= 0) held_[dir] = false;
+}
+
+void front_end::key_down(key k, bool repeat) {
+  forget_scene_if_changed();
+  int dir = direction_of(k);
   // While typing, letters belong to the field.
-  if (dir >= 0 && !(focus_ && k >= SDLK_a && k <= SDLK_z)) {
-    held_[dir] = down;
+  if (dir >= 0 && !(focus_ && is_letter(k))) {
+    held_[dir] = true;
     return;
   }
-  if (!down) return;
-  if (k == SDLK_BACKSPACE && focus_) {
+  if (k == key::backspace && focus_) {
     if (auto* f = focus_->get_component<input_field>(); f && f->interactable && !f->text.empty()) {
       std::string t = f->text;
       std::size_t cut = t.size() - 1;
@@ -197,7 +170,7 @@ void front_end::key(SDL_Keycode k, bool down) {
         --cut;  // whole UTF-8 letters
       f->set_text(t.substr(0, cut));
     }
-  } else if (k == SDLK_ESCAPE) {
+  } else if (k == key::escape && !repeat) {
     // A pause dialog on show is left by its resume button; otherwise the pause button opens it.
     if (scene_object* resume = find_button({"resume"})) {
       eng_.click(*resume);
@@ -207,7 +180,7 @@ void front_end::key(SDL_Keycode k, bool down) {
       paused_ = !paused_;
       eng_.set_time_scale(paused_ ? 0.0F : 1.0F);
     }
-  } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+  } else if (k == key::enter && !repeat) {
     if (focus_) {
       focus(nullptr);
       return;

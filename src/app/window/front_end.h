@@ -1,12 +1,11 @@
 #pragma once
-// Turns SDL's events into the game's input: mouse and touch into pointer events on the topmost
-// user-interface object, arrow keys and WASD into a finger dragging the joystick, Escape into the
-// pause button, Enter into the confirm button of the dialog on show, typing into the focused
-// input field.
-#include <SDL.h>
-
+// The game's input rules, shared by every front end: pointer presses (mouse and touch) go to the
+// topmost user-interface object, arrow keys and WASD drag the joystick as a finger would, Escape
+// and Enter press the buttons a player expects, typing goes to the focused input field. Front ends
+// translate their own events (SDL, the browser) into these calls; nothing here needs a window.
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "app/window/ui_layout.h"
 
@@ -16,15 +15,57 @@ class engine;
 class scene;
 class window_ads;
 
+// The keys the game reacts to; anything else is `other`.
+enum class key {
+  other,
+  left,
+  right,
+  up,
+  down,
+  a,
+  d,
+  s,
+  w,
+  e,
+  space,
+  escape,
+  enter,
+  backspace,
+  f1,
+  f11,
+  question,
+  digit1,
+  digit2,
+  digit3,
+  digit4,
+  digit5,
+};
+
 class front_end {
  public:
   // ads may be null: no overlay takes presses.
   front_end(engine& eng, window_ads* ads);
 
-  void resize(int width, int height) { view_ = canvas_view::fit(width, height); }
+  // The drawable's size in pixels, and how many pixels one window point covers (above 1 on
+  // high-density screens, where pointer positions arrive in points).
+  void resize(int width, int height, float pixels_per_point = 1) {
+    view_ = canvas_view::fit(width, height);
+    pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
+  }
   const canvas_view& view() const { return view_; }
+  float pixels_per_point() const { return pixels_per_point_; }
 
-  void handle(const SDL_Event& e);
+  // Pointers in window points, origin top left. The mouse is one pointer, each finger another.
+  static constexpr int64_t mouse = -1;
+  void pointer_down(int64_t id, float x, float y);
+  void pointer_move(int64_t id, float x, float y);
+  void pointer_up(int64_t id, float x, float y);
+  // repeat: the system's auto-repeat of a held key.
+  void key_down(key k, bool repeat = false);
+  void key_up(key k);
+  void text(std::string_view utf8);
+  void request_quit() { quit_ = true; }
+
   // Once a frame before the engine steps: held keys drag the joystick.
   void tick(float real_seconds);
 
@@ -32,6 +73,8 @@ class front_end {
   // A button held down by a pointer that is still over it (it looks pressed).
   bool pressed(const scene_object& o) const;
   const scene_object* focused_field() const { return focus_; }
+  // The front end turns the system's text input on while this holds.
+  bool wants_text() const { return focus_ != nullptr; }
   bool paused_by_key() const { return paused_; }
 
  private:
@@ -41,17 +84,18 @@ class front_end {
     vec2 at;
   };
 
+  vec2 to_canvas(float x, float y) const;
   void forget_scene_if_changed();
   void press(int64_t id, vec2 at);
   void move(int64_t id, vec2 at);
   void release(int64_t id, vec2 at);
-  void key(SDL_Keycode k, bool down);
   void focus(scene_object* field);
   scene_object* find_button(std::initializer_list<const char*> words) const;
 
   engine& eng_;
   window_ads* ads_;
   canvas_view view_;
+  float pixels_per_point_ = 1;
   const scene* scene_ = nullptr;
   std::map<int64_t, pointer> pointers_;
   scene_object* focus_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the loaded scene on OpenGL ES 2.0 calls only (shaders and vertex buffers), so the same
 // code can serve a phone or a browser: the world's visuals with flat lighting, then 2D quads.
-#include <SDL_opengles2.h>
+#include <GLES2/gl2.h>
 
 #include <array>
 #include <map>

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "app/window/window.h"
+#include "app/window_library.h"
 
 namespace prowl {
 
 int play_default(std::ostream& out, std::ostream& err) {
   std::string why;
   window_options opt;
-  int rc = run_window(opt, err, why);
-  if (rc != no_display) return rc;
+  if (const window_entry* win = window_library(why)) {
+    int rc = win->run_window(opt, err, why);
+    if (rc != no_display) return rc;
+  }
   out << "prowl: no display can be opened (" << why
       << "); `prowl autoplay` and `prowl run --headless` play without one; playing the autoplay of "
          "levels 1 to 3 headless instead\n";

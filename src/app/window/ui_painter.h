@@ -1,7 +1,7 @@
 #pragma once
 // Draws the user interface over the world: images and bars, buttons with pressed and disabled
 // looks, input fields, text in the interface fonts, then the ad overlays and the pause notice.
-#include <SDL_opengles2.h>
+#include <GLES2/gl2.h>
 
 #include <cstdint>
 #include <map>

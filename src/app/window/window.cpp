@@ -9,6 +9,7 @@
 #include "app/window/front_end.h"
 #include "app/window/png.h"
 #include "app/window/sdl_audio.h"
+#include "app/window/sdl_input.h"
 #include "app/window/window_ads.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
@@ -179,13 +180,13 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
   while (!input.quit_requested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      // Window events carry window points; the drawable may be larger on high-density screens.
-      input.handle(e);
+      handle_sdl_event(input, e);
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         win->drawable_size(w, h);
         input.resize(w, h);
       }
     }
+    sync_text_input(input);
     Uint64 now = SDL_GetPerformanceCounter();
     double dt =
         static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());

@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/ui_painter.h"
+#include "app/window_library.h"
 
 namespace prowl {
 
@@ -60,15 +61,11 @@ std::vector<uint8_t> read_frame(int width, int height);
 // reason when no offscreen context can be made or the file cannot be written.
 bool write_screenshot(const engine& eng, const std::string& path, std::string& why);
 
-inline constexpr int no_display = 2;
-
-struct window_options {
-  runtime_options run;
-  int width = 1280, height = 720;
-};
-
 // Plays the game in a resizable window from the main menu. Returns no_display (with the reason in
 // `why`) when no window can be opened, else the exit status.
 int run_window(const window_options& opt, std::ostream& err, std::string& why);
+
+// This code's entry, for programs that link the window code (see provide_window_entry).
+const window_entry* linked_window_entry();
 
 }  // namespace prowl

@@ -1,0 +1,39 @@
+#pragma once
+// The window part of `prowl` (SDL, GL, fonts) lives in a library of its own, loaded only when a
+// command needs a window or a drawn frame, so headless commands start without it.
+#include <iosfwd>
+#include <string>
+
+#include "app/runtime.h"
+
+namespace prowl {
+
+class engine;
+
+struct window_options {
+  runtime_options run;
+  int width = 1280, height = 720;
+};
+
+// run_window's status when no window can be opened (the reason is in `why`).
+inline constexpr int no_display = 2;
+
+struct window_entry {
+  // Plays the game in a resizable window from the main menu; no_display or the exit status.
+  int (*run_window)(const window_options& opt, std::ostream& err, std::string& why);
+  // Draws the engine's current frame offscreen at 1280x720 into a PNG; false with a reason.
+  bool (*write_screenshot)(const engine& eng, const std::string& path, std::string& why);
+};
+
+// The file name of the library, and the entry symbol it exports.
+inline constexpr const char* window_library_file = "prowl_window.so";
+inline constexpr const char* window_entry_symbol = "prowl_window_entry";
+
+// The window's entry: one linked into this program (see provide_window_entry), else the library
+// found beside the binary or in ../lib/prowl from it. Null with the reason when neither is there.
+const window_entry* window_library(std::string& why);
+
+// A program that links the window code itself (tests, benchmarks) hands its entry here.
+void provide_window_entry(const window_entry* entry);
+
+}  // namespace prowl
