@@ -18,6 +18,7 @@
 #include "engine/scene_loader.h"
 #include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/level_rules.h"
 #include "menu/main_menu.h"
 #include "menu/name_and_flag.h"
 #include "menu/tutorial.h"
@@ -35,7 +36,7 @@ namespace prowl {
 
 namespace {
 
-constexpr int level_count = 20;
+constexpr int level_count = level_rules::last_level;
 
 // Operations the game's code calls by name after a delay; each must exist on its type.
 const std::vector<std::pair<std::string, std::string>> scheduled_ops = {
@@ -63,70 +64,28 @@ const std::vector<std::pair<std::string, std::string>> scheduled_ops = {
     {"AgainActiveScript", "Active"},
 };
 
-// The level root paths each level's rules switch, beyond R/1 which every level reads.
-struct level_rule {
+// The level root paths a level's rules switch, beyond R/1 which every level reads.
+struct level_paths {
   std::vector<std::vector<std::size_t>> paths;    // must exist
   std::vector<std::vector<std::size_t>> markers;  // must exist and carry a minimap marker
-  int sweep_child = -1;                           // the target sweep's k, or -1
+  int sweep_child = -1;                           // the target sweep's child, or -1
 };
 
-level_rule rule_of(int n) {
-  level_rule r;
-  if (n >= 2) r.paths.push_back({0});
-  switch (n) {
-    case 2:
-      r.markers = {{1}};
-      r.paths.push_back({2});
-      break;
-    case 3:
-      r.markers = {{2}};
-      r.paths.push_back({2, 1});
-      break;
-    case 4:
-      r.sweep_child = 2;
-      r.paths.push_back({2});
-      break;
-    case 5:
-      r.paths.push_back({1, 0});
-      break;
-    case 6:
-      r.sweep_child = 4;
-      r.paths.insert(r.paths.end(), {{2}, {3}});
-      break;
-    case 7:
-      r.markers = {{1}};
-      r.paths.insert(r.paths.end(), {{1, 1}, {2}});
-      break;
-    case 8:
-      r.markers = {{2}};
-      r.paths.push_back({2, 1});
-      break;
-    case 9:
-      r.sweep_child = 2;
-      r.paths.insert(r.paths.end(), {{2}, {3}, {4}, {4, 1}});
-      break;
-    case 11:
-      r.markers = {{1, 0}};
-      break;
-    case 12:
-      r.sweep_child = 4;
-      break;
-    case 13:
-      r.markers = {{1, 0}};
-      r.paths.push_back({1, 1});
-      break;
-    case 14:
-      r.markers = {{2}, {1}};
-      r.paths.push_back({2, 0});
-      break;
-    case 20:
-      r.markers = {{2}};
-      r.paths.push_back({2, 1});
-      break;
-    default:
-      break;
-  }
-  if (n == 10 || (n >= 15 && n <= 19)) r.sweep_child = 2;
+level_paths paths_of(const level_rules::level_rule& rule) {
+  level_paths r;
+  auto add = [](std::vector<std::vector<std::size_t>>& to, const std::vector<std::size_t>& p) {
+    if (std::find(to.begin(), to.end(), p) == to.end()) to.push_back(p);
+  };
+  for (const auto* steps : {&rule.play_start, &rule.completion, &rule.ghosts_done, &rule.pick})
+    for (const level_rules::step& st : *steps) {
+      if (st.where != level_rules::anchor::level) continue;
+      if (st.what == level_rules::action::sweep)
+        r.sweep_child = static_cast<int>(st.path.at(0));
+      else if (st.what == level_rules::action::marker)
+        add(r.markers, st.path);
+      else if (!st.path.empty())
+        add(r.paths, st.path);
+    }
   return r;
 }
 
@@ -430,13 +389,26 @@ class checker {
           fault(where(s, g.Player) + ": the player has no child " + std::to_string(c) +
                 (c == 7 ? " (the shared skill effect)" : " (a skill effect)"));
     }
-    for (auto* m : g.Cheetahlevel2)
-      if (m && (!at(m, {0, 0}) || !m->child(1)))
-        fault(where(s, m) + ": a Cheetahlevel2 entry needs children 0/0 and 1");
-    if (g.Cheetahlevel3 && (!at(g.Cheetahlevel3, {0, 0}) || !g.Cheetahlevel3->child(1)))
-      fault(where(s, g.Cheetahlevel3) + ": Cheetahlevel3 needs children 0/0 and 1");
+    // What the level rows switch outside the level roots.
+    for (const level_rules::level_rule& row : level_rules::table())
+      for (const auto* steps : {&row.play_start, &row.completion})
+        for (const level_rules::step& st : *steps) {
+          std::vector<scene_object*> bases;
+          const char* name = "";
+          if (st.where == level_rules::anchor::cheetah_level2) {
+            bases = g.Cheetahlevel2;
+            name = "Cheetahlevel2 entry";
+          } else if (st.where == level_rules::anchor::cheetah_level3) {
+            bases = {g.Cheetahlevel3};
+            name = "Cheetahlevel3";
+          }
+          for (scene_object* b : bases)
+            if (b && !at(b, st.path))
+              fault(where(s, b) + ": level " + std::to_string(row.level) + " switches child " +
+                    path_text(st.path).substr(2) + " of the " + name + ", which is missing");
+        }
     if (g.InsGhost && !g.InsGhost->compare_tag("Ghost"))
-      fault(where(s, g.InsGhost) + ": the level 9 pick-up template is not tagged \"Ghost\"");
+      fault(where(s, g.InsGhost) + ": the pick-up dead animals leave is not tagged \"Ghost\"");
     if (!need(g.LevelsObject, "LevelsObject")) return;
     if (g.LevelsObject->child_count() != level_count)
       fault(where(s, g.LevelsObject) + ": " + std::to_string(g.LevelsObject->child_count()) +
@@ -448,7 +420,8 @@ class checker {
 
   void check_level(scene& s, int n, scene_object& r) {
     const std::string w = where(s, &r) + ": level " + std::to_string(n);
-    level_rule rule = rule_of(n);
+    const level_rules::level_rule& row = level_rules::rule(n);
+    const level_paths rule = paths_of(row);
     scene_object* targets = r.child(1);
     if (!targets) {
       fault(w + ": no R/1 (the target group)");
@@ -486,15 +459,18 @@ class checker {
     const int kills = static_cast<int>(animals.size());
     const int target = static_cast<int>(targets->child_count());
     const int coins = count_tagged(&r, "Coin");
-    // Coins also end level 12, but there they are a bonus path beside the hunt.
-    const bool trigger_goal =
-        count_tagged(&r, "Complete") > 0 || water > 0 || (n == 8 && coins >= 10);
-    if (n == 3) {
+    const bool coin_goal = row.coins_to_complete > 0 && !row.coins_beside_hunt;
+    const bool trigger_goal = count_tagged(&r, "Complete") > 0 || water > 0 ||
+                              (coin_goal && coins >= row.coins_to_complete);
+    if (!row.completes_by_kills) {
       if (count_tagged(&r, "Complete") == 0)
-        fault(w + ": kills never end level 3 and it has no \"Complete\" trigger");
+        fault(w + ": kills never end level " + std::to_string(n) +
+              " and it has no \"Complete\" trigger");
       return;
     }
-    if (n == 8 && coins < 10) fault(w + ": ten coins end level 8, it has " + std::to_string(coins));
+    if (coin_goal && coins < row.coins_to_complete)
+      fault(w + ": " + std::to_string(row.coins_to_complete) + " coins end level " +
+            std::to_string(n) + ", it has " + std::to_string(coins));
     if (target == 0) {
       fault(w + ": the target group is empty, so the level completes by itself after set-up");
       return;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/animal_controller.h"
 #include "engine/engine.h"
 #include "engine/guards.h"
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
+#include "gameplay/level_rules.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
@@ -24,11 +26,6 @@ void set_label(text_label* l, std::string t) {
 
 void set_bar(bar_image* b, float fill) {
   if (b) b->set_fill(fill);
-}
-
-void enable_marker(scene_object* o) {
-  if (!o) return;
-  if (auto* m = o->get_component<minimap_marker>()) m->enable();
 }
 
 void set_controller_enabled(scene_object* player, bool on) {
@@ -123,9 +120,10 @@ void GameplayHandlerScript::GameStart() {
 
   // A stored level past the last (21 once all are done) or below the first plays the nearest
   // real level; the stored value is left for the menus to own.
-  curentLevel = std::clamp(p.get(keys::CurrentLevel), 1, last_level);
+  curentLevel = level_rules::played(p.get(keys::CurrentLevel));
+  const level_rules::level_rule& rule = level_rules::rule(curentLevel);
 
-  if (curentLevel <= 5)
+  if (rule.story_text)
     if (auto* t = at(cubobjectives, curentLevel - 1)) set_label(screenText, *t);
   if (auto* t = at(Objectives, curentLevel - 1)) set_label(ObjectiveText, *t);
 
@@ -142,13 +140,14 @@ void GameplayHandlerScript::GameStart() {
         orbit->set_horizontal_angle(yaw);
   }
 
-  if (curentLevel <= 4) {
+  if (rule.story_screen) {
     eng().start_sequence(*this, blacktext());
   } else {
     set_active(ObjectiveDialog, true);
   }
 
-  apply_level_setup();
+  if (Player && rule.player_scale != 0)
+    Player->local_scale = {rule.player_scale, rule.player_scale, rule.player_scale};
 
   CL = nullptr;
   if (auto* root = at(Levels, curentLevel - 1)) CL = *root;
@@ -166,11 +165,11 @@ void GameplayHandlerScript::GameStart() {
   if (GPSound) GPSound->object().set_active(p.get(keys::Sound) == 0);
   set_active(GameplayButtons, false);
 
-  if (curentLevel == 2 && family2) {
+  if (rule.family == level_rules::family_start::family2_at_marker && family2) {
     if (Cheetahpsolevel2) family2->set_position(Cheetahpsolevel2->position());
     family2->set_active(true);
   }
-  if (curentLevel == 7 && Family) {
+  if (rule.family == level_rules::family_start::family_at_player && Family) {
     if (Player) Family->set_position(Player->position());
     Family->set_active(true);
   }
@@ -180,27 +179,6 @@ void GameplayHandlerScript::GameStart() {
   eng().analytics().initialize();
   eng().analytics().progression(progression_status::Start, p.get(keys::Mode) + " Gameplay Level " +
                                                                std::to_string(currentLevelGA));
-}
-
-void GameplayHandlerScript::apply_level_setup() {
-  if (!Player) return;
-  float scale = 0;
-  switch (curentLevel) {
-    case 1:
-      return;  // the scene's own scale
-    case 2:
-      scale = 0.6F;
-      break;
-    case 3:
-      scale = 0.7F;
-      break;
-    case 4:
-      scale = 0.8F;
-      break;
-    default:
-      scale = 1.0F;
-  }
-  Player->local_scale = {scale, scale, scale};
 }
 
 sequence GameplayHandlerScript::blacktext() {
@@ -215,90 +193,23 @@ void GameplayHandlerScript::ObjectiveOkBtnClicked() {
   set_active(ObjectiveDialog, false);
   set_active(GameplayButtons, true);
   isGameStart = true;
-  if (curentLevel >= 6) {
+  if (level_rules::rule(curentLevel).follow_camera) {
     set_active(cam2, false);
     set_active(cam, true);
   } else {
     set_active(cam2, true);
   }
-  apply_play_start();
+  level_rules::run(level_rules::rule(curentLevel).play_start, level_anchors());
   if (profile(eng().store()).get(keys::ENV) == 1) set_active(SnowParticals, true);
 }
 
-scene_object* GameplayHandlerScript::level_child(std::initializer_list<std::size_t> path) const {
-  return child_of(CL, path);
-}
-
-void GameplayHandlerScript::target_sweep(int k) {
-  scene_object* group = level_child({1});
-  if (!group) return;
-  for (std::size_t d = 0; d < group->child_count(); ++d) {
-    scene_object* target = child_of(group, {d, 0});
-    enable_marker(target);
-    set_active(child_of(target, {static_cast<std::size_t>(k)}), true);
-  }
-}
-
-void GameplayHandlerScript::apply_play_start() {
-  const int n = curentLevel;
-  if (n == 1) return;
-  set_active(level_child({0}), false);
-  switch (n) {
-    case 2:
-      for (scene_object* m : Cheetahlevel2) {
-        set_active(child_of(m, {0, 0}), true);
-        set_active(child_of(m, {1}), true);
-      }
-      enable_marker(level_child({1}));
-      break;
-    case 3:
-      set_active(Cheetahlevel3, true);
-      set_active(child_of(Cheetahlevel3, {0, 0}), true);
-      set_active(child_of(Cheetahlevel3, {1}), true);
-      enable_marker(level_child({2}));
-      set_active(level_child({2, 1}), true);
-      break;
-    case 5:
-      set_active(level_child({1}), true);
-      set_active(level_child({1, 0}), true);
-      break;
-    case 7:
-      set_active(level_child({1}), true);
-      enable_marker(level_child({1}));
-      set_active(level_child({1, 1}), true);
-      break;
-    case 8:
-    case 20:
-      set_active(level_child({1}), true);
-      enable_marker(level_child({2}));
-      set_active(level_child({2, 1}), true);
-      break;
-    case 11:
-      set_active(level_child({1}), true);
-      enable_marker(level_child({1, 0}));
-      break;
-    case 13:
-      enable_marker(level_child({1, 0}));
-      set_active(level_child({1, 1}), true);
-      break;
-    case 14:
-      enable_marker(level_child({2}));
-      set_active(level_child({2, 0}), true);
-      break;
-    case 6:
-    case 12:
-      set_active(level_child({1}), true);
-      target_sweep(4);
-      break;
-    default:  // 4, 9, 10, 15 to 19
-      set_active(level_child({1}), true);
-      target_sweep(2);
-  }
+level_rules::anchors GameplayHandlerScript::level_anchors() const {
+  return {CL, &Cheetahlevel2, Cheetahlevel3, Family, family2, Player};
 }
 
 void GameplayHandlerScript::update() {
   if (!isGameStart) return;
-  if (curentLevel != 7 && !Move.empty()) Move.raise();
+  if (level_rules::rule(curentLevel).moves && !Move.empty()) Move.raise();
   if (stamina < 0) {
     GameFail();
     return;
@@ -309,7 +220,7 @@ void GameplayHandlerScript::update() {
 }
 
 void GameplayHandlerScript::skip() {
-  if (curentLevel >= 2 && curentLevel <= 5) set_active(level_child({0}), true);
+  if (level_rules::rule(curentLevel).skip_restores_intro) set_active(child_of(CL, {0}), true);
 }
 
 // ---- pause and leaving ------------------------------------------------------------------------
@@ -342,44 +253,10 @@ void GameplayHandlerScript::HomeBtnClicked() {
 // ---- completion -------------------------------------------------------------------------------
 
 void GameplayHandlerScript::Comp() {
-  apply_completion();
-  const bool long_outro = curentLevel >= 6 && curentLevel <= 9;
-  invoke("Final", long_outro ? 5.0F : 1.0F);
+  const level_rules::level_rule& rule = level_rules::rule(curentLevel);
+  level_rules::run(rule.completion, level_anchors());
+  invoke("Final", rule.splash_delay_seconds);
   play(CompleteSound);
-}
-
-void GameplayHandlerScript::apply_completion() {
-  switch (curentLevel) {
-    case 2:
-      set_active(level_child({2}), true);
-      set_active(family2, false);
-      break;
-    case 3:
-      set_active(level_child({2}), false);
-      set_active(child_of(Cheetahlevel3, {1}), false);
-      break;
-    case 4:
-      set_active(level_child({1}), false);
-      set_active(level_child({2}), false);
-      break;
-    case 5:
-      set_active(level_child({1, 0}), false);
-      break;
-    case 6:
-    case 9:
-      set_active(level_child({3}), true);
-      set_active(level_child({1}), false);
-      set_active(level_child({2}), false);
-      set_active(Player, false);
-      break;
-    case 7:
-      set_active(level_child({2}), true);
-      set_active(Family, false);
-      set_active(Player, false);
-      break;
-    default:
-      break;
-  }
 }
 
 void GameplayHandlerScript::Final() {
@@ -550,8 +427,10 @@ void GameplayHandlerScript::UpdateKillCount(int val) {
   currentKillCount = saturating_add(currentKillCount, val);
   set_label(TargetCount,
             std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
-  // Equality, so kills past the target schedule nothing more; level 3 ends by its own trigger.
-  if (curentLevel != 3 && currentKillCount == LevelWiseTotalKillCount) invoke("Comp", 2);
+  // Equality, so kills past the target schedule nothing more.
+  if (level_rules::rule(curentLevel).completes_by_kills &&
+      currentKillCount == LevelWiseTotalKillCount)
+    invoke("Comp", 2);
 }
 
 void GameplayHandlerScript::DamageCall(float h) {

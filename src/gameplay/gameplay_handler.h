@@ -2,7 +2,6 @@
 // The gameplay scene's one controller: sets the stored level up, switches it into play, moves the
 // wild animals each frame through Move, drains stamina, keeps the vitals and the kill counter, and
 // runs completion, failure, rewards, pause, skills and the ad and analytics calls of a level.
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/scene_object.h"
 #include "engine/sequence.h"
 #include "engine/ui.h"
+#include "gameplay/level_rules.h"
 
 namespace prowl {
 
@@ -26,7 +26,7 @@ class GameplayHandlerScript : public component {
   inline static AiMove Move;
 
   // Levels the game has; a stored level outside 1..last_level is played as the nearest one.
-  static constexpr int last_level = 20;
+  static constexpr int last_level = level_rules::last_level;
 
   bool Testing = false;
   int testLevel = 0;
@@ -155,12 +155,8 @@ class GameplayHandlerScript : public component {
   static void reflect(type_builder<GameplayHandlerScript>& b);
 
  private:
-  // Per-level rules of set-up, play start and completion.
-  void apply_level_setup();
-  void apply_play_start();
-  void apply_completion();
-  void target_sweep(int k);
-  scene_object* level_child(std::initializer_list<std::size_t> path) const;
+  // What the level table's steps reach in this scene.
+  level_rules::anchors level_anchors() const;
   void show_health();
 
   float Experience = 0;

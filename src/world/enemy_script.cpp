@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/level_rules.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
@@ -282,8 +283,8 @@ void EnemyScript::die() {
 }
 
 void EnemyScript::EnemyFalse() {
-  if (currentLevel == 9 && Handler && Handler->InsGhost) {
-    // Level 9's pick-up is left where the animal lay.
+  if (level_rules::rule(currentLevel).animals_leave_ghost && Handler && Handler->InsGhost) {
+    // The level's pick-up is left where the animal lay.
     scene_object& copy = object().owner().instantiate(*Handler->InsGhost, nullptr);
     copy.set_position(object().position());
     copy.set_rotation(object().rotation());

@@ -5,6 +5,7 @@
 #include "engine/guards.h"
 #include "engine/minimap.h"
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/level_rules.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
@@ -24,7 +25,8 @@ void PlayerHandlerScript::start() {
   coincount = 0;
   GhostPickCount = 0;
   curentLevel = profile(eng().store()).get(keys::CurrentLevel);
-  if (curentLevel >= 6) invoke("BlackImgFalse", 4);
+  const float lift = level_rules::rule(curentLevel).black_screen_seconds;
+  if (lift > 0) invoke("BlackImgFalse", lift);
 }
 
 scene_object* PlayerHandlerScript::level_child(std::size_t i, int j) const {
@@ -49,7 +51,7 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
     Plant = &other;
   } else if (tag == "Complete") {
     other.set_active(false);
-    if (curentLevel >= 1 && curentLevel <= 5)
+    if (level_rules::rule(curentLevel).short_trigger_ending)
       Newcompleteevent();
     else
       CompleteEventCall();
@@ -57,8 +59,9 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
     other.set_active(false);
     coincount = saturating_add(coincount, 1);
     if (Handler) play(Handler->CoinSound);
-    // The tenth coin ends the level; later coins must not start the completion again.
-    if ((curentLevel == 8 || curentLevel == 12) && coincount == 10) CompleteEventCall();
+    // The last coin ends the level; later coins must not start the completion again.
+    const int coins = level_rules::rule(curentLevel).coins_to_complete;
+    if (coins > 0 && coincount == coins) CompleteEventCall();
   } else if (tag == "JumpStop") {
     other.set_active(false);
     JumpStopEventCall();
@@ -101,21 +104,20 @@ void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
 void PlayerHandlerScript::PickBtnClicked() {
   profile p(eng().store());
   curentLevel = p.get(keys::CurrentLevel);
+  const level_rules::level_rule& rule = level_rules::rule(curentLevel);
+  const level_rules::anchors here{Handler ? Handler->CL : nullptr};
 
-  if ((curentLevel == 8 || curentLevel == 20) && in_level(power)) {
+  if (rule.power_unlocks_skill && in_level(power)) {
     power->set_active(false);
     p.set(keys::SkillLocked(2), 1);
   }
 
-  if (curentLevel == 9 && in_level(Ghost)) {
+  if (rule.ghosts_to_pick > 0 && in_level(Ghost)) {
     set_active(PickBtn, false);
     Ghost->set_active(false);
     set_active(GhostinJaw, true);
     GhostPickCount = saturating_add(GhostPickCount, 1);
-    if (GhostPickCount == 3) {
-      set_active(level_child(4), true);
-      set_active(level_child(4, 1), true);
-    }
+    if (GhostPickCount == rule.ghosts_to_pick) level_rules::run(rule.ghosts_done, here);
   }
 
   if (in_level(Plant)) {
@@ -125,13 +127,9 @@ void PlayerHandlerScript::PickBtnClicked() {
     set_active(PlantinJaw, true);
   }
 
-  if (curentLevel == 14) {
+  if (!rule.pick.empty()) {
     set_active(PickBtn, false);
-    set_active(level_child(2), false);
-    scene_object* next = level_child(1);
-    set_active(next, true);
-    if (next)
-      if (auto* m = next->get_component<minimap_marker>()) m->enable();
+    level_rules::run(rule.pick, here);
   }
 }
 

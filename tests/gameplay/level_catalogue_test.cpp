@@ -1,11 +1,12 @@
-// The per-level rules: scale, briefing, camera, what play start and completion switch, and the
-// splash delay, checked for every one of the twenty levels against the fixture's level roots.
+// The level table as the controller plays it: scale, briefing, camera, what play start and
+// completion switch, and the splash delay, for every row against the fixture's level roots.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
+#include "gameplay/level_rules.h"
 #include "gameplay_test_util.h"
 
 namespace prowl::testing {
@@ -16,75 +17,68 @@ namespace p = gameplay_paths;
 // Paths starting with '#' are below the level root; others are scene paths.
 using path_list = std::vector<std::string>;
 
+// A level's row as the fixture's objects: what play start and completion switch.
 struct level_row {
-  int level;
-  float scale;  // 0: the scene's own scale
-  bool story;   // the black story screen instead of the objective dialog
-  bool cam;     // plays with cam (else cam2)
-  bool moves;   // Move is raised in play
+  const level_rules::level_rule& rule;
   path_list play_on, play_off, markers, comp_on, comp_off;
-  double splash;
 };
 
-path_list sweep(int k) {
-  // The fixture used below has two holders per level.
-  return {"#1", "#1/#0/#0/#" + std::to_string(k), "#1/#1/#0/#" + std::to_string(k)};
+std::string below(const std::vector<std::size_t>& path) {
+  std::string s;
+  for (std::size_t i : path) s += (s.empty() ? "#" : "/#") + std::to_string(i);
+  return s;
 }
-const path_list sweep_markers{"#1/#0/#0", "#1/#1/#0"};
-const path_list m2{"/Cheetahlevel2/M0/#0/#0", "/Cheetahlevel2/M0/#1", "/Cheetahlevel2/M1/#0/#0",
-                   "/Cheetahlevel2/M1/#1"};
-const path_list m3{"/Cheetahlevel3", "/Cheetahlevel3/#0/#0", "/Cheetahlevel3/#1", "#2/#1"};
+
+// The fixture's objects one step names; it has two target holders per level and two cubs.
+path_list objects_of(const level_rules::step& st) {
+  using level_rules::anchor;
+  const std::string tail = st.path.empty() ? "" : "/" + below(st.path);
+  switch (st.where) {
+    case anchor::level:
+      if (st.what == level_rules::action::sweep)
+        return {"#1/#0/#0/" + below(st.path), "#1/#1/#0/" + below(st.path)};
+      return {below(st.path)};
+    case anchor::cheetah_level2:
+      return {"/Cheetahlevel2/M0" + tail, "/Cheetahlevel2/M1" + tail};
+    case anchor::cheetah_level3:
+      return {"/Cheetahlevel3" + tail};
+    case anchor::family:
+      return {"/Family" + tail};
+    case anchor::family2:
+      return {"/family2" + tail};
+    case anchor::player:
+      return {"/Player" + tail};
+  }
+  return {};
+}
+
+void sort_steps(const std::vector<level_rules::step>& steps, path_list& on, path_list& off,
+                path_list* markers) {
+  for (const level_rules::step& st : steps)
+    for (const std::string& o : objects_of(st)) {
+      if (st.what == level_rules::action::off) {
+        off.push_back(o);
+      } else if (st.what == level_rules::action::on) {
+        on.push_back(o);
+      } else if (st.what == level_rules::action::marker) {
+        markers->push_back(o);
+      } else {  // a sweep shows the child and enables the target's marker
+        on.push_back(o);
+        markers->push_back(o.substr(0, o.rfind('/')));
+      }
+    }
+}
 
 std::vector<level_row> rows() {
-  std::vector<level_row> r{
-      {1, 0, true, false, true, {}, {}, {}, {}, {}, 1},
-      {2, 0.6F, true, false, true, m2, {"#0"}, {"#1"}, {"#2"}, {"/family2"}, 1},
-      {3, 0.7F, true, false, true, m3, {"#0"}, {"#2"}, {}, {"#2", "/Cheetahlevel3/#1"}, 1},
-      {4, 0.8F, true, false, true, sweep(2), {"#0"}, sweep_markers, {}, {"#1", "#2"}, 1},
-      {5, 1, false, false, true, {"#1", "#1/#0"}, {"#0"}, {}, {}, {"#1/#0"}, 1},
-      {6,
-       1,
-       false,
-       true,
-       true,
-       sweep(4),
-       {"#0"},
-       sweep_markers,
-       {"#3"},
-       {"#1", "#2", "/Player"},
-       5},
-      {7,
-       1,
-       false,
-       true,
-       false,
-       {"#1", "#1/#1"},
-       {"#0"},
-       {"#1"},
-       {"#2"},
-       {"/Family", "/Player"},
-       5},
-      {8, 1, false, true, true, {"#1", "#2/#1"}, {"#0"}, {"#2"}, {}, {}, 5},
-      {9,
-       1,
-       false,
-       true,
-       true,
-       sweep(2),
-       {"#0"},
-       sweep_markers,
-       {"#3"},
-       {"#1", "#2", "/Player"},
-       5},
-      {10, 1, false, true, true, sweep(2), {"#0"}, sweep_markers, {}, {}, 1},
-      {11, 1, false, true, true, {"#1"}, {"#0"}, {"#1/#0"}, {}, {}, 1},
-      {12, 1, false, true, true, sweep(4), {"#0"}, sweep_markers, {}, {}, 1},
-      {13, 1, false, true, true, {"#1/#1"}, {"#0"}, {"#1/#0"}, {}, {}, 1},
-      {14, 1, false, true, true, {"#2/#0"}, {"#0"}, {"#2"}, {}, {}, 1},
-  };
-  for (int n = 15; n <= 19; ++n)
-    r.push_back({n, 1, false, true, true, sweep(2), {"#0"}, sweep_markers, {}, {}, 1});
-  r.push_back({20, 1, false, true, true, {"#1", "#2/#1"}, {"#0"}, {"#2"}, {}, {}, 1});
+  std::vector<level_row> r;
+  for (const level_rules::level_rule& rule : level_rules::table()) {
+    level_row row{rule, {}, {}, {}, {}, {}};
+    sort_steps(rule.play_start, row.play_on, row.play_off, &row.markers);
+    path_list no_markers;
+    sort_steps(rule.completion, row.comp_on, row.comp_off, &no_markers);
+    EXPECT_TRUE(no_markers.empty()) << "completion enables no markers";
+    r.push_back(std::move(row));
+  }
   return r;
 }
 
@@ -131,45 +125,49 @@ void expect_changes(test_world& w, int level, const snapshot& before, const path
 }
 
 TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
+  ASSERT_EQ(level_rules::table().size(), 20U);
   for (const level_row& r : rows()) {
-    SCOPED_TRACE("level " + std::to_string(r.level));
+    const level_rules::level_rule& rule = r.rule;
+    const int level = rule.level;
+    SCOPED_TRACE("level " + std::to_string(level));
     test_world w;
     profile(w.store).set(keys::ENV, 2);  // no snow, so the lists hold only the level's own actions
     gameplay_fixture_options opt;
     opt.targets = std::vector<int>(20, 2);
     opt.holders_active = false;  // so that switching a holder on shows
-    auto& c = start_level(w, r.level, opt);
+    auto& c = start_level(w, level, opt);
 
     // Set-up.
-    EXPECT_EQ(c.current_level(), r.level);
-    EXPECT_TRUE(w.active(p::level(r.level)));
+    EXPECT_EQ(c.current_level(), level);
+    EXPECT_TRUE(w.active(p::level(level)));
+    const float scale = rule.player_scale;
     EXPECT_EQ(w.obj(p::player).local_scale,
-              (r.scale == 0 ? vec3{1.5F, 1.5F, 1.5F} : vec3{r.scale, r.scale, r.scale}));
-    EXPECT_EQ(w.active(p::black_screen), r.story);
-    EXPECT_EQ(w.active(p::objective_dialog), !r.story);
-    EXPECT_EQ(w.text(p::objective_text), "Objective " + std::to_string(r.level));
-    EXPECT_EQ(w.text(p::screen_text), r.level <= 5 ? "Story " + std::to_string(r.level) : "");
+              (scale == 0 ? vec3{1.5F, 1.5F, 1.5F} : vec3{scale, scale, scale}));
+    EXPECT_EQ(w.active(p::black_screen), rule.story_screen);
+    EXPECT_EQ(w.active(p::objective_dialog), !rule.story_screen);
+    EXPECT_EQ(w.text(p::objective_text), "Objective " + std::to_string(level));
+    EXPECT_EQ(w.text(p::screen_text), rule.story_text ? "Story " + std::to_string(level) : "");
     EXPECT_EQ(c.LevelWiseTotalKillCount, 2);
     EXPECT_EQ(w.text(p::target_count), "0 / 2");
-    const vec3 pose{10.0F * static_cast<float>(r.level), 0, 0};
+    const vec3 pose{10.0F * static_cast<float>(level), 0, 0};
     EXPECT_NEAR(distance(w.obj(p::player).position(), pose), 0, 1e-4);
 
     // Play start.
-    snapshot before = take(w, r.level);
+    snapshot before = take(w, level);
     move_counter moves;
     begin_play(w);
-    EXPECT_EQ(w.obj(p::cam).active_self(), r.cam);
-    EXPECT_EQ(w.obj(p::cam2).active_self(), !r.cam);
+    EXPECT_EQ(w.obj(p::cam).active_self(), rule.follow_camera);
+    EXPECT_EQ(w.obj(p::cam2).active_self(), !rule.follow_camera);
     EXPECT_FALSE(w.active(p::snow));
-    expect_changes(w, r.level, before, r.play_on, r.play_off, r.markers);
+    expect_changes(w, level, before, r.play_on, r.play_off, r.markers);
     w.frames(3);
-    EXPECT_EQ(moves.raises, r.moves ? 3 : 0);
+    EXPECT_EQ(moves.raises, rule.moves ? 3 : 0);
 
     // Completion.
-    before = take(w, r.level);
+    before = take(w, level);
     w.eng.call(c, "Comp");
-    expect_changes(w, r.level, before, r.comp_on, r.comp_off, {});
-    w.wait(r.splash - 0.1);
+    expect_changes(w, level, before, r.comp_on, r.comp_off, {});
+    w.wait(rule.splash_delay_seconds - 0.1);
     EXPECT_FALSE(w.active(p::complete_splash));
     w.wait(0.2);
     EXPECT_TRUE(w.active(p::complete_splash));
