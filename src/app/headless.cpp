@@ -158,10 +158,18 @@ class script_runner {
         throw script_error("usage: ads interstitial on|off | ads rewarded complete|skip|none");
       }
     } else if (cmd == "screenshot") {
-      need(2, "screenshot FILE.png");
+      if (w.size() != 2 && w.size() != 4) throw script_error("usage: screenshot FILE.png [W H]");
+      int sw = 1280, sh = 720;
+      if (w.size() == 4) {
+        double a = number(w[2], "width"), b = number(w[3], "height");
+        if (a < 16 || b < 16 || a > 4096 || b > 4096 || a != std::floor(a) || b != std::floor(b))
+          throw script_error("screenshot: width and height are whole numbers from 16 to 4096");
+        sw = static_cast<int>(a);
+        sh = static_cast<int>(b);
+      }
       std::string why;
       const window_entry* win = window_library(why);
-      if (!win || !win->write_screenshot(rt_.eng(), w[1], why))
+      if (!win || !win->write_screenshot(rt_.eng(), w[1], why, sw, sh))
         throw script_error("screenshot: " + why);
     } else if (cmd == "dump") {
       need(1, "dump");

@@ -4,7 +4,7 @@
 //   frames N | wait SECONDS | click PATH | call PATH COMPONENT OPERATION [ARG]
 //   press PATH X Y | drag PATH X Y | release PATH | type PATH TEXT | move PATH X Y Z
 //   activate PATH 0|1 | clock +SECONDS | ads interstitial on|off
-//   ads rewarded complete|skip|none | dump | screenshot FILE.png
+//   ads rewarded complete|skip|none | dump | screenshot FILE.png [W H]
 //
 // A PATH is `/`-separated object names from the scene root; `#N` is child N. A word with spaces
 // goes in double quotes. Blank lines and lines starting with '#' are skipped.

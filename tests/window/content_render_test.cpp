@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/runtime.h"
+#include "app/window/ui_style.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "window/window_support.h"
@@ -54,27 +55,57 @@ class ContentRender : public ::testing::Test {
   }
   vec3 at_canvas(vec2 c) const {
     ui_rect r = view.to_window({c.x, c.y, 0, 0});
+    if (r.x < 0 || r.y < 0 || r.x >= W || r.y >= H) {
+      ADD_FAILURE() << "canvas point " << c.x << ", " << c.y << " is off the frame";
+      return {};
+    }
     auto x = static_cast<std::size_t>(r.x),
          y = static_cast<std::size_t>(H - 1 - static_cast<int>(r.y));
     std::size_t i = (y * W + x) * 4;
     return {pixels[i] / 255.0F, pixels[i + 1] / 255.0F, pixels[i + 2] / 255.0F};
   }
-  // The image's colour shows near the bottom-left corner of its filled part (away from centred
-  // text).
-  void expect_image(const char* path) {
+  void expect_color(vec2 canvas_point, ui_color want, const char* what, float tolerance = 0.06F) {
+    vec3 got = at_canvas(canvas_point);
+    EXPECT_NEAR(got.x, want.r, tolerance) << what;
+    EXPECT_NEAR(got.y, want.g, tolerance) << what;
+    EXPECT_NEAR(got.z, want.b, tolerance) << what;
+  }
+  // A button's face shows its role's colour near its lower left corner (below the gloss, clear of
+  // the rounded corner and the centred label).
+  void expect_button(const char* path) {
     SCOPED_TRACE(path);
     scene_object& o = obj(path);
     ASSERT_TRUE(o.active_in_hierarchy());
-    auto* img = o.get_component<bar_image>();
-    ASSERT_NE(img, nullptr);
     ui_rect r = o.get_component<rect_transform>()->screen_rect();
-    vec3 got = at_canvas({r.x + r.w * img->fill() * 0.06F + 3, r.y + r.h * 0.12F + 3});
-    vec3 want = img->color;
-    if (auto* b = o.get_component<button>(); b && !b->interactable)
-      return;  // greyed: checked elsewhere
-    EXPECT_NEAR(got.x, want.x, 0.06F);
-    EXPECT_NEAR(got.y, want.y, 0.06F);
-    EXPECT_NEAR(got.z, want.z, 0.06F);
+    auto* label = o.get_component<text_label>();
+    button_look look =
+        look_of(role_of_button(o.name(), label ? label->text : ""), button_state::normal);
+    expect_color({r.x + 26, r.y + r.h * 0.22F}, look.fill, path);
+  }
+  // The icon was drawn, and the pixel at a point of its drawing (0..128, y down, as in
+  // content/tools/icons) has the colour the drawing gives it there.
+  // The last one drawn (on top) is checked.
+  void expect_icon(const std::string& name, vec2 at, ui_color want, int count = 1) {
+    SCOPED_TRACE(name);
+    int found = 0;
+    const auto& list = drawer->last_paint();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if (const paint_cmd& c = *it; c.what == paint_cmd::kind::icon && c.name == name) {
+        if (found++ > 0) continue;
+        float side = std::min(c.rect.w, c.rect.h);
+        vec2 o{c.rect.x + (c.rect.w - side) * 0.5F, c.rect.y + (c.rect.h - side) * 0.5F};
+        // Drawings sit in their 128-pixel cell with 4 pixels of room each side.
+        auto cell = [](float d) { return (4 + d * 120 / 128) / 128; };
+        expect_color({o.x + side * cell(at.x), o.y + side * (1 - cell(at.y))}, want, name.c_str(),
+                     0.09F);
+      }
+    EXPECT_GE(found, count);
+  }
+  // The card a dialog's contents sit on.
+  const paint_cmd* card() const {
+    for (const paint_cmd& c : drawer->last_paint())
+      if (c.what == paint_cmd::kind::box && c.radius == radius::panel && c.rect.w < 1900) return &c;
+    return nullptr;
   }
   // Most of the top edge of the frame shows the environment's sky.
   void expect_sky() {
@@ -109,21 +140,58 @@ TEST_F(ContentRender, MainMenuShowsTheNameDialogThenTheMenu) {
   rt->eng().open_scene(0);
   wait(6);  // the opening delay
   draw();
-  expect_image("/Canvas/MainMenuItems/Flags/Flag0/NameDialog");
-  expect_image("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later");
+  // The dialog's card in the panel colour, its buttons in their roles' colours.
+  const paint_cmd* c = card();
+  ASSERT_NE(c, nullptr);
+  expect_color({c->rect.center().x, c->rect.y + 20}, palette::panel, "dialog card");
+  expect_button("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later");
+  expect_icon("flag1", {64, 98}, hex_color("#d63a32"));
   ASSERT_TRUE(click_if_active("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later"));
   wait(0.5);
   draw();
-  expect_image("/Canvas/MainMenuItems/PlayBtn");
-  expect_image("/Canvas/MainMenuItems/SettingsBtn");
+  expect_button("/Canvas/MainMenuItems/PlayBtn");
+  expect_button("/Canvas/MainMenuItems/QuestsBtn");
+  EXPECT_NE(look_of(button_role::primary, button_state::normal).fill.g,
+            look_of(button_role::secondary, button_state::normal).fill.g);
+  // Every currency stands beside its symbol; the settings button is its gear.
+  expect_icon("cash", {38, 64}, hex_color("#ffd35c"));
+  expect_icon("gem", {44, 58}, hex_color("#1fa6d6"));
+  expect_icon("settings", {64, 64}, hex_color("#5b6a78"));
+  // The menu stands over the world: the old flat backdrop is gone and the sky shows.
+  expect_sky();
+
+  // A panel dims the menu behind it.
+  vec3 before = at_canvas({30, 30});
+  ASSERT_TRUE(click_if_active("/Canvas/MainMenuItems/UpgradesBtn"));
+  wait(0.5);
+  draw();
+  vec3 after = at_canvas({30, 30});
+  EXPECT_LT(after.x + after.y + after.z, (before.x + before.y + before.z) * 0.6F);
+  expect_button("/Canvas/MainMenuItems/UpgradePanel/HealthUpgrade");
+  expect_icon("health", {64, 72}, hex_color("#ef4b4b"));
+}
+
+TEST_F(ContentRender, SkillShopShowsEachSkillWithItsIconAndLock) {
+  rt->eng().open_scene(0);
+  profile(rt->store()).set(keys::Tutorial, 1);
+  wait(6);
+  click_if_active("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later");
+  ASSERT_TRUE(click_if_active("/Canvas/MainMenuItems/SkillsBtn"));
+  wait(0.5);
+  draw();
+  ASSERT_NE(card(), nullptr);
+  expect_color({card()->rect.center().x, card()->rect.y + 20}, palette::panel, "shop card");
+  expect_icon("skill1", {70, 64}, hex_color("#ffb43a"));
+  expect_icon("skill5", {36, 66}, hex_color("#46c27a"));
+  expect_icon("lock", {40, 100}, hex_color("#f5b82e"), 5);
 }
 
 TEST_F(ContentRender, ObjectiveDialogOfLevelFive) {
   start_level(5);
   ASSERT_TRUE(obj("/Canvas/GameplayUI/ObjectiveDialog").active_in_hierarchy());
   draw();
-  expect_image("/Canvas/GameplayUI/ObjectiveDialog");
-  expect_image("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  ASSERT_NE(card(), nullptr);
+  expect_button("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
 }
 
 TEST_F(ContentRender, PlayInLevelFourShowsTheHudBarsAndTheSky) {
@@ -132,9 +200,19 @@ TEST_F(ContentRender, PlayInLevelFourShowsTheHudBarsAndTheSky) {
   wait(1);
   ASSERT_TRUE(obj("/Canvas/GameplayUI/GameplayButtons").active_in_hierarchy());
   draw();
-  expect_image("/Canvas/GameplayUI/HUD/HealthBar");
-  expect_image("/Canvas/GameplayUI/HUD/StaminaBar");
-  expect_image("/Canvas/GameplayUI/GameplayButtons/PauseBtn");
+  // Bars: their own colour inside a dark track with a light frame.
+  for (const char* path :
+       {"/Canvas/GameplayUI/HUD/HealthBar", "/Canvas/GameplayUI/HUD/StaminaBar"}) {
+    SCOPED_TRACE(path);
+    scene_object& bar = obj(path);
+    ui_rect r = bar.get_component<rect_transform>()->screen_rect();
+    vec3 want = bar.get_component<bar_image>()->color;
+    expect_color({r.x + r.h, r.y + r.h * 0.3F}, {want.x, want.y, want.z, 1}, "bar fill");
+    expect_color({r.x - 1, r.center().y}, palette::track_edge, "bar frame", 0.12F);
+  }
+  expect_icon("health", {64, 72}, hex_color("#ef4b4b"));
+  expect_icon("stamina", {62, 62}, hex_color("#ffd23c"));
+  expect_icon("pause", {41, 64}, hex_color("#ffffff"));
   expect_sky();
 }
 

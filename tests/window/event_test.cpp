@@ -150,7 +150,8 @@ TEST_F(Events, EscapePausesAndEnterConfirms) {
   EXPECT_TRUE(w.active("/Canvas/PausePanel")) << "the pause button was clicked";
   key(SDL_KEYDOWN, SDLK_ESCAPE);
   frame();
-  EXPECT_FALSE(w.active("/Canvas/PausePanel")) << "the open pause dialog's resume button was clicked";
+  EXPECT_FALSE(w.active("/Canvas/PausePanel"))
+      << "the open pause dialog's resume button was clicked";
   // Without a pause button the window holds game time itself.
   w.obj("/Canvas/PauseBtn").set_active(false);
   key(SDL_KEYDOWN, SDLK_ESCAPE);

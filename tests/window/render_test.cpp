@@ -11,6 +11,7 @@
 #include "app/window/front_end.h"
 #include "app/window/sdl_input.h"
 #include "app/window/png.h"
+#include "app/window/ui_style.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
 #include "window/window_support.h"
@@ -65,6 +66,8 @@ class Render : public ::testing::Test {
   std::vector<uint8_t> pixels;
 };
 
+vec3 rgb(ui_color c) { return {c.r, c.g, c.b}; }
+
 void expect_near(color8 got, vec3 want, const char* where, int tolerance = 14) {
   EXPECT_NEAR(got.r, want.x * 255, tolerance) << where;
   EXPECT_NEAR(got.g, want.y * 255, tolerance) << where;
@@ -81,11 +84,12 @@ TEST_F(Render, SkyHudBarDialogAndButtonLooksHoldTheirColours) {
     expect_near(at_canvas(600, 915), {0.2F, 0.4F, 0.8F},
                 "empty half of the health bar shows the sky");
     expect_near(at_canvas(950, 700), {0.1F, 0.2F, 0.7F}, "dialog panel");
-    expect_near(at_canvas(1130, 345), {0.1F, 0.7F, 0.2F}, "ok button");
-    // Disabled: greyed and half transparent over the panel.
-    vec3 grey{0.1F * 0.5F + 0.25F, 0.7F * 0.5F + 0.25F, 0.2F * 0.5F + 0.25F};
-    expect_near(at_canvas(1130, 500), grey * 0.55F + vec3{0.1F, 0.2F, 0.7F} * 0.45F,
-                "disabled button");
+    // Buttons take their role's colour: the dialog's OK is its primary action.
+    expect_near(at_canvas(1130, 345), rgb(look_of(button_role::primary, button_state::normal).fill),
+                "ok button");
+    expect_near(at_canvas(1130, 500),
+                rgb(look_of(button_role::primary, button_state::disabled).fill), "disabled button");
+    expect_near(at_canvas(1130, 327), rgb(palette::primary_edge), "the ok button's raised lip");
     expect_near(at_canvas(250, 250), {0.95F, 0.95F, 0.95F}, "joystick stick");
     expect_near(at_canvas(250 + 90, 250), {0.6F, 0.6F, 0.6F}, "joystick base");
   }
@@ -168,7 +172,18 @@ TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
   handle_sdl_event(input, e);
   drawer->draw(w.eng, view, &input, &ads);
   pixels = read_frame(W, H);
-  expect_near(at_canvas(1130, 345), vec3{0.1F, 0.7F, 0.2F} * 0.65F, "pressed ok button");
+  expect_near(at_canvas(1130, 345), rgb(look_of(button_role::primary, button_state::pressed).fill),
+              "pressed ok button");
+  // The mouse over a button with none held lights it.
+  input.pointer_up(front_end::mouse, 10, 10);
+  input.pointer_move(front_end::mouse, 1130 / 2.0F, H - 345 / 2.0F);
+  EXPECT_EQ(input.hovered(), &w.obj("/Canvas/Dialog/OkBtn"));
+  drawer->draw(w.eng, view, &input, &ads);
+  pixels = read_frame(W, H);
+  expect_near(at_canvas(1130, 345), rgb(look_of(button_role::primary, button_state::hover).fill),
+              "hovered ok button");
+  input.pointer_move(front_end::mouse, 10, 10);
+  EXPECT_EQ(input.hovered(), nullptr);
 
   ads.show_banner_top();
   drawer->draw(w.eng, view, &input, &ads);
@@ -182,9 +197,9 @@ TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
   ads.tick(3.5F);
   drawer->draw(w.eng, view, &input, &ads);
   pixels = read_frame(W, H);
-  expect_near(at_canvas(100, 100), {0.95F, 0.7F, 0.2F}, "interstitial covers the screen");
+  expect_near(at_canvas(100, 100), rgb(palette::primary), "interstitial covers the screen");
   ui_rect close = ads.close_button();
-  expect_near(at_canvas(close.center().x + 30, close.center().y + 30), {0.9F, 0.15F, 0.15F},
+  expect_near(at_canvas(close.center().x + 30, close.center().y), rgb(palette::danger),
               "close button after 3 s");
 }
 

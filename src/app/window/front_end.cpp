@@ -58,6 +58,7 @@ void front_end::forget_scene_if_changed() {
   scene_ = now;
   pointers_.clear();
   focus_ = nullptr;
+  hover_ = nullptr;
   key_drag_ = nullptr;
 }
 
@@ -103,7 +104,13 @@ void front_end::press(int64_t id, vec2 at) {
 
 void front_end::move(int64_t id, vec2 at) {
   auto it = pointers_.find(id);
-  if (it == pointers_.end()) return;
+  if (it == pointers_.end()) {
+    // A mouse moving with no button down: the button it is over lights up.
+    if (id == mouse && eng_.has_scene() &&
+        !(ads_ && ads_->showing() != window_ads::overlay::none))
+      hover_ = click_target(hit_test(ui_draw_order(eng_.active_scene()), at));
+    return;
+  }
   it->second.at = at;
   if (it->second.target && it->second.target->active_in_hierarchy())
     eng_.pointer_drag(*it->second.target, at);
@@ -129,6 +136,13 @@ bool front_end::pressed(const scene_object& o) const {
       if (rt && rt->screen_rect().contains(p.at)) return true;
     }
   return false;
+}
+
+std::vector<const scene_object*> front_end::pressed_buttons() const {
+  std::vector<const scene_object*> out;
+  for (const auto& [id, p] : pointers_)
+    if (p.button && pressed(*p.button)) out.push_back(p.button);
+  return out;
 }
 
 void front_end::focus(scene_object* field) {

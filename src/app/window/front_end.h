@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "app/window/ui_layout.h"
 
@@ -72,6 +73,10 @@ class front_end {
   bool quit_requested() const { return quit_; }
   // A button held down by a pointer that is still over it (it looks pressed).
   bool pressed(const scene_object& o) const;
+  // Every button that looks pressed now.
+  std::vector<const scene_object*> pressed_buttons() const;
+  // The button under the mouse while no button is held (it looks raised); null on touch.
+  const scene_object* hovered() const { return pointers_.empty() ? hover_ : nullptr; }
   const scene_object* focused_field() const { return focus_; }
   // The front end turns the system's text input on while this holds.
   bool wants_text() const { return focus_ != nullptr; }
@@ -99,6 +104,7 @@ class front_end {
   const scene* scene_ = nullptr;
   std::map<int64_t, pointer> pointers_;
   scene_object* focus_ = nullptr;
+  scene_object* hover_ = nullptr;
   // Keys held: left, right, down, up.
   bool held_[4] = {false, false, false, false};
   scene_object* key_drag_ = nullptr;

@@ -108,17 +108,48 @@ namespace {
 struct offscreen_frame {
   std::unique_ptr<gl_window> window;
   std::unique_ptr<frame_drawer> drawer;
+  // A framebuffer of the asked size, so a screenshot is not bound to the hidden window's.
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+
+  bool bind(int width, int height, std::string& why) {
+    if (fbo && w == width && h == height) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      return true;
+    }
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenTextures(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      why = "no offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height);
+      return false;
+    }
+    w = width;
+    h = height;
+    return true;
+  }
 };
 
 }  // namespace
 
-bool write_screenshot(const engine& eng, const std::string& path, std::string& why) {
-  constexpr int w = 1280, h = 720;
+bool write_screenshot(const engine& eng, const std::string& path, std::string& why, int w, int h) {
   // One offscreen context for the process, kept to its end: a script may take many screenshots,
   // and the GL driver is not torn down under static destructors.
   static auto& frame = *new offscreen_frame;
   if (!frame.window) {
-    frame.window = gl_window::open("Prowl", w, h, true, why);
+    frame.window = gl_window::open("Prowl", 1280, 720, true, why);
     if (!frame.window) return false;
     try {
       frame.drawer = std::make_unique<frame_drawer>();
@@ -128,8 +159,11 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
       return false;
     }
   }
+  if (!frame.bind(w, h, why)) return false;
   frame.drawer->draw(eng, canvas_view::fit(w, h), nullptr, nullptr);
-  if (!write_png(path, w, h, read_frame(w, h))) {
+  std::vector<uint8_t> px = read_frame(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!write_png(path, w, h, px)) {
     why = "cannot write " + path;
     return false;
   }

@@ -45,6 +45,8 @@ class frame_drawer {
   world_stats draw(const engine& eng, const canvas_view& view, const front_end* input,
                    const window_ads* ads);
   bool has_font() const { return ui_.has_font(); }
+  // What the interface drew in the last frame (for tests that look for an icon or a look).
+  const std::vector<paint_cmd>& last_paint() const { return ui_.last_paint(); }
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why) {
     return ui_.load_fonts(content_dir, why);
   }
@@ -57,9 +59,10 @@ class frame_drawer {
 // The pixels of the current frame, rows top first, RGBA.
 std::vector<uint8_t> read_frame(int width, int height);
 
-// Draws the engine's current frame offscreen at 1280x720 and writes it as a PNG. False with a
-// reason when no offscreen context can be made or the file cannot be written.
-bool write_screenshot(const engine& eng, const std::string& path, std::string& why);
+// Draws the engine's current frame offscreen (1280x720 unless a size is given) and writes it as a
+// PNG. False with a reason when no offscreen context can be made or the file cannot be written.
+bool write_screenshot(const engine& eng, const std::string& path, std::string& why,
+                      int width = 1280, int height = 720);
 
 // Plays the game in a resizable window from the main menu. Returns no_display (with the reason in
 // `why`) when no window can be opened, else the exit status.

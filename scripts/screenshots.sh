@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Draws every screen with the headless runner at a desktop window's 1280x720 and a phone's
+# 2340x1080 into docs/screens/ (the README shows the main ones). Needs a built build/prowl.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+prowl=${PROWL:-build/prowl}
+out=${1:-docs/screens}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A player past the first run, with money to spend and some progress to show.
+profile() {
+  rm -f "$work/p.db"
+  for kv in "Tutorial 1" "MainMenuAnim 1" "Cash 12500" "Diamond 340" "Name Swift" "Flag 3" \
+            "totalLevels 6" "CurrentLevel 6" "PlayerLevel 4" "Experience 620" "HuntedAnimals 37" \
+            "Task1Completed 1" "Task2Completed 1"; do
+    # shellcheck disable=SC2086
+    "$prowl" profile set $kv --profile "$work/p.db" >/dev/null
+  done
+}
+
+M=Canvas/MainMenuItems
+B=Canvas/GameplayUI
+# name | scene | commands before the shot
+screens=(
+  "menu|0|"
+  "upgrades|0|click $M/UpgradesBtn"
+  "settings|0|click $M/SettingsBtn"
+  "stats|0|click $M/StatsBtn"
+  "animals|0|click $M/AnimalsBtn"
+  "levels|0|click $M/LevelsBtn"
+  "skills|0|click $M/SkillsBtn"
+  "quests|0|click $M/QuestsBtn"
+  "gift|0|click $M/GiftBtn"
+  "objective|0|click $M/PlayBtn;wait 2"
+  "play|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 3"
+  "pause|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/PauseBtn"
+  "complete|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameComplete;wait 3"
+  "fail|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameFail"
+)
+
+for entry in "${screens[@]}"; do
+  IFS='|' read -r name scene cmds <<<"$entry"
+  profile
+  {
+    echo "wait 6"
+    tr ';' '\n' <<<"$cmds"
+    echo "wait 0.5"
+    echo "screenshot $out/$name.png"
+    echo "screenshot $out/$name-phone.png 2340 1080"
+  } >"$work/script.txt"
+  "$prowl" run --headless --script "$work/script.txt" --scene "$scene" --profile "$work/p.db"
+  echo "$out/$name.png"
+done

@@ -1,0 +1,321 @@
+// The interface's looks and motion, worked out without GL: roles and states, icons beside
+// numbers, dialogs that dim and come in over frames, counters that roll and rewards that count up
+// in turn, all in game time.
+#include "app/window/ui_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/test_world.h"
+
+namespace prowl::testing {
+namespace {
+
+const char* fixture = R"({
+  "name": "UI",
+  "objects": [
+    {"name": "Canvas", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [1920, 1080]}], "children": [
+      {"name": "Cash", "components": [
+        {"type": "RectTransform", "anchored_position": [600, 480], "size": [300, 80]},
+        {"type": "Text", "text": "1250", "font_size": 36}]},
+      {"name": "PlayBtn", "components": [
+        {"type": "RectTransform", "anchored_position": [0, 0], "size": [400, 150]},
+        {"type": "Image", "sprite": "button", "color": [0.25, 0.45, 0.3]},
+        {"type": "Text", "text": "Play", "font_size": 32},
+        {"type": "Button"}]},
+      {"name": "Dialog", "active": false, "components": [
+        {"type": "RectTransform", "size": [1920, 1080]},
+        {"type": "Image", "sprite": "panel", "color": [0.05, 0.08, 0.06]}], "children": [
+        {"name": "CoinsReward", "components": [
+          {"type": "RectTransform", "anchored_position": [0, 100], "size": [300, 80]},
+          {"type": "Text", "text": "300", "font_size": 36}]},
+        {"name": "KillsReward", "components": [
+          {"type": "RectTransform", "anchored_position": [0, 0], "size": [300, 80]},
+          {"type": "Text", "text": "12", "font_size": 36}]}]}
+    ]}
+  ]
+})";
+
+class UiPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.eng.add_scene("UI", nlohmann::json::parse(fixture));
+    w.eng.open_scene(0);
+    w.frames(1);
+    std::string why;
+    fonts = interface_fonts::load(std::filesystem::path(PROWL_SOURCE_CONTENT) / "fonts", why);
+    ASSERT_TRUE(fonts.text && fonts.display) << why;
+  }
+  // One engine frame, painted.
+  const std::vector<paint_cmd>& frame() {
+    w.frames(1);
+    paint_scene(w.eng, fonts, pointer, motion, list);
+    return list;
+  }
+  const paint_cmd* find(paint_cmd::kind k, const std::string& name) const {
+    for (const paint_cmd& c : list)
+      if (c.what == k && c.name == name) return &c;
+    return nullptr;
+  }
+  // The text a label shows (its last text command inside the label's box).
+  std::string shown(const char* path) {
+    ui_rect r = w.obj(path).get_component<rect_transform>()->screen_rect();
+    std::string s;
+    for (const paint_cmd& c : list)
+      if (c.what == paint_cmd::kind::text && c.rect.x >= r.x - 1 && c.rect.x <= r.x + r.w &&
+          c.rect.y >= r.y - 4 && c.rect.y <= r.y + r.h)
+        s = c.name;
+    return s;
+  }
+  // The face of a button: its last box.
+  const paint_cmd* face(const char* path) {
+    ui_rect r = w.obj(path).get_component<rect_transform>()->screen_rect();
+    const paint_cmd* last = nullptr;
+    for (const paint_cmd& c : list)
+      if (c.what == paint_cmd::kind::box && std::abs(c.rect.center().x - r.center().x) < 1 &&
+          c.rect.w > r.w * 0.8F)
+        last = &c;
+    return last;
+  }
+  float dim_alpha() const {
+    for (const paint_cmd& c : list)
+      if (c.what == paint_cmd::kind::box && c.rect.w >= 1920 && c.radius == 0) return c.fill.a;
+    return -1;
+  }
+
+  test_world w;
+  interface_fonts fonts;
+  ui_pointer_state pointer;
+  ui_motion motion;
+  std::vector<paint_cmd> list;
+};
+
+TEST(UiStyle, ColoursRolesAndStates) {
+  struct hex_row {
+    const char* in;
+    ui_color out;
+  } hexes[] = {
+      {"#ff8000", {1, 128 / 255.0F, 0, 1}},
+      {"#00000080", {0, 0, 0, 128 / 255.0F}},
+      {"#FFFFFF", {1, 1, 1, 1}},
+      {"ff8000", {1, 0, 1, 1}},  // a typo shows as magenta
+      {"#ff80zz", {1, 0, 1, 1}},
+      {"#fff", {1, 0, 1, 1}},
+  };
+  for (const auto& h : hexes) {
+    ui_color c = hex_color(h.in);
+    EXPECT_FLOAT_EQ(c.r, h.out.r) << h.in;
+    EXPECT_FLOAT_EQ(c.g, h.out.g) << h.in;
+    EXPECT_FLOAT_EQ(c.b, h.out.b) << h.in;
+    EXPECT_FLOAT_EQ(c.a, h.out.a) << h.in;
+  }
+  struct role_row {
+    const char* name;
+    const char* label;
+    button_role role;
+  } roles[] = {
+      {"PlayBtn", "Play", button_role::primary},
+      {"HealthUpgrade", "Upgrade", button_role::primary},
+      {"UpgradesBtn", "Upgrades", button_role::secondary},  // the way to a screen, not an action
+      {"OkBtn", "Hunt!", button_role::primary},
+      {"Later", "Later", button_role::secondary},
+      {"Close", "X", button_role::danger},
+      {"Back", "X", button_role::danger},
+      {"No", "No", button_role::danger},
+      {"LevelsBtn", "Levels", button_role::secondary},
+  };
+  for (const auto& r : roles) EXPECT_EQ(role_of_button(r.name, r.label), r.role) << r.name;
+
+  auto sum = [](ui_color c) { return c.r + c.g + c.b; };
+  for (button_role role : {button_role::primary, button_role::secondary, button_role::danger}) {
+    button_look normal = look_of(role, button_state::normal);
+    button_look hover = look_of(role, button_state::hover);
+    button_look pressed = look_of(role, button_state::pressed);
+    button_look disabled = look_of(role, button_state::disabled);
+    EXPECT_GT(sum(hover.fill), sum(normal.fill));
+    EXPECT_LT(sum(pressed.fill), sum(normal.fill));
+    EXPECT_GT(pressed.press_depth, 0);
+    EXPECT_LT(pressed.squash, 1);
+    EXPECT_FLOAT_EQ(disabled.fill.r, palette::disabled.r);  // every role greys alike
+    EXPECT_FLOAT_EQ(disabled.text.g, palette::text_muted.g);
+  }
+}
+
+// content/README.md writes the palette down; the code draws with the same colours.
+TEST(UiStyle, TheWrittenPaletteIsThePaletteDrawn) {
+  std::ifstream in(std::filesystem::path(PROWL_SOURCE_CONTENT) / "README.md");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string doc = ss.str();
+  std::map<std::string, ui_color> code = {
+      {"dim", palette::dim},
+      {"panel", palette::panel},
+      {"panel_edge", palette::panel_edge},
+      {"shadow", palette::shadow},
+      {"primary", palette::primary},
+      {"primary_edge", palette::primary_edge},
+      {"secondary", palette::secondary},
+      {"secondary_edge", palette::secondary_edge},
+      {"danger", palette::danger},
+      {"danger_edge", palette::danger_edge},
+      {"disabled", palette::disabled},
+      {"disabled_edge", palette::disabled_edge},
+      {"track", palette::track},
+      {"track_edge", palette::track_edge},
+      {"text", palette::text},
+      {"text_muted", palette::text_muted},
+      {"gold", palette::gold},
+      {"text_shadow", palette::text_shadow},
+  };
+  std::regex row(R"(\|\s*`([a-z_]+)`\s*\|\s*`(#[0-9a-f]{6,8})`)");
+  std::set<std::string> written;
+  for (std::sregex_iterator it(doc.begin(), doc.end(), row), end; it != end; ++it) {
+    std::string name = (*it)[1], hex = (*it)[2];
+    written.insert(name);
+    auto c = code.find(name);
+    ASSERT_NE(c, code.end()) << "README names a colour the code does not have: " << name;
+    ui_color d = hex_color(hex);
+    EXPECT_NEAR(d.r, c->second.r, 1e-4) << name;
+    EXPECT_NEAR(d.g, c->second.g, 1e-4) << name;
+    EXPECT_NEAR(d.b, c->second.b, 1e-4) << name;
+    EXPECT_NEAR(d.a, c->second.a, 1e-4) << name;
+  }
+  for (const auto& [name, c] : code) EXPECT_TRUE(written.count(name)) << name << " is unwritten";
+}
+
+TEST_F(UiPaint, NumbersStandBesideTheirIcons) {
+  struct row {
+    const char* name;
+    const char* icon;
+  } rows[] = {{"Cash", "cash"},
+              {"HealthPrice", "cash"},
+              {"Diamonds", "gem"},
+              {"HealthText", "health"},
+              {"StaminaText", "stamina"},
+              {"AttackStats", "attack"},
+              {"DefenceLevel", "defence"},
+              {"Name", ""},
+              {"Title", ""}};
+  for (const auto& r : rows) EXPECT_EQ(icon_for_label(r.name), r.icon) << r.name;
+
+  frame();
+  const paint_cmd* icon = find(paint_cmd::kind::icon, "cash");
+  const paint_cmd* number = find(paint_cmd::kind::text, "1250");
+  ASSERT_TRUE(icon && number);
+  EXPECT_LE(icon->rect.x + icon->rect.w, number->rect.x);
+  EXPECT_NEAR(icon->rect.center().y, number->rect.center().y, 3);
+  EXPECT_EQ(number->font, fonts.display.get()) << "numbers are set in the display face";
+  const paint_cmd* play = find(paint_cmd::kind::icon, "play");
+  ASSERT_NE(play, nullptr) << "the play button shows its icon";
+}
+
+TEST_F(UiPaint, DialogDimsAndComesInOverFramesAndTimeScaleZeroHoldsIt) {
+  frame();
+  EXPECT_LT(dim_alpha(), 0) << "no dialog, nothing dimmed";
+  w.obj("/Canvas/Dialog").set_active(true);
+  std::vector<float> alphas;
+  for (int i = 0; i < 20; ++i) {
+    frame();
+    alphas.push_back(dim_alpha());
+  }
+  EXPECT_LT(alphas[0], palette::dim.a * 0.2F) << "the first frame starts faint";
+  for (std::size_t i = 1; i < alphas.size(); ++i) EXPECT_GE(alphas[i], alphas[i - 1]);
+  // About 0.2 s: halfway a tenth of a second in, fully in by frame 13 at 60 frames a second.
+  EXPECT_LT(alphas[5], palette::dim.a * 0.95F);
+  EXPECT_FLOAT_EQ(alphas[13], palette::dim.a);
+
+  // Shown again with the game held: it stays where it starts.
+  w.obj("/Canvas/Dialog").set_active(false);
+  frame();
+  w.obj("/Canvas/Dialog").set_active(true);
+  w.eng.set_time_scale(0);
+  frame();
+  float held = dim_alpha();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_FLOAT_EQ(dim_alpha(), held);
+  w.eng.set_time_scale(1);
+  for (int i = 0; i < 15; ++i) frame();
+  EXPECT_FLOAT_EQ(dim_alpha(), palette::dim.a);
+}
+
+TEST_F(UiPaint, PaidCashRollsToItsNewValue) {
+  frame();
+  EXPECT_EQ(shown("/Canvas/Cash"), "1250") << "a first value shows at once";
+  w.get<text_label>("/Canvas/Cash").set_text("1000");
+  std::vector<int> seen;
+  for (int i = 0; i < 45; ++i) {
+    frame();
+    seen.push_back(std::stoi(shown("/Canvas/Cash")));
+  }
+  EXPECT_GT(seen[0], 1000);
+  EXPECT_LT(seen[10], 1250);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1]);
+  EXPECT_EQ(seen.back(), 1000);
+  EXPECT_GT(seen[20], 1000) << "still rolling a third of a second in";
+}
+
+TEST_F(UiPaint, RewardRowsCountUpOneAfterTheOther) {
+  frame();
+  w.obj("/Canvas/Dialog").set_active(true);
+  std::vector<std::pair<int, int>> seen;  // coins, kills
+  for (double t = 0; t < 2.5; t += test_world::frame) {
+    frame();
+    seen.emplace_back(std::stoi(shown("/Canvas/Dialog/CoinsReward")),
+                      std::stoi(shown("/Canvas/Dialog/KillsReward")));
+  }
+  EXPECT_EQ(seen.front(), std::make_pair(0, 0));
+  EXPECT_EQ(seen.back(), std::make_pair(300, 12));
+  std::size_t coins_moving = 0, kills_moving = 0, coins_done = 0;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (!coins_moving && seen[i].first > 0) coins_moving = i;
+    if (!kills_moving && seen[i].second > 0) kills_moving = i;
+    if (!coins_done && seen[i].first == 300) coins_done = i;
+  }
+  EXPECT_GT(coins_moving, 0U);
+  EXPECT_GT(kills_moving, coins_moving + 20) << "kills start well after coins";
+  EXPECT_LE(coins_done, kills_moving + 20);
+
+  // Painted after frames that were not (a screenshot), the rows show their totals at once.
+  w.obj("/Canvas/Dialog").set_active(false);
+  frame();
+  w.obj("/Canvas/Dialog").set_active(true);
+  w.frames(5);
+  frame();
+  EXPECT_EQ(shown("/Canvas/Dialog/CoinsReward"), "300");
+}
+
+TEST_F(UiPaint, PressedButtonSquashesAndHoveredOneLights) {
+  frame();
+  const paint_cmd* f = face("/Canvas/PlayBtn");
+  ASSERT_NE(f, nullptr);
+  ui_rect rest = f->rect;
+  button_look normal = look_of(button_role::primary, button_state::normal);
+  EXPECT_FLOAT_EQ(f->fill.r, normal.fill.r);
+
+  scene_object& play = w.obj("/Canvas/PlayBtn");
+  pointer.hovered = &play;
+  frame();
+  EXPECT_FLOAT_EQ(face("/Canvas/PlayBtn")->fill.g,
+                  look_of(button_role::primary, button_state::hover).fill.g);
+
+  pointer.hovered = nullptr;
+  pointer.pressed = {&play};
+  frame();
+  ui_rect first = face("/Canvas/PlayBtn")->rect;
+  for (int i = 0; i < 10; ++i) frame();
+  ui_rect down = face("/Canvas/PlayBtn")->rect;
+  EXPECT_LT(down.w, first.w) << "the squash runs over frames";
+  EXPECT_NEAR(down.w, rest.w * look_of(button_role::primary, button_state::pressed).squash, 0.5F);
+  EXPECT_LT(down.y, rest.y) << "the face sinks";
+  pointer.pressed.clear();
+  frame();
+  EXPECT_FLOAT_EQ(face("/Canvas/PlayBtn")->rect.w, rest.w);
+}
+
+}  // namespace
+}  // namespace prowl::testing
