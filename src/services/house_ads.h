@@ -14,11 +14,16 @@ class house_ads final : public ad_service {
 
   bool interstitials = true;
   rewarded_outcome rewarded = rewarded_outcome::complete;
+  // Runs as an interstitial shows, so a caller can see what the game had done by then.
+  std::function<void()> on_interstitial;
 
   void initialize() override { calls_.push_back("initialize"); }
   void show_banner_top() override { calls_.push_back("banner_top"); }
   bool interstitial_available() override { return interstitials; }
-  void show_interstitial() override { calls_.push_back("interstitial"); }
+  void show_interstitial() override {
+    calls_.push_back("interstitial");
+    if (on_interstitial) on_interstitial();
+  }
   bool rewarded_available() override { return rewarded != rewarded_outcome::none; }
   void show_rewarded(std::function<void(bool)> on_closed) override;
   // Delivers the outcome of a shown video on the main thread, on the frame after it was shown.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "services/scratch_dir.h"
+
 namespace prowl {
 namespace {
 
@@ -17,11 +19,7 @@ struct run_result {
 };
 
 struct HeadlessTest : ::testing::Test {
-  fs::path dir =
-      fs::temp_directory_path() / ("prowl-headless-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+  testing::scratch_dir dir;
 
   run_result run(const std::string& script, const std::string& profile_name = "profile.db") {
     headless_options opt;
@@ -117,8 +115,7 @@ TEST_F(HeadlessTest, UnknownStartSceneIsRefusedBeforeAnyFrame) {
 }
 
 TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
-  auto dir = fs::temp_directory_path() / ("prowl-bin-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  testing::scratch_dir dir;
   auto sh = [&](const std::string& args) {
     std::string cmd = std::string(PROWL_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -137,7 +134,6 @@ TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
   EXPECT_NE(bad.second.find("Cash"), std::string::npos);
   EXPECT_NE(bad.second.find("int"), std::string::npos);
   EXPECT_EQ(sh("profile get Cash" + prof).second, "250\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

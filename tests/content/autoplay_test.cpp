@@ -14,26 +14,16 @@
 #include "engine/nav_agent.h"
 #include "engine/scene_builder.h"
 #include "platform/log.h"
+#include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path scratch(const std::string& name) {
-  fs::path p = fs::temp_directory_path() /
-               ("prowl-autoplay-test-" + name + "-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
-  fs::path dir = scratch("all");
+  prowl::testing::scratch_dir dir;
   prowl::autoplay_options opt;
   opt.seed = 11;
   opt.profile = dir / "profile.db";
@@ -69,7 +59,6 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(std::get<std::string>(*name), "Swiftpaw");
   store.reset();
-  fs::remove_all(dir);
 }
 
 TEST(Autoplay, SameSeedSameRun) {
@@ -84,7 +73,7 @@ TEST(Autoplay, SameSeedSameRun) {
 
 TEST(Autoplay, ALevelThatCannotBeWonFailsTheRun) {
   // Level 1's second rabbit stands out of reach overhead: its kill target cannot be met.
-  fs::path dir = scratch("unwinnable");
+  prowl::testing::scratch_dir dir;
   fs::copy(prowl::default_content_dir(), dir / "content", fs::copy_options::recursive);
   fs::path gp = dir / "content" / "scenes" / "gameplay.json";
   nlohmann::json g;
@@ -103,7 +92,6 @@ TEST(Autoplay, ALevelThatCannotBeWonFailsTheRun) {
   std::ostringstream out, err;
   EXPECT_EQ(prowl::run_autoplay(opt, out, err), 1) << out.str() << err.str();
   EXPECT_NE(out.str().find("level  1: FAILED"), std::string::npos) << out.str() << err.str();
-  fs::remove_all(dir);
 }
 
 TEST(NavAgent, WalksOnTheGroundTowardARaisedDestination) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,15 +37,12 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // A scratch copy of the shipped content, removed afterwards.
 struct content_copy {
+  prowl::testing::scratch_dir scratch;
   fs::path dir;
   content_copy() {
-    dir = fs::temp_directory_path() /
-          ("prowl-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = scratch / "content";
     fs::copy(prowl::default_content_dir(), dir, fs::copy_options::recursive);
   }
-  ~content_copy() { fs::remove_all(dir); }
 };
 
 bool has_line(const std::vector<std::string>& faults, const std::string& a, const std::string& b) {

@@ -6,19 +6,16 @@
 #include "app/autoplay.h"
 #include "app/runtime.h"
 #include "engine/ui.h"
+#include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct menu_run {
-  fs::path dir;
+  prowl::testing::scratch_dir dir;
   std::unique_ptr<prowl::runtime> rt;
   menu_run() {
-    dir = fs::temp_directory_path() /
-          ("prowl-locks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     prowl::runtime_options o;
     o.profile = dir / "profile.db";
     o.clock_ticks = 638'000'000'000'000'000ULL;
@@ -26,10 +23,8 @@ struct menu_run {
     rt->eng().open_scene(0);
     for (int i = 0; i < 6 * 30; ++i) rt->step(1.0 / 30);
   }
-  ~menu_run() {
-    rt.reset();
-    fs::remove_all(dir);
-  }
+  // The game closes its profile before the folder goes.
+  ~menu_run() { rt.reset(); }
   prowl::scene_object& at(const std::string& path) {
     auto* o = rt->eng().active_scene().find(path);
     if (!o) throw std::runtime_error("no " + path);

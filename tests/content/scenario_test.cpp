@@ -9,6 +9,7 @@
 
 #include "app/headless.h"
 #include "platform/log.h"
+#include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
 
 namespace fs = std::filesystem;
@@ -40,11 +41,7 @@ struct scenario_run {
 // Runs a script of tests/content/scenarios on a profile filled by `fill`.
 scenario_run play(const std::string& script, const std::string& scene,
                   const std::function<void(prowl::key_value_store&)>& fill = {}) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("prowl-scenario-" + script + "-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  prowl::testing::scratch_dir dir;
   if (fill) {
     prowl::memory_log log;
     auto store = prowl::sqlite_store::open(dir / "profile.db", log);
@@ -89,7 +86,6 @@ scenario_run play(const std::string& script, const std::string& scene,
     r.dumps.push_back(nlohmann::json::parse(all.substr(at, end + 1 - at)));
     at = end + 1;
   }
-  fs::remove_all(dir);
   return r;
 }
 
@@ -169,6 +165,20 @@ TEST(Scenario, CollectsTheGift) {
   // The gift button waits a day now.
   EXPECT_EQ(r.object(1, "/Canvas/MainMenuItems/GiftBtn")["interactable"], false);
   EXPECT_FALSE(r.active(1, "/Canvas/GiftDialog"));
+}
+
+// The runner's clock jump is the player's day passing: the gift and the quest day both see it.
+TEST(Scenario, AClockJumpOfADayReadiesTheGiftAndStepsTheQuestDay) {
+  auto r = play("next_day", "0");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 2U);
+  const std::string gift = "/Canvas/MainMenuItems/GiftBtn";
+  EXPECT_EQ(r.object(0, gift)["interactable"], false);
+  EXPECT_NE(r.text(0, "/Canvas/MainMenuItems/GiftTimer"), "Ready");
+  const int day = r.key(0, "DayNo").get<int>();
+  EXPECT_EQ(r.object(1, gift)["interactable"], true);
+  EXPECT_EQ(r.text(1, "/Canvas/MainMenuItems/GiftTimer"), "Ready");
+  EXPECT_EQ(r.key(1, "DayNo"), day % 4 + 1);
 }
 
 TEST(Scenario, CompletesADailyTaskAndCollectsItOnce) {

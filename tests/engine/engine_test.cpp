@@ -180,6 +180,29 @@ TEST(Event, RaisesInOrderAndDefersChangesMadeDuringARaise) {
   EXPECT_EQ(out, (std::vector<int>{1, 2, 1})) << "c removed, a added twice";
 }
 
+// Subscriptions count: one removal takes away one of two, whether or not a raise is under way.
+TEST(Event, ACallbackAddedTwiceAndRemovedOnceIsCalledOnce) {
+  event<> ev;
+  std::vector<int> out;
+  listener a{&out, 7}, b{&out, 2, &ev};
+  ev.add<&listener::on>(&a);
+  ev.add<&listener::on>(&a);
+  ev.remove<&listener::on>(&a);
+  ev.raise();
+  EXPECT_EQ(out, (std::vector<int>{7}));
+
+  ev.add<&listener::on>(&a);
+  ev.add<&listener::on>(&b);
+  b.drop = &a;  // removes one of a's two during the raise
+  out.clear();
+  ev.raise();
+  b.drop = nullptr;
+  out.clear();
+  ev.raise();
+  EXPECT_EQ(out, (std::vector<int>{7, 2}));
+  EXPECT_EQ(ev.size(), 2U);
+}
+
 TEST_F(EngineTest, TriggerEntryAndExitOncePerPair) {
   scene_builder b("S");
   b.object("Zone")

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "probe.h"
 #include "services/memory_store.h"
+#include "services/scratch_dir.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {
@@ -84,9 +85,7 @@ TEST_F(SceneLoaderTest, DeepNestingIsRefusedWithoutCrashing) {
 }
 
 TEST_F(SceneLoaderTest, TruncatedFileIsRefusedAndTheOldSceneStays) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("prowl-loader-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  testing::scratch_dir dir;
   std::ofstream(dir / "good.json") << R"({"objects":[{"name":"Kept"}]})";
   std::ofstream(dir / "bad.json") << R"({"objects":[{"name":"A","children":[)";
   eng.add_scene("Good", dir / "good.json");
@@ -105,7 +104,6 @@ TEST_F(SceneLoaderTest, TruncatedFileIsRefusedAndTheOldSceneStays) {
   EXPECT_NE(eng.active_scene().find("/Kept"), nullptr)
       << "a failed load at the end of a frame keeps the scene";
   EXPECT_NE(eng.load_failure().find("bad.json"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneLoaderTest, BuilderAndFileGiveTheSameTreeAndPrefabsTakeOverrides) {

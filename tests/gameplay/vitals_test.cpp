@@ -48,6 +48,31 @@ TEST(GameplayVitals, HitsOfFiveFromFullHealthFailOnTheTwentieth) {
   EXPECT_EQ(w.analytics.events().back().text, "Gameplay Level 8");
 }
 
+// The guard is "not above 2": a hit that leaves exactly 2 ends the hits without failing, while
+// one that leaves 1.5 fails.
+TEST(GameplayVitals, HealthOfExactlyTwoTakesNoMoreHits) {
+  struct row {
+    float hit;
+    bool fails;
+    const char* shown;
+  };
+  for (row r : {row{98, false, "2 / 100"}, row{98.5F, true, "1.5 / 100"}}) {
+    SCOPED_TRACE(r.hit);
+    test_world w;
+    auto& c = start_level(w, 8);
+    begin_play(w);
+    c.DamageCall(r.hit);
+    EXPECT_EQ(w.active(p::fail_splash), r.fails);
+    const auto lines = w.log.lines().size();
+    c.DamageCall(1);
+    EXPECT_EQ(w.log.lines().size(), lines) << "a later hit does nothing";
+    EXPECT_FLOAT_EQ(c.currenthealth, 100 - r.hit);
+    EXPECT_EQ(w.text(p::health_text), r.shown);
+    w.wait(4.1);
+    EXPECT_EQ(w.active(p::fail_dialog), r.fails);
+  }
+}
+
 TEST(GameplayVitals, UpgradedHealthStartsFullAndCountsDownFromIt) {
   test_world w;
   profile(w.store).set(keys::HealthGameplay, 140.0F);
@@ -181,6 +206,8 @@ TEST(GameplayVitals, RewardsAreDrawnInOrderFromTheSharedGenerator) {
       const int coins = expect.range(100, 200);
       const int kill = expect.range(30, 60) * kills;
       w.random.reseed(seed);
+      int cash_when_offered = -1;
+      w.ads.on_interstitial = [&] { cash_when_offered = pr.get(keys::Cash); };
       w.eng.call(c, "GameComplete");
 
       EXPECT_EQ(c.stamina_reward(), stamina);
@@ -202,7 +229,7 @@ TEST(GameplayVitals, RewardsAreDrawnInOrderFromTheSharedGenerator) {
         EXPECT_LE(kill, 236);
       }
       // The interstitial is offered before the cash is paid.
-      EXPECT_EQ(w.log.lines().back(), "Addcalled");
+      EXPECT_EQ(cash_when_offered, 1000);
       EXPECT_EQ(ad_calls(w, "interstitial"), 1);
     }
   }

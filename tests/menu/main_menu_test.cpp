@@ -253,14 +253,16 @@ TEST(MenuGift, PaysARandomAmountAndRestartsTheTimer) {
   menu_world m([](profile& p) { p.set(keys::Cash, 10); });
   m.set_up();
   random_source expect = m.w.random;  // the draw the gift will make
-  const int amount = expect.range(80, 100);
   ASSERT_TRUE(m.w.click("/UI/GiftDialog/Closed/Collect"));
-  EXPECT_GE(amount, 80);
-  EXPECT_LE(amount, 99);
-  EXPECT_EQ(m.w.text("/UI/GiftDialog/Reward/Amount"), "+" + std::to_string(amount));
+  // What the game paid and showed, not what this test drew.
+  const int paid = m.p.get(keys::Cash) - 10;
+  EXPECT_GE(paid, 80);
+  EXPECT_LE(paid, 99);
+  EXPECT_EQ(paid, expect.range(80, 100)) << "one draw from the shared generator";
+  EXPECT_EQ(m.w.text("/UI/GiftDialog/Reward/Amount"), "+" + std::to_string(paid));
   EXPECT_FALSE(m.w.active("/UI/GiftDialog/Closed"));
   EXPECT_TRUE(m.w.active("/UI/GiftDialog/Reward"));
-  EXPECT_EQ(m.p.get(keys::Cash), 10 + amount);
+  const int amount = paid;
   EXPECT_EQ(m.label("CashText"), std::to_string(10 + amount));
   EXPECT_EQ(m.label("CashTextShop"), std::to_string(10 + amount));
   EXPECT_EQ(m.p.get(keys::LastChestOpen1), format_stamp(m.w.clock.now_ticks()));

@@ -62,9 +62,15 @@ TEST_F(SystemClock, CountsLocalTimeFromYearOne) {
   for (const auto& [zone, offset] : zones) {
     scoped_env tz("TZ", zone);
     tzset();
-    const int64_t before = std::time(nullptr);
+    // The same clock the code reads: time() is coarser and can lag it by a second.
+    const auto wall_seconds = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_REALTIME, &ts);
+      return static_cast<int64_t>(ts.tv_sec);
+    };
+    const int64_t before = wall_seconds();
     const uint64_t ticks = system_clock{}.now_ticks();
-    const int64_t after = std::time(nullptr);
+    const int64_t after = wall_seconds();
     const auto local_seconds = static_cast<int64_t>((ticks - unix_epoch_ticks) / ticks_per_second);
     EXPECT_GE(local_seconds, before + offset) << zone;
     EXPECT_LE(local_seconds, after + offset) << zone;

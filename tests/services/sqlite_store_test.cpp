@@ -205,7 +205,11 @@ TEST_F(SqliteStore, KilledWriterLosesNoCommittedFrameAndTearsNone) {
     EXPECT_EQ(c, std::string(static_cast<size_t>(a % 3000), 'x'));
     resume = a;
   }
-  EXPECT_GT(resume, 600);
+  // Every kill left a file the store took as its own: nothing was set aside, and one more
+  // reopen finds the last frame again.
+  for (const auto& e : std::filesystem::directory_iterator(db_path.parent_path()))
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+  EXPECT_EQ(open()->get_int("frame_a", -1), resume);
 }
 
 TEST_F(SqliteStore, DamagedOrForeignFileIsMovedAsideAndAFreshProfileStarts) {

@@ -303,6 +303,36 @@ TEST(ShopDailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
   }
 }
 
+// Each day's five tasks pay their own cash and diamonds, once.
+TEST(ShopDailyQuest, EveryDaysTasksPayTheirRewardOnce) {
+  struct reward {
+    int cash, diamonds;
+  };
+  const reward table[4][5] = {
+      {{100, 10}, {120, 20}, {100, 10}, {120, 20}, {120, 20}},
+      {{150, 30}, {200, 50}, {150, 30}, {200, 40}, {300, 60}},
+      {{150, 30}, {200, 50}, {150, 30}, {200, 50}, {300, 60}},
+      {{100, 10}, {120, 20}, {100, 10}, {200, 40}, {300, 50}},
+  };
+  for (int day = 1; day <= 4; ++day) {
+    for (int task = 1; task <= 5; ++task) {
+      SCOPED_TRACE("day " + std::to_string(day) + " task " + std::to_string(task));
+      quest_world q([&](profile& p) {
+        day_started(p, day);
+        p.set(keys::TaskCompleted(task), 1);
+      });
+      q.w.frames(1);
+      const reward r = table[day - 1][task - 1];
+      ASSERT_TRUE(q.call("GetReward", task));
+      EXPECT_EQ(q.store().get(keys::Cash), r.cash);
+      EXPECT_EQ(q.store().get(keys::Diamond), r.diamonds);
+      ASSERT_TRUE(q.call("GetReward", task));
+      EXPECT_EQ(q.store().get(keys::Cash), r.cash) << "paid twice";
+      EXPECT_EQ(q.store().get(keys::Diamond), r.diamonds) << "paid twice";
+    }
+  }
+}
+
 TEST(ShopDailyQuest, RewardCompletedBeforeASceneLoadPaysTheDaysReward) {
   // Task 3 was completed in an earlier scene; its collect control returns with the panel.
   quest_world q([](profile& p) {

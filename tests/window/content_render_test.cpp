@@ -9,6 +9,7 @@
 #include "app/window/ui_style.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "services/scratch_dir.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {
@@ -23,19 +24,11 @@ class ContentRender : public ::testing::Test {
     win = open_offscreen(W, H, why);
     ASSERT_TRUE(win) << "no offscreen GL ES context: " << why;
     drawer = std::make_unique<frame_drawer>();
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("prowl-content-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     runtime_options ro;
     ro.profile = dir / "profile.db";
     rt = std::make_unique<runtime>(ro);
   }
-  void TearDown() override {
-    rt.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { rt.reset(); }
 
   void wait(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 30) rt->step(1.0 / 30);
@@ -130,7 +123,7 @@ class ContentRender : public ::testing::Test {
 
   std::unique_ptr<gl_window> win;
   std::unique_ptr<frame_drawer> drawer;
-  std::filesystem::path dir;
+  scratch_dir dir;
   std::unique_ptr<runtime> rt;
   canvas_view view = canvas_view::fit(W, H);
   std::vector<uint8_t> pixels;

@@ -14,6 +14,7 @@
 #include "app/window/ui_style.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
+#include "services/scratch_dir.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {
@@ -214,7 +215,8 @@ TEST(Window, PlaysFramesUntilTheQuitEvent) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   window_options opt;
-  opt.run.profile = std::filesystem::path(::testing::TempDir()) / "window_loop.db";
+  scratch_dir dir;
+  opt.run.profile = dir / "window_loop.db";
   opt.run.content = window_content;
   opt.width = 320;
   opt.height = 180;
@@ -226,10 +228,10 @@ TEST(Window, PlaysFramesUntilTheQuitEvent) {
 
 // The headless runner's screenshot command writes the frame as a PNG of 1280x720.
 TEST(Screenshot, HeadlessCommandWritesThePng) {
-  std::string dir = ::testing::TempDir();
+  scratch_dir scratch;
+  std::string dir = scratch.path().string();
   std::string script = dir + "/shot_script.txt", png = dir + "/shot.png";
   std::ofstream(script) << "frames 2\nscreenshot " << png << "\n";
-  std::remove(png.c_str());
   // Under the sanitizers the runner gets the same driver suppressions as this process.
   std::string cmd = "LSAN_OPTIONS=suppressions=" + std::string(PROWL_TEST_SOURCE_DIR) +
                     "/window/lsan.supp " + std::string(PROWL_BINARY) +
@@ -273,9 +275,9 @@ namespace {
 // Without a display, `prowl` says so in one line naming the headless ways, then plays the
 // autoplay of levels 1 to 3 on a scratch profile: the player's own profile is not created.
 TEST(NoDisplay, SaysSoAndPlaysTheAutoplayOnAScratchProfile) {
-  auto data = std::filesystem::path(::testing::TempDir()) / "prowl-no-display";
-  std::filesystem::remove_all(data);
-  std::string out = (data.parent_path() / "prowl-no-display.txt").string();
+  scratch_dir scratch;
+  auto data = scratch / "data";
+  std::string out = (scratch / "prowl-no-display.txt").string();
   std::string cmd =
       "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + data.string() +
       " LSAN_OPTIONS=suppressions=" + std::string(PROWL_TEST_SOURCE_DIR) + "/window/lsan.supp " +

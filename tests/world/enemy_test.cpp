@@ -44,8 +44,12 @@ TEST(WorldAnimals, EachKindDiesAfterItsContactsAndPaysTheKill) {
     for (int i = 1; i < k.contacts; ++i) a.touch();
     EXPECT_FALSE(a.dead()) << "alive before the last contact";
     EXPECT_EQ(a.stored(keys::AnimalsKilled), 0);
+    a.handler().stamina = 40;
+    const float experience = profile(a.w.store).get(keys::Experience);
     a.touch();
     ASSERT_TRUE(a.dead());
+    EXPECT_NEAR(a.handler().stamina, 45, 0.01) << "a kill gives 5 stamina";
+    EXPECT_FLOAT_EQ(profile(a.w.store).get(keys::Experience), experience + 50);
     EXPECT_FALSE(a.anim().get_bool("Fighting"));
     EXPECT_FALSE(a.anim().get_bool("Moving"));
     EXPECT_FALSE(a.animal().get_component<collider>()->enabled());
