@@ -33,6 +33,7 @@ screens=(
   "skills|0|click $M/SkillsBtn"
   "quests|0|click $M/QuestsBtn"
   "gift|0|click $M/GiftBtn"
+  "gift-open|0|click $M/GiftBtn;click Canvas/GiftDialog/Closed/Open;wait 1"
   "objective|0|click $M/PlayBtn;wait 2"
   "play|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 3"
   "pause|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/PauseBtn"

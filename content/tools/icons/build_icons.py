@@ -199,6 +199,11 @@ def right():
     return path("M46 22 L88 64 L46 106", "none", "#ffffff", 18)
 
 
+def restart():
+    return (path("M96 64 A32 32 0 1 1 82 37", "none", "#ffffff", 14) +
+            poly([(70, 18), (100, 30), (80, 54)], "#ffffff", "#ffffff", 4))
+
+
 def home():
     return (path("M14 64 L64 18 L114 64", "none", "#ffffff", 12) +
             rect(32, 60, 64, 52, "#ffffff", 4) + rect(56, 80, 16, 32, "#6b4a2b", 2))
@@ -408,7 +413,7 @@ ICONS = {
     "skill1": skill1, "skill2": skill2, "skill3": skill3, "skill4": skill4, "skill5": skill5,
     "lock": lock, "gift": gift, "quests": quests, "settings": settings,
     "sound_on": sound_on, "sound_off": sound_off, "pause": pause, "play": play, "close": close,
-    "left": left, "right": right, "home": home, "levels": levels, "skills": skills,
+    "left": left, "right": right, "home": home, "restart": restart, "levels": levels, "skills": skills,
     "upgrade": upgrade, "stats": stats, "video": video, "star": star, "star_empty": star_empty,
     "question": question, "tick": tick, "hourglass": hourglass, "hand": hand, "chest": chest,
     "chest_open": chest_open, "env1": env1, "env2": env2, "env3": env3, "paw": paw,

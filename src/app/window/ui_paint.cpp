@@ -9,6 +9,8 @@
 #include "engine/minimap.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "gameplay/gameplay_handler.h"
+#include "world/player_handler.h"
 
 namespace prowl {
 
@@ -43,6 +45,11 @@ bool ui_motion::just_shown(const scene_object& o) {
     s.drawn = true;
   }
   return s.fresh;
+}
+
+float ui_motion::shown_for(const scene_object& o) {
+  just_shown(o);
+  return static_cast<float>(std::min(now_ - seen_[&o].since, 1e6));
 }
 
 float ui_motion::appear(const scene_object& o) {
@@ -289,6 +296,13 @@ struct painter_ctx {
   }
 };
 
+// A dialog whose contents bring their own card (the gift's backdrop) needs none drawn for it.
+bool has_own_card(const scene_object& panel_obj) {
+  for (const scene_object* c : panel_obj.children())
+    if (auto* img = c->get_component<bar_image>(); img && img->sprite == "chest_bg") return true;
+  return false;
+}
+
 // The rectangle around the shown children of a full-screen dialog: its card.
 ui_rect card_around(const scene_object& panel_obj) {
   float x0 = 1e9F, y0 = 1e9F, x1 = -1e9F, y1 = -1e9F;
@@ -339,6 +353,33 @@ void draw_minimap(painter_ctx& p, const ui_rect& r) {
   }
 }
 
+// The kind the level asks to hunt, as its head's icon: the first of the level's targets names
+// it ("Fox2" -> head_fox); claw marks when the level has none.
+std::string target_icon(const engine& eng) {
+  const auto* h = eng.find_component<GameplayHandlerScript>();
+  const scene_object* targets = h && h->CL ? h->CL->child(1) : nullptr;
+  if (!targets || targets->children().empty()) return "claw";
+  std::string kind;
+  for (char c : targets->children().front()->name())
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (kind == "boar") kind = "pig";
+  for (const char* k :
+       {"rabbit", "fox", "deer", "ibex", "bear", "pig", "sheep", "moose", "scorpio"})
+    if (kind == k) return "head_" + kind;
+  return "claw";
+}
+
+// What the pick button would take now: the carcass, the plant or the power in reach.
+std::string pick_icon(const engine& eng) {
+  if (const auto* ph = eng.find_component<PlayerHandlerScript>()) {
+    if (ph->Ghost) return "head_ghost";
+    if (ph->Plant) return "marker_plant";
+    if (ph->power) return "marker_power";
+  }
+  return "marker_plant";  // herbs are picked without a pointer kept to them
+}
+
 void draw_button_face(painter_ctx& p, const scene_object& o, const ui_rect& rect,
                       button_look look) {
   float sink = p.motion.squash(o, p.pressed(o));
@@ -372,11 +413,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   } else if (sprite == "menu_bg" || sprite == "intro" || sprite == "chest_bg") {
     // The world shows behind the menu; the chest dialog dims it.
     if (sprite == "chest_bg") {
-      float t = ease_out(p.motion.appear(o));
-      p.box({0, 0, 1920, 1080}, with_alpha(palette::dim, palette::dim.a * t), 0);
-      ui_rect card = r;
-      card.y -= (1 - t) * 40;
-      p.box(card, palette::panel, radius::panel, palette::gold, border_width, shadow_blur * 2);
+      // The gift's own card, gold-rimmed, inside its dialog (which dims what lies behind).
+      p.box(r, palette::panel, radius::panel, palette::gold, border_width, shadow_blur * 2);
     } else if (sprite == "intro") {
       p.box(r, tint(img->color), 0);
     }
@@ -393,7 +431,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       card.y -= (1 - t) * 40;
       ui_color edge =
           c.x + c.y + c.z > 0.3F ? mix(palette::panel_edge, tint(c), 0.7F) : palette::panel_edge;
-      p.box(card, palette::panel, radius::panel, edge, border_width, shadow_blur * 2);
+      if (!has_own_card(o))
+        p.box(card, palette::panel, radius::panel, edge, border_width, shadow_blur * 2);
     } else {
       p.box(r, mix(palette::panel, tint(c), 0.25F), radius::panel, palette::panel_edge,
             border_width, shadow_blur);
@@ -426,7 +465,11 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     draw_button_face(p, o, r, look);
     float sink = p.motion.squash(o, pressed) * look.press_depth;
     ui_rect text_box{r.x + spacing::s, r.y - sink, r.w - 2 * spacing::s, r.h};
-    if (const button_icon* bi = icon_of_button(o.name())) {
+    if (o.name() == "PickBtn") {
+      p.icon_and_text(text_box, pick_icon(p.eng), label_text,
+                      label_on ? label->font_size : type_scale::body, look.text);
+      label_drawn = true;
+    } else if (const button_icon* bi = icon_of_button(o.name())) {
       p.icon_and_text(text_box, bi->icon, bi->alone ? "" : label_text,
                       label_on ? label->font_size : type_scale::body, look.text);
       label_drawn = true;
@@ -502,9 +545,17 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     std::string shown = f->text + (focused && p.pointer.caret_on ? "|" : "");
     p.text(r, shown, r.h * 0.55F, {0.1F, 0.1F, 0.1F, 1}, false);
   }
+  if (label_on && !label_drawn && o.name() == "Amount" && o.parent() &&
+      o.parent()->name() == "Reward") {
+    // The gift's chest springs open above what it paid: it grows past its size and settles.
+    float t = std::min(p.motion.shown_for(o) / ui_motion::chest_seconds, 1.0F);
+    float pop = t < 0.7F ? ease_out(t / 0.7F) * 1.12F : 1.12F - 0.12F * ((t - 0.7F) / 0.3F);
+    float side = 130 * pop;
+    p.icon({r.center().x - side * 0.5F, r.y + r.h + 62 - side * 0.5F, side, side}, "chest_open");
+  }
   if (label_on && !label_drawn) {
     ui_color c = tint(label->color, disabled ? 0.6F : 1.0F);
-    std::string icon = icon_for_label(o.name());
+    std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : icon_for_label(o.name());
     std::string shown = p.motion.rolling(o, label_text, reward_delay(o.name()));
     if (!icon.empty())
       p.icon_and_text(r, icon, shown, label->font_size, c);

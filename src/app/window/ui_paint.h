@@ -49,11 +49,14 @@ class ui_motion {
   static constexpr float counter_seconds = 0.6F;
   static constexpr float squash_seconds = 0.12F;
   static constexpr float reward_step_seconds = 0.45F;
+  static constexpr float chest_seconds = 0.5F;
 
   // Called once a frame before painting.
   void begin_frame(const engine& eng);
   // 0 to 1: how far the object has come in since it was last shown.
   float appear(const scene_object& o);
+  // Game seconds since the object was last shown (long ago when it was settled).
+  float shown_for(const scene_object& o);
   // The number a label shows on its way to the number in `text` (text itself when it is no
   // number). A label that has just come in shows its number at once, or with a delay counts up
   // from zero after that many seconds.
