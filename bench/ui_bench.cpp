@@ -93,6 +93,7 @@ void BM_MenuUiPaintAndSubmit(benchmark::State& state) {
   unsigned char px[4];
   glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   state.counters["commands"] = static_cast<double>(painter.last_paint().size());
+  state.counters["draw_calls"] = painter.last_draw_calls();
 }
 BENCHMARK(BM_MenuUiPaintAndSubmit)->Unit(benchmark::kMicrosecond);
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "app/window/front_end.h"
-#include "app/window/sdl_input.h"
 #include "app/window/png.h"
+#include "app/window/sdl_input.h"
 #include "app/window/ui_style.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
@@ -100,6 +100,26 @@ TEST_F(Render, SkyHudBarDialogAndButtonLooksHoldTheirColours) {
     for (float y = 700; y < 780; y += 4)
       if (color8 c = at_canvas(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++white;
   EXPECT_GT(white, 40);
+}
+
+// Texts share one atlas with the icons; once a stream of new texts fills it, it starts over and
+// the text of the frame is still drawn, in one draw call.
+TEST_F(Render, TextsKeepDrawingAfterTheAtlasFillsUp) {
+  auto count_white = [&] {
+    int white = 0;
+    for (float x = 960; x < 1560; x += 4)
+      for (float y = 700; y < 780; y += 4)
+        if (color8 c = at_canvas(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++white;
+    return white;
+  };
+  auto& title = w.get<text_label>("/Canvas/Dialog/Title");
+  title.font_size = 300;  // set large, then shrunk into its box: a few fill the atlas
+  for (int i = 0; i < 30; ++i) {
+    title.set_text("Hunt " + std::to_string(1000 + i) + " rabbits");
+    draw();
+    ASSERT_GT(count_white(), 40) << "frame " << i;
+  }
+  EXPECT_LE(drawer->last_draw_calls(), 2);
 }
 
 TEST_F(Render, PlayerIsLitFromBehindAndAboveAndSkyFollowsTheMaterial) {

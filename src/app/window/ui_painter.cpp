@@ -12,55 +12,59 @@ namespace prowl {
 
 namespace {
 
+// Every quad of a frame goes into one vertex buffer and is drawn with one texture (the icons and
+// the frame's texts share an atlas), so the interface costs a draw call or two, not hundreds.
 const char* shape_vs = R"(
-attribute vec2 a_pos;
-uniform vec4 u_rect;
-varying vec2 v_pos;
+attribute vec2 a_pos; attribute vec2 a_local; attribute vec2 a_size; attribute vec4 a_shape;
+attribute vec2 a_mode; attribute vec4 a_fill; attribute vec4 a_edge; attribute vec2 a_uv;
+uniform vec2 u_view;
+varying vec2 v_pos; varying vec2 v_size; varying vec4 v_shape; varying vec2 v_mode;
+varying vec4 v_fill; varying vec4 v_edge; varying vec2 v_uv;
 void main() {
-  v_pos = a_pos;
-  gl_Position = vec4(u_rect.xy + a_pos * u_rect.zw, 0.0, 1.0);
+  v_pos = a_local; v_size = a_size; v_shape = a_shape; v_mode = a_mode;
+  v_fill = a_fill; v_edge = a_edge; v_uv = a_uv;
+  gl_Position = vec4(a_pos * u_view - 1.0, 0.0, 1.0);
 })";
 
 // Mode 0: a rounded box (fill, border, gloss on the top half, clockwise sweep); 1: its soft
-// shadow, the quad grown by the blur; 2: a texture cell tinted.
+// shadow, the quad grown by the blur; 2: an atlas cell tinted. Shape: radius, border, gloss,
+// sweep; mode: mode, blur.
 const char* shape_fs = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
-varying vec2 v_pos;
-uniform vec2 u_size; uniform float u_radius; uniform float u_edge_w;
-uniform vec4 u_fill; uniform vec4 u_edge; uniform float u_gloss; uniform float u_sweep;
-uniform float u_mode; uniform float u_blur; uniform vec4 u_uv; uniform sampler2D u_tex;
+varying vec2 v_pos; varying vec2 v_size; varying vec4 v_shape; varying vec2 v_mode;
+varying vec4 v_fill; varying vec4 v_edge; varying vec2 v_uv;
+uniform sampler2D u_tex;
 float rounded(vec2 p, vec2 half_size, float r) {
   vec2 q = abs(p) - half_size + vec2(r);
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  if (u_mode > 1.5) {
-    vec2 uv = u_uv.xy + vec2(v_pos.x, 1.0 - v_pos.y) * u_uv.zw;
-    gl_FragColor = u_fill * texture2D(u_tex, uv);
+  if (v_mode.x > 1.5) {
+    gl_FragColor = v_fill * texture2D(u_tex, v_uv);
     return;
   }
-  vec2 p = (v_pos - 0.5) * u_size;
-  if (u_mode > 0.5) {
-    float ds = rounded(p, u_size * 0.5 - vec2(u_blur), u_radius);
-    float a = 1.0 - smoothstep(-u_blur, u_blur, ds);
-    gl_FragColor = vec4(u_fill.rgb, u_fill.a * a);
+  vec2 p = (v_pos - 0.5) * v_size;
+  if (v_mode.x > 0.5) {
+    float blur = v_mode.y;
+    float ds = rounded(p, v_size * 0.5 - vec2(blur), v_shape.x);
+    gl_FragColor = vec4(v_fill.rgb, v_fill.a * (1.0 - smoothstep(-blur, blur, ds)));
     return;
   }
-  float d = rounded(p, u_size * 0.5, u_radius);
+  float d = rounded(p, v_size * 0.5, v_shape.x);
   float cover = clamp(0.5 - d, 0.0, 1.0);
   if (cover <= 0.0) discard;
-  if (u_sweep < 0.999) {
+  if (v_shape.w < 0.999) {
     float a = atan(p.x, p.y);
     if (a < 0.0) a += 6.2831853;
-    if (a > u_sweep * 6.2831853) discard;
+    if (a > v_shape.w * 6.2831853) discard;
   }
-  vec4 c = u_fill;
-  if (u_gloss > 0.0) c.rgb = mix(c.rgb, vec3(1.0), u_gloss * smoothstep(0.5, 1.0, v_pos.y));
-  if (u_edge_w > 0.0) c = mix(c, u_edge, clamp(d + u_edge_w + 0.5, 0.0, 1.0));
+  vec4 c = v_fill;
+  if (v_shape.z > 0.0) c.rgb = mix(c.rgb, vec3(1.0), v_shape.z * smoothstep(0.5, 1.0, v_pos.y));
+  if (v_shape.y > 0.0) c = mix(c, v_edge, clamp(d + v_shape.y + 0.5, 0.0, 1.0));
   gl_FragColor = vec4(c.rgb, c.a * cover);
 })";
 
@@ -79,18 +83,10 @@ GLuint compile(GLenum kind, const char* src) {
   return s;
 }
 
-GLuint upload_rgba(int w, int h, const uint8_t* px) {
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  return tex;
-}
+constexpr int atlas_size = 2048;
+const char* attributes[] = {"a_pos",  "a_local", "a_size", "a_shape",
+                            "a_mode", "a_fill",  "a_edge", "a_uv"};
+constexpr int attribute_sizes[] = {2, 2, 2, 4, 2, 4, 4, 2};
 
 }  // namespace
 
@@ -99,7 +95,7 @@ ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
   prog_ = glCreateProgram();
   glAttachShader(prog_, v);
   glAttachShader(prog_, f);
-  glBindAttribLocation(prog_, 0, "a_pos");
+  for (GLuint i = 0; i < 8; ++i) glBindAttribLocation(prog_, i, attributes[i]);
   glLinkProgram(prog_);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -109,27 +105,25 @@ ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
     glDeleteProgram(prog_);
     throw std::runtime_error("interface shader program does not link");
   }
-  u_rect_ = glGetUniformLocation(prog_, "u_rect");
-  u_size_ = glGetUniformLocation(prog_, "u_size");
-  u_radius_ = glGetUniformLocation(prog_, "u_radius");
-  u_edge_w_ = glGetUniformLocation(prog_, "u_edge_w");
-  u_fill_ = glGetUniformLocation(prog_, "u_fill");
-  u_edge_ = glGetUniformLocation(prog_, "u_edge");
-  u_gloss_ = glGetUniformLocation(prog_, "u_gloss");
-  u_sweep_ = glGetUniformLocation(prog_, "u_sweep");
-  u_mode_ = glGetUniformLocation(prog_, "u_mode");
-  u_blur_ = glGetUniformLocation(prog_, "u_blur");
-  u_uv_ = glGetUniformLocation(prog_, "u_uv");
+  u_view_ = glGetUniformLocation(prog_, "u_view");
   u_tex_ = glGetUniformLocation(prog_, "u_tex");
-  const float unit[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenBuffers(1, &vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+  // One atlas: the icons at its top left, the frame's texts on shelves below them.
+  glGenTextures(1, &atlas_tex_);
+  glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  std::vector<uint8_t> clear(static_cast<std::size_t>(atlas_size) * atlas_size * 4, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               clear.data());
+  text_top_ = 0;
+  reset_texts();
 }
 
 ui_painter::~ui_painter() {
-  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.tex);
-  if (icon_tex_) glDeleteTextures(1, &icon_tex_);
+  glDeleteTextures(1, &atlas_tex_);
   glDeleteBuffers(1, &vbo_);
   glDeleteProgram(prog_);
 }
@@ -140,51 +134,99 @@ bool ui_painter::load_fonts(const std::filesystem::path& content_dir, std::strin
   // Icons come with the fonts: from this content when it has them, else the shipped ones.
   std::filesystem::path icons = interface_fonts::folder_for(content_dir).parent_path() / "icons";
   std::string icon_why;
-  if (icons_.load(icons, icon_why)) {
-    if (icon_tex_) glDeleteTextures(1, &icon_tex_);
-    icon_tex_ = upload_rgba(icons_.width(), icons_.height(), icons_.rgba().data());
+  if (icons_.load(icons, icon_why) && icons_.width() <= atlas_size &&
+      icons_.height() <= atlas_size / 2) {
+    glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, icons_.width(), icons_.height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, icons_.rgba().data());
+    text_top_ = icons_.height() + 2;
   } else {
-    why += (why.empty() ? "" : "; ") + icon_why;
+    why += (why.empty() ? "" : "; ") + (icon_why.empty() ? "icon atlas too large" : icon_why);
+    icons_ = icon_atlas{};
+    text_top_ = 0;
   }
+  reset_texts();
   return has_font();
 }
 
-void ui_painter::quad(const ui_rect& r) {
-  float sx = 2.0F / static_cast<float>(width_), sy = 2.0F / static_cast<float>(height_);
-  glUniform4f(u_rect_, r.x * sx - 1, r.y * sy - 1, r.w * sx, r.h * sy);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+void ui_painter::reset_texts() {
+  texts_.clear();
+  shelf_x_ = 0;
+  shelf_y_ = text_top_;
+  shelf_h_ = 0;
+}
+
+void ui_painter::quad(const ui_rect& r, const float shape[4], float mode, float blur, ui_color fill,
+                      ui_color edge, const float uv[4]) {
+  float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+  for (auto& c : corners) {
+    float lx = c[0], ly = c[1];
+    const float v[22] = {r.x + lx * r.w,
+                         r.y + ly * r.h,
+                         lx,
+                         ly,
+                         r.w,
+                         r.h,
+                         shape[0],
+                         shape[1],
+                         shape[2],
+                         shape[3],
+                         mode,
+                         blur,
+                         fill.r,
+                         fill.g,
+                         fill.b,
+                         fill.a,
+                         edge.r,
+                         edge.g,
+                         edge.b,
+                         edge.a,
+                         uv[0] + lx * uv[2],
+                         uv[1] + (1 - ly) * uv[3]};
+    vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+  }
+}
+
+void ui_painter::flush() {
+  if (vertices_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+               vertices_.data(), GL_STREAM_DRAW);
+  GLsizei stride = 22 * sizeof(float);
+  std::size_t offset = 0;
+  for (GLuint i = 0; i < 8; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attribute_sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<std::size_t>(attribute_sizes[i]);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / 22));
+  ++draw_calls_;
+  vertices_.clear();
 }
 
 void ui_painter::box(const paint_cmd& c, const canvas_view& view) {
   ui_rect w = view.to_window(c.rect);
   if (w.w <= 0 || w.h <= 0) return;
+  const float no_uv[4] = {0, 0, 0, 0};
   float radius = c.radius * view.scale;
   if (c.shadow > 0 && c.fill.a > 0.05F) {
     // The shadow falls a little below, as from a light above the screen.
     float blur = std::max(c.shadow * view.scale, 1.0F);
     ui_rect s{w.x - blur, w.y - blur - shadow_offset * view.scale, w.w + 2 * blur, w.h + 2 * blur};
-    glUniform1f(u_mode_, 1);
-    glUniform2f(u_size_, s.w, s.h);
-    glUniform1f(u_radius_, radius);
-    glUniform1f(u_blur_, blur);
-    ui_color sc = palette::shadow;
-    glUniform4f(u_fill_, sc.r, sc.g, sc.b, sc.a * std::min(c.fill.a, 1.0F));
-    quad(s);
+    const float shape[4] = {radius, 0, 0, 1};
+    quad(s, shape, 1, blur,
+         with_alpha(palette::shadow, palette::shadow.a * std::min(c.fill.a, 1.0F)), {}, no_uv);
   }
-  glUniform1f(u_mode_, 0);
-  glUniform2f(u_size_, w.w, w.h);
-  glUniform1f(u_radius_, radius);
-  glUniform1f(u_edge_w_, c.edge_width > 0 ? std::max(c.edge_width * view.scale, 1.0F) : 0);
-  glUniform4f(u_fill_, c.fill.r, c.fill.g, c.fill.b, c.fill.a);
-  glUniform4f(u_edge_, c.edge.r, c.edge.g, c.edge.b, c.edge.a);
-  glUniform1f(u_gloss_, c.gloss);
-  glUniform1f(u_sweep_, c.sweep);
-  quad(w);
+  const float shape[4] = {radius, c.edge_width > 0 ? std::max(c.edge_width * view.scale, 1.0F) : 0,
+                          c.gloss, c.sweep};
+  quad(w, shape, 0, 0, c.fill, c.edge, no_uv);
 }
 
 void ui_painter::icon(const paint_cmd& c, const canvas_view& view) {
   const icon_atlas::cell* cell = icons_.find(c.name);
-  if (!cell || !icon_tex_) return;
+  if (!cell) return;
   ui_rect w = view.to_window(c.rect);
   // Icons keep their square: fitted inside the box, centred.
   float side = std::min(w.w, w.h);
@@ -205,12 +247,38 @@ void ui_painter::icon(const paint_cmd& c, const canvas_view& view) {
       du = keep;
     }
   }
-  auto aw = static_cast<float>(icons_.width()), ah = static_cast<float>(icons_.height());
-  glBindTexture(GL_TEXTURE_2D, icon_tex_);
-  glUniform1f(u_mode_, 2);
-  glUniform4f(u_uv_, u0 / aw, v0 / ah, du / aw, dv / ah);
-  glUniform4f(u_fill_, c.fill.r, c.fill.g, c.fill.b, c.fill.a);
-  quad(r);
+  const float a = atlas_size, uv[4] = {u0 / a, v0 / a, du / a, dv / a}, shape[4] = {0, 0, 0, 1};
+  quad(r, shape, 2, 0, c.fill, {}, uv);
+}
+
+const ui_painter::text_entry* ui_painter::text_in_atlas(const paint_cmd& c, int px, int wrap) {
+  std::string key =
+      c.font->name() + ":" + std::to_string(px) + ":" + std::to_string(wrap) + ":" + c.name;
+  auto it = texts_.find(key);
+  if (it != texts_.end()) return &it->second;
+  text_image img = c.font->render(c.name, static_cast<float>(px), static_cast<float>(wrap));
+  if (img.w + 2 > atlas_size || img.h + 2 > atlas_size - text_top_) return nullptr;
+  // Shelves left to right, top to bottom; when the atlas is full, what is queued is drawn and the
+  // texts start over (the icons stay).
+  if (shelf_x_ + img.w + 2 > atlas_size) {
+    shelf_x_ = 0;
+    shelf_y_ += shelf_h_;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + img.h + 2 > atlas_size) {
+    flush();
+    reset_texts();
+  }
+  std::vector<uint8_t> rgba_px(img.alpha.size() * 4, 255);
+  for (std::size_t i = 0; i < img.alpha.size(); ++i) rgba_px[i * 4 + 3] = img.alpha[i];
+  glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_ + 1, shelf_y_ + 1, img.w, img.h, GL_RGBA,
+                  GL_UNSIGNED_BYTE, rgba_px.data());
+  text_entry e{shelf_x_ + 1, shelf_y_ + 1, img.w, img.h};
+  shelf_x_ += img.w + 2;
+  shelf_h_ = std::max(shelf_h_, img.h + 2);
+  return &texts_.emplace(key, e).first->second;
 }
 
 void ui_painter::text(const paint_cmd& c, const canvas_view& view) {
@@ -218,32 +286,19 @@ void ui_painter::text(const paint_cmd& c, const canvas_view& view) {
   int px = std::clamp(static_cast<int>(std::lround(c.size * view.scale)), 6, 240);
   ui_rect wr = view.to_window(c.rect);
   int wrap = c.one_line ? 0 : static_cast<int>(std::max(1.0F, wr.w));
-  std::string key =
-      c.font->name() + ":" + std::to_string(px) + ":" + std::to_string(wrap) + ":" + c.name;
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    text_image img = c.font->render(c.name, static_cast<float>(px), static_cast<float>(wrap));
-    // White with the coverage as alpha, so the tint gives the colour.
-    std::vector<uint8_t> rgba_px(img.alpha.size() * 4, 255);
-    for (std::size_t i = 0; i < img.alpha.size(); ++i) rgba_px[i * 4 + 3] = img.alpha[i];
-    text_texture t;
-    t.w = img.w;
-    t.h = img.h;
-    t.tex = upload_rgba(t.w, t.h, rgba_px.data());
-    it = texts_.emplace(key, t).first;
-  }
-  it->second.used = frame_;
+  const text_entry* t = text_in_atlas(c, px, wrap);
+  if (!t) return;
   // Centred in its rectangle; shrunk to fit when it is larger.
-  float w = static_cast<float>(it->second.w), h = static_cast<float>(it->second.h);
+  float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
   float fit =
       std::min({1.0F, wr.w / std::max(w, 1.0F), std::max(wr.h, h * 0.5F) / std::max(h, 1.0F)});
   w *= fit;
   h *= fit;
-  glBindTexture(GL_TEXTURE_2D, it->second.tex);
-  glUniform1f(u_mode_, 2);
-  glUniform4f(u_uv_, 0, 0, 1, 1);
-  glUniform4f(u_fill_, c.fill.r, c.fill.g, c.fill.b, c.fill.a);
-  quad({wr.x + (wr.w - w) * 0.5F, wr.y + (wr.h - h) * 0.5F, w, h});
+  const float a = atlas_size;
+  const float uv[4] = {static_cast<float>(t->x) / a, static_cast<float>(t->y) / a,
+                       static_cast<float>(t->w) / a, static_cast<float>(t->h) / a};
+  const float shape[4] = {0, 0, 0, 1};
+  quad({wr.x + (wr.w - w) * 0.5F, wr.y + (wr.h - h) * 0.5F, w, h}, shape, 2, 0, c.fill, {}, uv);
 }
 
 void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
@@ -324,24 +379,18 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   overlays(input, ads);
 
   gl_.begin_2d(view.width, view.height);  // blending on, depth off, the frame's viewport
-  width_ = std::max(view.width, 1);
-  height_ = std::max(view.height, 1);
   glUseProgram(prog_);
+  glUniform2f(u_view_, 2.0F / static_cast<float>(std::max(view.width, 1)),
+              2.0F / static_cast<float>(std::max(view.height, 1)));
   glUniform1i(u_tex_, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+  draw_calls_ = 0;
+  vertices_.clear();
   for (const paint_cmd& c : paint_) execute(c, view);
-
-  // Texts not drawn for a few seconds give their textures back.
-  for (auto it = texts_.begin(); it != texts_.end();)
-    if (frame_ - it->second.used > 180) {
-      glDeleteTextures(1, &it->second.tex);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
+  glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+  flush();
+  for (GLuint i = 1; i < 8; ++i) glDisableVertexAttribArray(i);
 }
 
 }  // namespace prowl

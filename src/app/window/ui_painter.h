@@ -38,31 +38,37 @@ class ui_painter {
   // Loads the fonts and icons now (false, with the reason, when neither face loads).
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why);
   const std::vector<paint_cmd>& last_paint() const { return paint_; }
+  // Draw calls the last frame's interface took (one, unless the text atlas filled up).
+  int last_draw_calls() const { return draw_calls_; }
 
  private:
-  struct text_texture {
-    GLuint tex = 0;
-    int w = 0, h = 0;
-    uint64_t used = 0;
+  struct text_entry {
+    int x = 0, y = 0, w = 0, h = 0;  // its cell in the atlas
   };
   void execute(const paint_cmd& c, const canvas_view& view);
   void box(const paint_cmd& c, const canvas_view& view);
   void icon(const paint_cmd& c, const canvas_view& view);
   void text(const paint_cmd& c, const canvas_view& view);
+  const text_entry* text_in_atlas(const paint_cmd& c, int px, int wrap);
+  void reset_texts();
   void overlays(const front_end* input, const window_ads* ads);
-  void quad(const ui_rect& window_rect);
+  // Queues one quad in window pixels; flush draws what is queued.
+  void quad(const ui_rect& r, const float shape[4], float mode, float blur, ui_color fill,
+            ui_color edge, const float uv[4]);
+  void flush();
 
   gl_renderer& gl_;
-  GLuint prog_ = 0, vbo_ = 0, icon_tex_ = 0;
-  GLint u_rect_ = -1, u_size_ = -1, u_radius_ = -1, u_edge_w_ = -1, u_fill_ = -1, u_edge_ = -1,
-        u_gloss_ = -1, u_sweep_ = -1, u_mode_ = -1, u_blur_ = -1, u_uv_ = -1, u_tex_ = -1;
-  int width_ = 1, height_ = 1;
+  GLuint prog_ = 0, vbo_ = 0, atlas_tex_ = 0;
+  GLint u_view_ = -1, u_tex_ = -1;
   interface_fonts fonts_;
   icon_atlas icons_;
   bool assets_tried_ = false;
   ui_motion motion_;
   std::vector<paint_cmd> paint_;
-  std::map<std::string, text_texture> texts_;
+  std::vector<float> vertices_;
+  std::map<std::string, text_entry> texts_;
+  int text_top_ = 0, shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  int draw_calls_ = 0;
   uint64_t frame_ = 0;
 };
 
