@@ -54,3 +54,5 @@ for entry in "${screens[@]}"; do
   "$prowl" run --headless --script "$work/script.txt" --scene "$scene" --profile "$work/p.db"
   echo "$out/$name.png"
 done
+# The renderer writes its PNGs unpacked; the docs keep them small.
+python3 scripts/png_squeeze.py "$out"/*.png
