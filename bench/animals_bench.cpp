@@ -86,12 +86,11 @@ struct herd {
         seen.push_back(k);
         kinds.push_back(e->object().parent());
       }
-    scene_object& targets = s.create_object(
-        "Targets", &s.create_object("Level", &s.create_object("Herd")));
+    scene_object& targets =
+        s.create_object("Targets", &s.create_object("Level", &s.create_object("Herd")));
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     for (int i = 0; i < n; ++i) {
-      scene_object& g =
-          s.instantiate(*kinds[static_cast<std::size_t>(i) % kinds.size()], &targets);
+      scene_object& g = s.instantiate(*kinds[static_cast<std::size_t>(i) % kinds.size()], &targets);
       g.set_active(true);
       float x = static_cast<float>(i % side - side / 2) * 4.0F;
       float z = static_cast<float>(i / side - side / 2) * 4.0F;

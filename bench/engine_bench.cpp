@@ -19,14 +19,18 @@ class walker : public component {
   float speed = 1;
   void on_enable() override { move_event.add<&walker::step>(this); }
   void on_disable() override { move_event.remove<&walker::step>(this); }
-  void step() { object().local_position.x += speed * eng().delta_time(); }
+  void step() {
+    object().set_local_position(object().local_position() + vec3{speed * eng().delta_time(), 0, 0});
+  }
   static void reflect(type_builder<walker>& b) { b.field("speed", &walker::speed); }
 };
 
 // The same work done in update() instead.
 class stepper : public component {
  public:
-  void update() override { object().local_position.x += eng().delta_time(); }
+  void update() override {
+    object().set_local_position(object().local_position() + vec3{eng().delta_time(), 0, 0});
+  }
   static void reflect(type_builder<stepper>&) {}
 };
 

@@ -63,9 +63,9 @@ struct bench_engine {
   random_source random;
   memory_log log;
   graphics_settings graphics;
-  engine eng{types(),
-             services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &graphics,
-                      {}}};
+  engine eng{
+      types(),
+      services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &graphics, {}}};
 };
 
 // Numbered names (built by appending: GCC 12 warns falsely on "A" + std::to_string(i) at -O3).
@@ -143,7 +143,8 @@ BENCHMARK(BM_ScheduledDueTogether)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// ---- trigger contacts ----------------------------------------------------------------------------
+// ---- trigger contacts
+// ----------------------------------------------------------------------------
 
 struct plain_box {
   vec3 pos, size, lo, hi;
@@ -167,8 +168,9 @@ void contacts_case(benchmark::State& state, bool spread) {
   scene_builder b("Bench");
   auto& root = b.object("Root");
   for (int i = 0; i < n; ++i) {
-    vec3 at = spread ? vec3{static_cast<float>(i % 300) * 3.0F, 0, static_cast<float>(i / 300) * 3.0F}
-                     : vec3{static_cast<float>(i % 7) * 0.1F, 0, static_cast<float>(i % 5) * 0.1F};
+    vec3 at = spread
+                  ? vec3{static_cast<float>(i % 300) * 3.0F, 0, static_cast<float>(i / 300) * 3.0F}
+                  : vec3{static_cast<float>(i % 7) * 0.1F, 0, static_cast<float>(i % 5) * 0.1F};
     root.child(numbered("C", i))
         .position(at)
         .add("Collider", {{"size", {1, 1, 1}}, {"is_trigger", spread && i % 10 == 0}});
@@ -212,7 +214,8 @@ void BM_ContactsNone(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactsNone);
 
-// ---- user-interface rectangles in drawing order --------------------------------------------------
+// ---- user-interface rectangles in drawing order
+// --------------------------------------------------
 
 // `n` elements under a canvas, in columns 64 deep (menus nest panels in panels).
 void BM_UiDrawOrder(benchmark::State& state) {

@@ -25,8 +25,9 @@ void BM_GameplaySceneColdLoad(benchmark::State& state) {
   bench::paired pr;
   for (auto _ : state) {
     // A fresh engine each time, so nothing of the last load (scene document, prefabs) is kept.
-    engine eng(game_types(),
-               services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &gfx, {}});
+    engine eng(
+        game_types(),
+        services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &gfx, {}});
     eng.set_content_dir(content);
     eng.add_scene("Gameplay", std::filesystem::path(file));
     double work = bench::time_ns([&] { eng.open_scene(0); });

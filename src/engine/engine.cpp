@@ -21,8 +21,10 @@ engine::engine(const type_registry& types, services svc)
 
 engine::~engine() {
   if (current_) {
+    unloading_ = true;
     current_->unload();
     current_.reset();
+    unloading_ = false;
   }
   for (auto& s : sequences_) s->h.destroy();
   sequences_.clear();
@@ -86,9 +88,12 @@ void engine::open_scene(int index) { switch_to(build(index)); }
 void engine::switch_to(std::unique_ptr<scene> next) {
   if (svc_.store) svc_.store->commit();
   if (current_) {
+    unloading_ = true;
     current_->unload();
     current_.reset();
+    unloading_ = false;
   }
+  ++scene_loads_;
   contacts_->clear();
   scheduled_.clear();
   for (auto& s : sequences_) s->h.destroy();
@@ -173,12 +178,14 @@ void engine::invoke(component& c, std::string_view op, float delay, op_arg arg) 
                            to_string(info->arg));
   scheduled_.push_back({time_ + std::max(0.0F, delay), schedule_order_++, frame_, &c, info,
                         std::move(converted), c.lifetime()});
+  std::push_heap(scheduled_.begin(), scheduled_.end(), scheduled::later);
 }
 
 void engine::cancel_invoke(const component& c, std::string_view op) {
-  std::erase_if(scheduled_, [&](const scheduled& s) {
-    return s.target == &c && (op.empty() || s.op->name == op);
-  });
+  if (std::erase_if(scheduled_, [&](const scheduled& s) {
+        return s.target == &c && (op.empty() || s.op->name == op);
+      }))
+    std::make_heap(scheduled_.begin(), scheduled_.end(), scheduled::later);
 }
 
 bool engine::is_invoking(const component& c, std::string_view op) const {
@@ -187,22 +194,32 @@ bool engine::is_invoking(const component& c, std::string_view op) const {
   });
 }
 
+bool engine::scheduled::later(const scheduled& a, const scheduled& b) {
+  return a.due > b.due || (a.due == b.due && a.order > b.order);
+}
+
 void engine::run_scheduled() {
-  // Calls due now, earliest first; calls they schedule wait for a later frame.
-  for (;;) {
-    auto best = scheduled_.end();
-    for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
-      if (it->frame >= frame_ || it->due > time_ + time_epsilon) continue;
-      if (best == scheduled_.end() || it->due < best->due ||
-          (it->due == best->due && it->order < best->order))
-        best = it;
+  // Calls due now, earliest first, off the top of a heap; calls they schedule (and calls made
+  // this frame) wait for a later one.
+  deferred_.clear();
+  const uint64_t loads = scene_loads_;
+  while (!scheduled_.empty() && scheduled_.front().due <= time_ + time_epsilon) {
+    std::pop_heap(scheduled_.begin(), scheduled_.end(), scheduled::later);
+    scheduled s = std::move(scheduled_.back());
+    scheduled_.pop_back();
+    if (s.frame >= frame_) {
+      deferred_.push_back(std::move(s));
+      continue;
     }
-    if (best == scheduled_.end()) return;
-    scheduled s = std::move(*best);
-    scheduled_.erase(best);
     if (s.alive.expired() || s.target->destroyed()) continue;
     s.op->call(*s.target, s.arg);
+    if (scene_loads_ != loads) return;  // a call switched scenes: what was put aside is gone
   }
+  for (auto& s : deferred_) {
+    scheduled_.push_back(std::move(s));
+    std::push_heap(scheduled_.begin(), scheduled_.end(), scheduled::later);
+  }
+  deferred_.clear();
 }
 
 void engine::start_sequence(component& c, sequence s) {
@@ -249,9 +266,13 @@ std::size_t engine::running_sequences(const component& c) const {
       [&](const auto& s) { return s->owner == &c && !s->cancelled && !s->h.done(); }));
 }
 
-void engine::on_deactivated(const component& c) { stop_sequences(c); }
+void engine::on_deactivated(const component& c) {
+  if (!unloading_) stop_sequences(c);
+}
 
 void engine::forget(const component& c) {
+  // A scene unloading drops every delay at once afterwards; one by one would cost n squared.
+  if (unloading_) return;
   cancel_invoke(c);
   stop_sequences(c);
 }

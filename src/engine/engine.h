@@ -135,6 +135,8 @@ class engine {
     const op_info* op;
     op_arg arg;
     std::weak_ptr<void> alive;
+    // Heap order: the earliest due on top, ties in the order they were made.
+    static bool later(const scheduled& a, const scheduled& b);
   };
   struct running_sequence {
     component* owner;
@@ -174,8 +176,11 @@ class engine {
   float delta_ = 0;
   float time_scale_ = 1;
 
-  std::vector<scheduled> scheduled_;
+  std::vector<scheduled> scheduled_;  // a heap by due time, see scheduled::later
+  std::vector<scheduled> deferred_;
   uint64_t schedule_order_ = 0;
+  uint64_t scene_loads_ = 0;
+  bool unloading_ = false;
   std::vector<std::unique_ptr<running_sequence>> sequences_;
 
   input_axes input_;

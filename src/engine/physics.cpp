@@ -66,6 +66,7 @@ void contact_system::clear() {
 
 void contact_system::step() {
   const std::size_t n = colliders_.size();
+  if (n == 0 && current_.empty()) return;  // nothing takes part and nothing is left to end
   boxes_.resize(n);
   cells_.clear();
   large_.clear();
@@ -101,19 +102,25 @@ void contact_system::step() {
     if (ba.obj == bb.obj || (!ba.trigger && !bb.trigger)) return;
     if (overlap(a, b)) next_.push_back(pair_key(ba.id, bb.id));
   };
-  // Counting sort of the entries by bucket: linear, and no allocation once warmed up.
-  std::size_t buckets = 1024;
+  // Counting sort of the entries by bucket, sized to the entries of this frame: linear, and no
+  // allocation once warmed up. Each bucket holds its triggers first, so only pairs that can report
+  // (at least one trigger) are compared: plain colliders sharing a cell cost nothing.
+  std::size_t buckets = 8;
   while (buckets < cells_.size()) buckets *= 2;
   const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  bucket_start_.assign(buckets + 1, 0);
-  for (auto& e : cells_) ++bucket_start_[(e.first & mask) + 1];
-  for (std::size_t i = 1; i <= buckets; ++i) bucket_start_[i] += bucket_start_[i - 1];
+  auto slot_of = [&](const std::pair<uint32_t, uint32_t>& e) {
+    return ((e.first & mask) << 1U) | (boxes_[e.second].trigger ? 0U : 1U);
+  };
+  bucket_start_.assign(2 * buckets + 1, 0);
+  for (auto& e : cells_) ++bucket_start_[slot_of(e) + 1];
+  for (std::size_t i = 1; i <= 2 * buckets; ++i) bucket_start_[i] += bucket_start_[i - 1];
   sorted_.resize(cells_.size());
   fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (auto& e : cells_) sorted_[fill_[e.first & mask]++] = e;
+  for (auto& e : cells_) sorted_[fill_[slot_of(e)]++] = e;
   for (std::size_t bkt = 0; bkt < buckets; ++bkt) {
-    const uint32_t from = bucket_start_[bkt], to = bucket_start_[bkt + 1];
-    for (uint32_t a = from; a < to; ++a)
+    const uint32_t from = bucket_start_[2 * bkt], triggers_end = bucket_start_[2 * bkt + 1],
+                   to = bucket_start_[2 * bkt + 2];
+    for (uint32_t a = from; a < triggers_end; ++a)
       for (uint32_t b = a + 1; b < to; ++b)
         if (sorted_[a].first == sorted_[b].first) consider(sorted_[a].second, sorted_[b].second);
   }

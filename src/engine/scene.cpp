@@ -32,9 +32,9 @@ void copy_tree(scene& s, const scene_object& from, scene_object* parent,
   if (!root) root = &to;
   to.set_tag(from.tag());
   to.set_layer(from.layer());
-  to.local_position = from.local_position;
-  to.local_rotation = from.local_rotation;
-  to.local_scale = from.local_scale;
+  to.set_local_position(from.local_position());
+  to.set_local_rotation(from.local_rotation());
+  to.set_local_scale(from.local_scale());
   map[&from] = &to;
   if (parent) to.set_parent(parent);
   to.set_active(false);
@@ -95,6 +95,7 @@ void scene::destroy(scene_object& obj) {
   auto& from = obj.parent_ ? obj.parent_->children_ : roots_;
   from.erase(std::remove(from.begin(), from.end(), &obj), from.end());
   obj.parent_ = nullptr;
+  obj.moved();
 }
 
 scene_object* scene::find(std::string_view path) const {

@@ -124,15 +124,16 @@ class loader final : public load_context {
       if (!j["active"].is_boolean()) fail(file, &o, "\"active\" is not a bool");
       o.set_active(j["active"].get<bool>());
     }
-    if (j.contains("position")) o.local_position = read_vec3(j["position"], file, &o, "position");
+    if (j.contains("position"))
+      o.set_local_position(read_vec3(j["position"], file, &o, "position"));
     if (j.contains("rotation"))
-      o.local_rotation = quat::from_euler(read_vec3(j["rotation"], file, &o, "rotation"));
+      o.set_local_rotation(quat::from_euler(read_vec3(j["rotation"], file, &o, "rotation")));
     if (j.contains("scale")) {
       const auto& s = j["scale"];
       if (s.is_number())
-        o.local_scale = {s.get<float>(), s.get<float>(), s.get<float>()};
+        o.set_local_scale({s.get<float>(), s.get<float>(), s.get<float>()});
       else
-        o.local_scale = read_vec3(s, file, &o, "scale");
+        o.set_local_scale(read_vec3(s, file, &o, "scale"));
     }
   }
 

@@ -1,6 +1,7 @@
 #include "engine/scene_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -66,6 +67,7 @@ void scene_object::set_parent(scene_object* p) {
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = p;
   (p ? p->children_ : scene_->roots_).push_back(this);
+  moved();
   refresh_activation(p ? p->active_in_hierarchy_ : true);
 }
 
@@ -89,58 +91,83 @@ std::string scene_object::path() const {
 }
 
 namespace {
-// Folds the chain from the root down once: a deep object costs its depth, not its depth squared.
-world_pose pose_of(const scene_object* o) {
-  const scene_object* chain[64];
-  int n = 0;
-  for (const scene_object* a = o; a; a = a->parent()) {
-    if (n == 64) {  // deeper than any scene we make: fold what is above by recursion
-      world_pose top = pose_of(a);
-      for (int i = n - 1; i >= 0; --i) {
-        const scene_object* c = chain[i];
-        top.position = top.position + top.rotation.rotate(scale_each(top.scale, c->local_position));
-        top.rotation = top.rotation * c->local_rotation;
-        top.scale = scale_each(top.scale, c->local_scale);
-      }
-      return top;
-    }
-    chain[n++] = a;
-  }
-  world_pose p{chain[n - 1]->local_position, chain[n - 1]->local_rotation,
-               chain[n - 1]->local_scale};
-  for (int i = n - 2; i >= 0; --i) {
-    const scene_object* c = chain[i];
-    p.position = p.position + p.rotation.rotate(scale_each(p.scale, c->local_position));
-    p.rotation = p.rotation * c->local_rotation;
-    p.scale = scale_each(p.scale, c->local_scale);
-  }
-  return p;
-}
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 }  // namespace
 
-world_pose scene_object::pose() const { return pose_of(this); }
+void scene_object::set_local_position(vec3 p) {
+  // Bitwise, so that a write of the same value (a parked animal) leaves the cache warm.
+  if (same_bits(&p, &local_position_, sizeof p)) return;
+  local_position_ = p;
+  moved();
+}
 
-vec3 scene_object::position() const { return parent_ ? pose_of(this).position : local_position; }
+void scene_object::set_local_rotation(quat r) {
+  if (same_bits(&r, &local_rotation_, sizeof r)) return;
+  local_rotation_ = r;
+  moved();
+}
+
+void scene_object::set_local_scale(vec3 s) {
+  if (same_bits(&s, &local_scale_, sizeof s)) return;
+  local_scale_ = s;
+  moved();
+}
+
+void scene_object::moved() {
+  if (world_dirty_) return;
+  world_dirty_ = true;
+  if (children_.empty()) return;
+  std::vector<scene_object*> stack(children_.begin(), children_.end());
+  while (!stack.empty()) {
+    scene_object* o = stack.back();
+    stack.pop_back();
+    if (o->world_dirty_) continue;
+    o->world_dirty_ = true;
+    stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+  }
+}
+
+const world_pose& scene_object::refold() const {
+  // The stale part of the chain, from this object up to the first ancestor still folded.
+  thread_local std::vector<const scene_object*> chain;
+  chain.clear();
+  const scene_object* top = this;
+  chain.push_back(top);
+  while (top->parent_ && top->parent_->world_dirty_) {
+    top = top->parent_;
+    chain.push_back(top);
+  }
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    const scene_object* c = chain[i];
+    if (const scene_object* p = c->parent_) {
+      const world_pose& up = p->world_;
+      c->world_.position =
+          up.position + up.rotation.rotate(scale_each(up.scale, c->local_position_));
+      c->world_.rotation = up.rotation * c->local_rotation_;
+      c->world_.scale = scale_each(up.scale, c->local_scale_);
+    } else {
+      c->world_ = {c->local_position_, c->local_rotation_, c->local_scale_};
+    }
+    c->world_dirty_ = false;
+  }
+  return world_;
+}
 
 void scene_object::set_position(vec3 world) {
   if (!parent_) {
-    local_position = world;
+    set_local_position(world);
     return;
   }
-  world_pose p = pose_of(parent_);
+  const world_pose& p = parent_->pose();
   vec3 rel = p.rotation.inverse().rotate(world - p.position);
   vec3 s = p.scale;
-  local_position = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
-                    s.z != 0 ? rel.z / s.z : 0};
+  set_local_position(
+      {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
-
-quat scene_object::rotation() const { return parent_ ? pose_of(this).rotation : local_rotation; }
 
 void scene_object::set_rotation(quat world) {
-  local_rotation = parent_ ? pose_of(parent_).rotation.inverse() * world : world;
+  set_local_rotation(parent_ ? parent_->pose().rotation.inverse() * world : world);
 }
-
-vec3 scene_object::lossy_scale() const { return parent_ ? pose_of(this).scale : local_scale; }
 
 void scene_object::look_at(vec3 target) {
   vec3 d = target - position();

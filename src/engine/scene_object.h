@@ -52,19 +52,23 @@ class scene_object {
   std::string path() const;
   scene& owner() const { return *scene_; }
 
-  // Transform, relative to the parent.
-  vec3 local_position;
-  quat local_rotation;
-  vec3 local_scale{1, 1, 1};
+  // Transform, relative to the parent. Setting it marks the world pose of this object and its
+  // subtree for refolding, so reading a world pose costs its depth only after something moved.
+  vec3 local_position() const { return local_position_; }
+  quat local_rotation() const { return local_rotation_; }
+  vec3 local_scale() const { return local_scale_; }
+  void set_local_position(vec3 p);
+  void set_local_rotation(quat r);
+  void set_local_scale(vec3 s);
 
-  world_pose pose() const;
-  vec3 position() const;
+  const world_pose& pose() const { return world_dirty_ ? refold() : world_; }
+  vec3 position() const { return pose().position; }
   void set_position(vec3 world);
-  quat rotation() const;
+  quat rotation() const { return pose().rotation; }
   void set_rotation(quat world);
   vec3 euler_angles() const { return rotation().to_euler(); }
   void set_euler_angles(vec3 deg) { set_rotation(quat::from_euler(deg)); }
-  vec3 lossy_scale() const;
+  vec3 lossy_scale() const { return pose().scale; }
   vec3 forward() const { return rotation().rotate({0, 0, 1}); }
   vec3 right() const { return rotation().rotate({1, 0, 0}); }
   void look_at(vec3 target);
@@ -99,6 +103,10 @@ class scene_object {
 
   void attach(std::unique_ptr<component> c, std::type_index type);
   void refresh_activation(bool parent_active);
+  // Marks the cached world pose of this subtree stale. A stale object's subtree is all stale, so
+  // the walk stops at the first one already marked.
+  void moved();
+  const world_pose& refold() const;
 
   scene* scene_;
   std::string name_;
@@ -109,6 +117,11 @@ class scene_object {
   bool destroyed_ = false;
   scene_object* parent_ = nullptr;
   std::vector<scene_object*> children_;
+  vec3 local_position_;
+  quat local_rotation_;
+  vec3 local_scale_{1, 1, 1};
+  mutable world_pose world_;
+  mutable bool world_dirty_ = true;
   std::vector<std::unique_ptr<component>> components_;
 };
 

@@ -147,7 +147,7 @@ void GameplayHandlerScript::GameStart() {
   }
 
   if (Player && rule.player_scale != 0)
-    Player->local_scale = {rule.player_scale, rule.player_scale, rule.player_scale};
+    Player->set_local_scale({rule.player_scale, rule.player_scale, rule.player_scale});
 
   CL = nullptr;
   if (auto* root = at(Levels, curentLevel - 1)) CL = *root;

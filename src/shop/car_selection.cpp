@@ -197,7 +197,7 @@ void CarSelectionScript::HideAllEnvHighlight() {
   for (auto* h : EnvHighLight) {
     set_active(h, false);
     set_button_animator(h, false);
-    if (h && h->parent()) h->parent()->local_scale = {0.8F, 0.8F, 0.8F};
+    if (h && h->parent()) h->parent()->set_local_scale({0.8F, 0.8F, 0.8F});
   }
 }
 

@@ -42,7 +42,7 @@ void CameraMove::update() {
   input_axes& in = eng().input();
   X += in.get_axis("Mouse X") * rSpeed;
   Y += in.get_axis("Mouse Y") * rSpeed;
-  object().local_rotation = axis_angle({0, 1, 0}, X) * axis_angle({-1, 0, 0}, Y);
+  object().set_local_rotation(axis_angle({0, 1, 0}, X) * axis_angle({-1, 0, 0}, Y));
   float dt = eng().delta_time();
   vec3 p = object().position();
   p += object().forward() * (mSpeed * in.get_axis("Vertical") * dt);

@@ -353,7 +353,7 @@ TEST_F(EngineTest, WorldTransformsComposeThroughRotatedScaledParents) {
   EXPECT_NEAR(back.z, 0.0F, 1e-4F);
   hand.set_euler_angles({0, 45, 0});
   EXPECT_NEAR(hand.euler_angles().y, 45.0F, 1e-3F);
-  EXPECT_NEAR(hand.local_rotation.to_euler().y, 315.0F, 1e-3F);
+  EXPECT_NEAR(hand.local_rotation().to_euler().y, 315.0F, 1e-3F);
 }
 
 }  // namespace

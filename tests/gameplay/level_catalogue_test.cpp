@@ -141,7 +141,7 @@ TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
     EXPECT_EQ(c.current_level(), level);
     EXPECT_TRUE(w.active(p::level(level)));
     const float scale = rule.player_scale;
-    EXPECT_EQ(w.obj(p::player).local_scale,
+    EXPECT_EQ(w.obj(p::player).local_scale(),
               (scale == 0 ? vec3{1.5F, 1.5F, 1.5F} : vec3{scale, scale, scale}));
     EXPECT_EQ(w.active(p::black_screen), rule.story_screen);
     EXPECT_EQ(w.active(p::objective_dialog), !rule.story_screen);

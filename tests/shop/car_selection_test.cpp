@@ -40,7 +40,7 @@ TEST(ShopCarSelection, FreshProfileShowsSkinOneAndEnvironmentOne) {
   EXPECT_FALSE(c.w.active("/UI/EnvBtn2/High"));
   EXPECT_TRUE(c.w.get<animator>("/UI/EnvBtn1").enabled());
   EXPECT_FALSE(c.w.get<animator>("/UI/EnvBtn3").enabled());
-  EXPECT_FLOAT_EQ(c.w.obj("/UI/EnvBtn2").local_scale.x, 0.8F);
+  EXPECT_FLOAT_EQ(c.w.obj("/UI/EnvBtn2").local_scale().x, 0.8F);
   EXPECT_EQ(c.get(keys::SelectedBus), 1);
   EXPECT_EQ(c.w.eng.time_scale(), 1);
 }
@@ -245,7 +245,7 @@ TEST(ShopCarSelection, ChoosingAnEnvironmentMovesTheHighlight) {
     const std::string btn = "/UI/EnvBtn" + std::to_string(k);
     EXPECT_EQ(c.w.active(btn + "/High"), k == 3) << k;
     EXPECT_EQ(c.w.get<animator>(btn).enabled(), k == 3) << k;
-    EXPECT_FLOAT_EQ(c.w.obj(btn).local_scale.y, 0.8F) << k;
+    EXPECT_FLOAT_EQ(c.w.obj(btn).local_scale().y, 0.8F) << k;
   }
   // An environment the screen does not have is not stored.
   ASSERT_TRUE(c.call("EnvSelectionClicked", 4));
