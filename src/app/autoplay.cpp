@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <unordered_map>
 
 #include "app/runtime.h"
 #include "app/window/ui_layout.h"
@@ -96,8 +97,23 @@ class bot {
 
   scene& sc() { return rt_.eng().active_scene(); }
 
+  // An object by path, found once per loaded scene (the bot asks for the same few every frame);
+  // a miss, a destroyed or a renamed object is looked up again.
+  scene_object* find(const std::string& path) {
+    if (paths_loads_ != rt_.eng().scene_loads()) {
+      paths_.clear();
+      paths_loads_ = rt_.eng().scene_loads();
+    }
+    auto [it, fresh] = paths_.try_emplace(path, nullptr);
+    scene_object* o = it->second;
+    if (fresh || !o || o->destroyed() ||
+        std::string_view(path).substr(path.rfind('/') + 1) != o->name())
+      it->second = o = sc().find(path);
+    return o;
+  }
+
   scene_object* shown(const std::string& path) {
-    scene_object* o = sc().find(path);
+    scene_object* o = find(path);
     return o && o->active_in_hierarchy() ? o : nullptr;
   }
 
@@ -243,16 +259,18 @@ class bot {
     const double start = rt_.eng().time();
     target_ = nullptr;
     retreating_ = false;
+    const std::string complete = ui + "/CompleteDialog", fail = ui + "/FailDialog",
+                      splash = ui + "/FailSplash", buttons = ui + "/GameplayButtons";
     while (rt_.eng().time() - start < opt_.level_timeout) {
-      if (shown(ui + "/CompleteDialog")) {
+      if (shown(complete)) {
         release();
         return outcome::completed;
       }
-      if (shown(ui + "/FailDialog") || shown(ui + "/FailSplash")) {
+      if (shown(fail) || shown(splash)) {
         release();
         return outcome::failed;
       }
-      if (!shown(ui + "/GameplayButtons")) {
+      if (!shown(buttons)) {
         // Completing: the controls are gone until the reward dialog.
         release();
         step();
@@ -270,23 +288,63 @@ class bot {
     vec3 pos;
   };
 
+  enum class kind { goal, herb, coin, animal, player };
+  struct tagged {
+    scene_object* obj;
+    kind k;
+  };
+
+  // The objects whose tag the bot acts on, in creation order, listed again only when the scene,
+  // its object count or any tag changed.
+  const std::vector<tagged>& tagged_objects() {
+    const scene& s = sc();
+    if (tagged_loads_ == rt_.eng().scene_loads() && tagged_count_ == s.objects().size() &&
+        tagged_changes_ == s.tag_changes())
+      return tagged_;
+    tagged_loads_ = rt_.eng().scene_loads();
+    tagged_count_ = s.objects().size();
+    tagged_changes_ = s.tag_changes();
+    tagged_.clear();
+    for (auto& o : s.objects()) {
+      const std::string& t = o->tag();
+      if (t == "Complete" || t == "Water")
+        tagged_.push_back({o.get(), kind::goal});
+      else if (t == "Herb")
+        tagged_.push_back({o.get(), kind::herb});
+      else if (t == "Coin")
+        tagged_.push_back({o.get(), kind::coin});
+      else if (t == "Player")
+        tagged_.push_back({o.get(), kind::player});
+      else if (is_animal_tag(t))
+        tagged_.push_back({o.get(), kind::animal});
+    }
+    return tagged_;
+  }
+
   // What lies in view, by kind; animals only while they stand.
   void look(std::vector<seen>& goals, std::vector<seen>& herbs, std::vector<seen>& animals,
             std::vector<seen>& coins) {
-    for (auto& o : sc().objects()) {
+    for (const tagged& t : tagged_objects()) {
+      scene_object* o = t.obj;
       if (o->destroyed() || !o->active_in_hierarchy()) continue;
-      const std::string& t = o->tag();
-      if (t == "Untagged" || t.empty()) continue;
-      if (t == "Complete" || t == "Water")
-        goals.push_back({o.get(), o->position()});
-      else if (t == "Herb")
-        herbs.push_back({o.get(), o->position()});
-      else if (t == "Coin")
-        coins.push_back({o.get(), o->position()});
-      else if (is_animal_tag(t)) {
-        auto* a = o->get_component<animator>();
-        if (a && a->get_bool("Dead")) continue;
-        animals.push_back({o.get(), o->position()});
+      switch (t.k) {
+        case kind::goal:
+          goals.push_back({o, o->position()});
+          break;
+        case kind::herb:
+          herbs.push_back({o, o->position()});
+          break;
+        case kind::coin:
+          coins.push_back({o, o->position()});
+          break;
+        case kind::animal: {
+          auto* a = o->get_component<animator>();
+          if (a && a->get_bool("Dead")) continue;
+          animals.push_back({o, o->position()});
+          break;
+        }
+        case kind::player:
+          break;
       }
     }
   }
@@ -299,8 +357,8 @@ class bot {
   }
 
   scene_object* player() {
-    for (auto& o : sc().objects())
-      if (!o->destroyed() && o->active_in_hierarchy() && o->compare_tag("Player")) return o.get();
+    for (const tagged& t : tagged_objects())
+      if (t.k == kind::player && !t.obj->destroyed() && t.obj->active_in_hierarchy()) return t.obj;
     return nullptr;
   }
 
@@ -399,7 +457,7 @@ class bot {
   void release() {
     if (!pressed_) return;
     pressed_ = false;
-    if (scene_object* area = sc().find(joystick_area)) rt_.eng().pointer_up(*area);
+    if (scene_object* area = find(joystick_area)) rt_.eng().pointer_up(*area);
   }
 
   runtime& rt_;
@@ -412,6 +470,11 @@ class bot {
   bool retreating_ = false;
   bool picking_ = false;
   float last_fill_ = 1;
+  std::unordered_map<std::string, scene_object*> paths_;
+  uint64_t paths_loads_ = UINT64_MAX;
+  std::vector<tagged> tagged_;
+  uint64_t tagged_loads_ = UINT64_MAX, tagged_changes_ = 0;
+  std::size_t tagged_count_ = 0;
 };
 
 bool parse_levels(const std::string& text, int& a, int& b) {

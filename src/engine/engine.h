@@ -54,6 +54,8 @@ class engine {
   void load_scene(std::string_view name);
   void reload_scene();
   bool has_scene() const { return current_ != nullptr; }
+  // How many scenes have been loaded: a cache of one scene's objects compares it to know.
+  uint64_t scene_loads() const { return scene_loads_; }
   scene& active_scene() const { return *current_; }
   // The last error of a load at the end of a frame (the old scene stays); empty when none.
   const std::string& load_failure() const { return load_failure_; }

@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene: owns its objects for as long as it is loaded.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class scene {
   // Every object of the scene, in creation order (destroyed ones included, flagged).
   const std::vector<std::unique_ptr<scene_object>>& objects() const { return objects_; }
   const std::vector<component*>& components() const { return components_; }
+  // Counts tag changes, so that an index of objects by tag knows when to look again.
+  uint64_t tag_changes() const { return tag_changes_; }
 
  private:
   friend class engine;
@@ -49,6 +52,7 @@ class scene {
   std::string name_;
   int build_index_;
   bool live_ = false;
+  uint64_t tag_changes_ = 0;
   std::vector<std::unique_ptr<scene_object>> objects_;
   std::vector<scene_object*> roots_;
   std::vector<component*> components_;

@@ -11,6 +11,12 @@ namespace prowl {
 scene_object::scene_object(scene& owner, std::string name)
     : scene_(&owner), name_(std::move(name)) {}
 
+void scene_object::set_tag(std::string t) {
+  if (t == tag_) return;
+  tag_ = std::move(t);
+  ++scene_->tag_changes_;
+}
+
 void scene_object::set_active(bool on) {
   if (active_self_ == on || destroyed_) return;
   active_self_ = on;
