@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "engine/engine.h"
 
@@ -22,9 +23,37 @@ nlohmann::json read_json_file(const std::string& path) {
 
 namespace {
 
-const std::set<std::string, std::less<>> object_keys{"name",     "tag",      "active", "layer",
-                                                     "position", "rotation", "scale",  "components",
-                                                     "children", "prefab",   "set"};
+// The keys an object entry may have, each found in one pass over the entry.
+struct object_entry {
+  const nlohmann::json *name = nullptr, *tag = nullptr, *active = nullptr, *layer = nullptr,
+                       *position = nullptr, *rotation = nullptr, *scale = nullptr,
+                       *components = nullptr, *children = nullptr, *prefab = nullptr,
+                       *set = nullptr;
+};
+
+const nlohmann::json* object_entry::*slot_of(std::string_view k) {
+  using e = object_entry;
+  switch (k.empty() ? '\0' : k[0]) {
+    case 'n':
+      return k == "name" ? &e::name : nullptr;
+    case 't':
+      return k == "tag" ? &e::tag : nullptr;
+    case 'a':
+      return k == "active" ? &e::active : nullptr;
+    case 'l':
+      return k == "layer" ? &e::layer : nullptr;
+    case 'p':
+      return k == "position" ? &e::position : k == "prefab" ? &e::prefab : nullptr;
+    case 'r':
+      return k == "rotation" ? &e::rotation : nullptr;
+    case 's':
+      return k == "scale" ? &e::scale : k == "set" ? &e::set : nullptr;
+    case 'c':
+      return k == "components" ? &e::components : k == "children" ? &e::children : nullptr;
+    default:
+      return nullptr;
+  }
+}
 
 struct pending_fields {
   component* comp;
@@ -105,31 +134,30 @@ class loader final : public load_context {
   }
 
   // Name, tag, activation and transform of an object (also the overrides of a prefab instance).
-  void apply_object_keys(const nlohmann::json& j, scene_object& o, const std::string& file) {
-    if (j.contains("name")) {
-      if (!j["name"].is_string()) fail(file, &o, "\"name\" is not a string");
-      o.set_name(j["name"].get<std::string>());
+  void apply_object_keys(const object_entry& j, scene_object& o, const std::string& file) {
+    if (j.name) {
+      if (!j.name->is_string()) fail(file, &o, "\"name\" is not a string");
+      o.set_name(j.name->get<std::string>());
     }
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string()) fail(file, &o, "\"tag\" is not a string");
-      o.set_tag(j["tag"].get<std::string>());
+    if (j.tag) {
+      if (!j.tag->is_string()) fail(file, &o, "\"tag\" is not a string");
+      o.set_tag(j.tag->get<std::string>());
     }
-    if (j.contains("layer")) {
-      if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 ||
-          j["layer"].get<int64_t>() > 31)
+    if (j.layer) {
+      if (!j.layer->is_number_integer() || j.layer->get<int64_t>() < 0 ||
+          j.layer->get<int64_t>() > 31)
         fail(file, &o, "\"layer\" is not a layer number 0 to 31");
-      o.set_layer(j["layer"].get<int>());
+      o.set_layer(j.layer->get<int>());
     }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) fail(file, &o, "\"active\" is not a bool");
-      o.set_active(j["active"].get<bool>());
+    if (j.active) {
+      if (!j.active->is_boolean()) fail(file, &o, "\"active\" is not a bool");
+      o.set_active(j.active->get<bool>());
     }
-    if (j.contains("position"))
-      o.set_local_position(read_vec3(j["position"], file, &o, "position"));
-    if (j.contains("rotation"))
-      o.set_local_rotation(quat::from_euler(read_vec3(j["rotation"], file, &o, "rotation")));
-    if (j.contains("scale")) {
-      const auto& s = j["scale"];
+    if (j.position) o.set_local_position(read_vec3(*j.position, file, &o, "position"));
+    if (j.rotation)
+      o.set_local_rotation(quat::from_euler(read_vec3(*j.rotation, file, &o, "rotation")));
+    if (j.scale) {
+      const auto& s = *j.scale;
       if (s.is_number())
         o.set_local_scale({s.get<float>(), s.get<float>(), s.get<float>()});
       else
@@ -141,15 +169,15 @@ class loader final : public load_context {
                       const std::string& file) {
     if (!list.is_array()) fail(file, &o, "\"components\" is not an array");
     for (const auto& c : list) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-        fail(file, &o, "a component needs a \"type\" name");
-      const std::string type = c["type"].get<std::string>();
+      auto t = c.is_object() ? c.find("type") : c.end();
+      if (t == c.end() || !t->is_string()) fail(file, &o, "a component needs a \"type\" name");
+      const std::string& type = t->get_ref<const std::string&>();
       const type_info* info = eng_.types().find(type);
       if (!info) fail(file, &o, "unknown component type '" + type + "'");
       auto comp = info->create();
-      if (c.contains("enabled")) {
-        if (!c["enabled"].is_boolean()) fail(file, &o, type + " field 'enabled' is not a bool");
-        comp->set_enabled(c["enabled"].get<bool>());
+      if (auto en = c.find("enabled"); en != c.end()) {
+        if (!en->is_boolean()) fail(file, &o, type + " field 'enabled' is not a bool");
+        comp->set_enabled(en->get<bool>());
       }
       component& ref = o.add_component(std::move(comp));
       pending_.push_back({&ref, info, &c, base, file});
@@ -162,31 +190,35 @@ class loader final : public load_context {
       fail(file, parent,
            "objects nested deeper than " + std::to_string(max_object_depth) + " levels");
     if (!j.is_object()) fail(file, parent, "an object entry is not a JSON object");
-    for (auto& [k, v] : j.items())
-      if (!object_keys.count(k)) fail(file, parent, "unknown key '" + k + "' in an object");
+    object_entry e;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      auto slot = slot_of(it.key());
+      if (!slot) fail(file, parent, "unknown key '" + it.key() + "' in an object");
+      e.*slot = &it.value();
+    }
 
-    if (j.contains("prefab")) return instance(j, parent, base, file, depth);
-    if (!j.contains("name") || !j["name"].is_string())
-      fail(file, parent, "an object needs a \"name\" string");
-    if (j.contains("set")) fail(file, parent, "\"set\" belongs to prefab instances");
-    scene_object& o = scene_.create_object(j["name"].get<std::string>(), parent);
-    apply_object_keys(j, o, file);
-    if (j.contains("components")) add_components(j["components"], o, base, file);
-    add_children(j, o, base, file, depth);
+    if (e.prefab) return instance(e, parent, base, file, depth);
+    if (!e.name || !e.name->is_string()) fail(file, parent, "an object needs a \"name\" string");
+    if (e.set) fail(file, parent, "\"set\" belongs to prefab instances");
+    scene_object& o = scene_.create_object(e.name->get<std::string>(), parent);
+    e.name = nullptr;  // given already
+    apply_object_keys(e, o, file);
+    if (e.components) add_components(*e.components, o, base, file);
+    add_children(e, o, base, file, depth);
     return o;
   }
 
-  void add_children(const nlohmann::json& j, scene_object& o, scene_object* base,
+  void add_children(const object_entry& j, scene_object& o, scene_object* base,
                     const std::string& file, int depth) {
-    if (!j.contains("children")) return;
-    if (!j["children"].is_array()) fail(file, &o, "\"children\" is not an array");
-    for (const auto& ch : j["children"]) create(ch, &o, base, file, depth + 1);
+    if (!j.children) return;
+    if (!j.children->is_array()) fail(file, &o, "\"children\" is not an array");
+    for (const auto& ch : *j.children) create(ch, &o, base, file, depth + 1);
   }
 
-  scene_object& instance(const nlohmann::json& j, scene_object* parent, scene_object* base,
+  scene_object& instance(const object_entry& j, scene_object* parent, scene_object* base,
                          const std::string& file, int depth) {
-    if (!j["prefab"].is_string()) fail(file, parent, "\"prefab\" is not a name");
-    const std::string name = j["prefab"].get<std::string>();
+    if (!j.prefab->is_string()) fail(file, parent, "\"prefab\" is not a name");
+    const std::string& name = j.prefab->get_ref<const std::string&>();
     if (open_prefabs_.count(name)) fail(file, parent, "prefab '" + name + "' contains itself");
     std::string pfile;
     const nlohmann::json* doc = nullptr;
@@ -195,17 +227,17 @@ class loader final : public load_context {
     } catch (const load_error& e) {
       fail(file, parent, e.what());
     }
-    if (!doc->is_object() || !doc->contains("root"))
-      fail(pfile, nullptr, "a prefab needs a \"root\" object");
+    auto root_entry = doc->is_object() ? doc->find("root") : doc->end();
+    if (root_entry == doc->end()) fail(pfile, nullptr, "a prefab needs a \"root\" object");
     open_prefabs_.insert(name);
     // The prefab's own relative paths start at its root; find that root once it exists.
-    scene_object& root = create_prefab_root((*doc)["root"], parent, pfile, depth);
+    scene_object& root = create_prefab_root(*root_entry, parent, pfile, depth);
     open_prefabs_.erase(name);
     apply_object_keys(j, root, file);
-    if (j.contains("components")) add_components(j["components"], root, base, file);
+    if (j.components) add_components(*j.components, root, base, file);
     add_children(j, root, base, file, depth);
-    if (j.contains("set")) {
-      const auto& set = j["set"];
+    if (j.set) {
+      const auto& set = *j.set;
       if (!set.is_object()) fail(file, &root, "\"set\" is not an object");
       for (auto& [rel, over] : set.items()) {
         scene_object* target = &root;

@@ -13,6 +13,10 @@ ui_rect rect_transform::screen_rect() const {
       parent_rect = pr->screen_rect();
       break;
     }
+  return rect_in(parent_rect);
+}
+
+ui_rect rect_transform::rect_in(const ui_rect& parent_rect) const {
   float ax = parent_rect.x + parent_rect.w * anchor.x + anchored_position.x;
   float ay = parent_rect.y + parent_rect.h * anchor.y + anchored_position.y;
   return {ax - size.x * pivot.x, ay - size.y * pivot.y, size.x, size.y};

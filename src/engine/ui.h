@@ -29,6 +29,9 @@ class rect_transform : public component {
 
   // This rectangle on the canvas.
   ui_rect screen_rect() const;
+  // This rectangle inside its parent's: a pass over a whole tree hands each parent's rectangle
+  // down instead of folding the chain again for every element.
+  ui_rect rect_in(const ui_rect& parent) const;
   // The pivot point on the canvas (the "world position" of a user-interface object).
   vec2 world_position() const;
   void set_world_position(vec2 p);

@@ -167,7 +167,7 @@ TEST_F(HotPaths, CallsDueTogetherRunEarliestFirstThenInTheOrderMade) {
   // One cancelled among them.
   at("/P7").get_component<probe>()->cancel_invoke("Ping");
   std::erase_if(made, [](auto& m) { return m.second == 7; });
-  std::stable_sort(made.begin(), made.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::stable_sort(made.begin(), made.end(), [](auto& x, auto& y) { return x.first < y.first; });
   std::vector<std::string> want;
   for (auto& [d, id] : made) want.push_back(std::to_string(id) + ":ping");
   w.frames(1);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/window/frustum.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/orbit_camera.h"
@@ -417,6 +418,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   mat4 vp = mat4::perspective(view.fov, static_cast<float>(width_) / static_cast<float>(height_),
                               0.1F, std::max(draw_distance, 1.0F)) *
             mat4::look_at(view.eye, view.target, {0, 1, 0});
+  const view_frustum frustum(vp.m.data());
 
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -470,8 +472,12 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
       ++stats.culled;
       continue;
     }
-    quat r = o.rotation();
     vec3 s = scale_each(o.lossy_scale(), v->size);
+    if (!frustum.may_see(pos, 0.5F * s.length())) {
+      ++stats.culled;
+      continue;
+    }
+    quat r = o.rotation();
     vec3 color = v->material.empty() ? v->color : named_color(v->material, v->color);
     draw(shape(v->shape), mat4::trs(pos, r, s), color, !v->texture.empty(), v->texture_offset, r,
          s);

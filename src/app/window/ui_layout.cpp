@@ -30,10 +30,17 @@ ui_rect canvas_view::to_window(const ui_rect& r) const {
 
 namespace {
 
-void collect(scene_object* o, std::vector<ui_node>& out) {
+// `outer`: the rectangle of the nearest ancestor that has one (the canvas at the top), handed
+// down so each element costs one step, not its depth.
+void collect(scene_object* o, const ui_rect& outer, std::vector<ui_node>& out) {
   if (o->destroyed() || !o->active_self()) return;
-  if (auto* rt = o->get_component<rect_transform>()) out.push_back({o, rt->screen_rect()});
-  for (scene_object* c : o->children()) collect(c, out);
+  const ui_rect* mine = &outer;
+  if (auto* rt = o->get_component<rect_transform>()) {
+    out.push_back({o, rt->rect_in(outer)});
+    mine = &out.back().rect;
+  }
+  const ui_rect pass = *mine;  // out may grow and move while the children are collected
+  for (scene_object* c : o->children()) collect(c, pass, out);
 }
 
 bool plain_display(const component& c) {
@@ -46,7 +53,8 @@ bool plain_display(const component& c) {
 
 std::vector<ui_node> ui_draw_order(const scene& s) {
   std::vector<ui_node> out;
-  for (scene_object* r : s.roots()) collect(r, out);
+  const ui_rect canvas{0, 0, canvas_reference_size.x, canvas_reference_size.y};
+  for (scene_object* r : s.roots()) collect(r, canvas, out);
   return out;
 }
 
