@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "profile/keys.h"
+#include "profile/profile.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {
@@ -28,6 +30,16 @@ const char* fixture = R"({
         {"type": "Image", "sprite": "button", "color": [0.25, 0.45, 0.3]},
         {"type": "Text", "text": "Play", "font_size": 32},
         {"type": "Button"}]},
+      {"name": "HealthStats", "components": [
+        {"type": "RectTransform", "anchored_position": [0, -300], "size": [600, 60]},
+        {"type": "Text", "text": "100", "font_size": 36}]},
+      {"name": "LevelPanel", "components": [{"type": "RectTransform", "size": [1000, 400]}], "children": [
+        {"name": "Level2", "components": [
+          {"type": "RectTransform", "anchored_position": [-200, 0], "size": [160, 120]},
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "2"}, {"type": "Button"}]},
+        {"name": "Level3", "components": [
+          {"type": "RectTransform", "anchored_position": [200, 0], "size": [160, 120]},
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "3"}, {"type": "Button"}]}]},
       {"name": "Dialog", "active": false, "components": [
         {"type": "RectTransform", "size": [1920, 1080]},
         {"type": "Image", "sprite": "panel", "color": [0.05, 0.08, 0.06]}], "children": [
@@ -57,10 +69,12 @@ class UiPaint : public ::testing::Test {
     paint_scene(w.eng, fonts, pointer, motion, list);
     return list;
   }
+  // The last (topmost) command of a kind and name.
   const paint_cmd* find(paint_cmd::kind k, const std::string& name) const {
+    const paint_cmd* last = nullptr;
     for (const paint_cmd& c : list)
-      if (c.what == k && c.name == name) return &c;
-    return nullptr;
+      if (c.what == k && c.name == name) last = &c;
+    return last;
   }
   // The text a label shows (its last text command inside the label's box).
   std::string shown(const char* path) {
@@ -78,7 +92,7 @@ class UiPaint : public ::testing::Test {
     const paint_cmd* last = nullptr;
     for (const paint_cmd& c : list)
       if (c.what == paint_cmd::kind::box && std::abs(c.rect.center().x - r.center().x) < 1 &&
-          c.rect.w > r.w * 0.8F)
+          c.rect.w > std::min(r.w, r.h) * 0.8F)
         last = &c;
     return last;
   }
@@ -212,6 +226,29 @@ TEST_F(UiPaint, NumbersStandBesideTheirIcons) {
   EXPECT_EQ(number->font, fonts.display.get()) << "numbers are set in the display face";
   const paint_cmd* play = find(paint_cmd::kind::icon, "play");
   ASSERT_NE(play, nullptr) << "the play button shows its icon";
+}
+
+TEST_F(UiPaint, StatsHaveCaptionsAndTheCurrentLevelWearsTheRing) {
+  profile(w.store).set(keys::CurrentLevel, 2);
+  frame();
+  const paint_cmd* caption = find(paint_cmd::kind::text, "Health");
+  const paint_cmd* heart = find(paint_cmd::kind::icon, "health");
+  ASSERT_TRUE(caption && heart);
+  EXPECT_LT(caption->rect.x + caption->rect.w, heart->rect.x) << "the caption comes first";
+  EXPECT_FLOAT_EQ(caption->fill.r, palette::text_muted.r);
+
+  // Medallions: round; the current level's in the primary colour with the gold ring.
+  const paint_cmd* two = face("/Canvas/LevelPanel/Level2");
+  const paint_cmd* three = face("/Canvas/LevelPanel/Level3");
+  ASSERT_TRUE(two && three);
+  EXPECT_FLOAT_EQ(two->radius, two->rect.w * 0.5F);
+  EXPECT_FLOAT_EQ(two->rect.w, two->rect.h);
+  EXPECT_FLOAT_EQ(two->fill.g, palette::primary.g);
+  EXPECT_FLOAT_EQ(two->edge.g, palette::gold.g);
+  EXPECT_FLOAT_EQ(three->fill.g, palette::secondary.g);
+  profile(w.store).set(keys::CurrentLevel, 3);
+  frame();
+  EXPECT_FLOAT_EQ(face("/Canvas/LevelPanel/Level3")->fill.g, palette::primary.g);
 }
 
 TEST_F(UiPaint, DialogDimsAndComesInOverFramesAndTimeScaleZeroHoldsIt) {

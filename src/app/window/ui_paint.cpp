@@ -10,6 +10,8 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "gameplay/gameplay_handler.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
 #include "world/player_handler.h"
 
 namespace prowl {
@@ -187,6 +189,31 @@ constexpr button_icon button_icons[] = {
     {"Left", "left", true},
     {"Right", "right", true},
 };
+
+// The stats screen's numbers with the word that says what they count.
+const char* stat_caption(std::string_view name) {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"LevelStats", "Level"},   {"ExperienceStats", "Experience"}, {"Hunted", "Hunted"},
+      {"HealthStats", "Health"}, {"AttackStats", "Attack"},         {"DefenceStats", "Defence"},
+  };
+  for (const auto& [n, caption] : captions)
+    if (name == n) return caption;
+  return nullptr;
+}
+
+// "Level7" under the level panel: its number, else 0.
+int level_number(const scene_object& o) {
+  const std::string& n = o.name();
+  if (!n.starts_with("Level") || n.size() < 6 || n.size() > 7 || !o.parent() ||
+      o.parent()->name() != "LevelPanel")
+    return 0;
+  int v = 0;
+  for (std::size_t i = 5; i < n.size(); ++i) {
+    if (n[i] < '0' || n[i] > '9') return 0;
+    v = v * 10 + (n[i] - '0');
+  }
+  return v;
+}
 
 const button_icon* icon_of_button(std::string_view name) {
   for (const auto& b : button_icons)
@@ -456,6 +483,23 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       p.out.back().sweep = 1 - img->fill();
     }
     label_drawn = true;  // the icon says it
+  } else if (int level = button_on ? level_number(o) : 0; level > 0) {
+    // Levels are round medallions; the one the player is on wears the gold ring and the paw.
+    bool current = level == profile(p.eng.store()).get(keys::CurrentLevel);
+    button_state st = disabled  ? button_state::disabled
+                      : pressed ? button_state::pressed
+                      : hovered ? button_state::hover
+                                : button_state::normal;
+    button_look look = look_of(current ? button_role::primary : button_role::secondary, st);
+    float side = std::min(r.w, r.h);
+    ui_rect round{r.center().x - side * 0.5F, r.center().y - side * 0.5F, side, side};
+    if (st == button_state::pressed) round = scaled(round, 0.94F);
+    p.box(round, look.fill, side, current ? palette::gold : look.edge,
+          current ? border_width * 1.5F : border_width, shadow_blur, 0.18F);
+    if (current)
+      p.icon({round.x + side * 0.62F, round.y + side * 0.62F, side * 0.45F, side * 0.45F}, "paw");
+    if (label_on) p.text(round, label_text, label->font_size, look.text);
+    label_drawn = true;
   } else if (button_on && (sprite == "button" || sprite.empty())) {
     button_state st = disabled  ? button_state::disabled
                       : pressed ? button_state::pressed
@@ -486,9 +530,15 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       if (f.w > 1) p.box(f, tint(img->color), f.h * 0.5F, {0, 0, 0, 0}, 0, 0, 0.3F);
     }
   } else if (sprite == "lock") {
-    // Over a round skill button the shade is round too.
-    bool round = o.parent() && !skill_icon(o.parent()->name()).empty();
-    p.box(r, {0.03F, 0.05F, 0.08F, 0.62F}, round ? r.w : radius::button);
+    // Over a round skill button or level medallion the shade is round too.
+    bool round =
+        o.parent() && (!skill_icon(o.parent()->name()).empty() || level_number(*o.parent()) > 0);
+    ui_rect shade = r;
+    if (round) {
+      float side = std::min(r.w, r.h);
+      shade = {r.center().x - side * 0.5F, r.center().y - side * 0.5F, side, side};
+    }
+    p.box(shade, {0.03F, 0.05F, 0.08F, 0.62F}, round ? shade.w : radius::button);
     float side = std::min(r.w, r.h) * 0.55F;
     p.icon({r.center().x - side * 0.5F, r.center().y - side * 0.5F, side, side}, "lock");
   } else if (sprite.starts_with("flag") || sprite == "question") {
@@ -552,6 +602,11 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     float pop = t < 0.7F ? ease_out(t / 0.7F) * 1.12F : 1.12F - 0.12F * ((t - 0.7F) / 0.3F);
     float side = 130 * pop;
     p.icon({r.center().x - side * 0.5F, r.y + r.h + 62 - side * 0.5F, side, side}, "chest_open");
+  }
+  if (const char* caption = label_on && !label_drawn ? stat_caption(o.name()) : nullptr) {
+    // A caption on the left, its icon and number on the right of the row.
+    p.text({r.x, r.y, r.w * 0.45F, r.h}, caption, type_scale::body, palette::text_muted);
+    r = {r.x + r.w * 0.45F, r.y, r.w * 0.55F, r.h};
   }
   if (label_on && !label_drawn) {
     ui_color c = tint(label->color, disabled ? 0.6F : 1.0F);
