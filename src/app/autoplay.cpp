@@ -339,7 +339,8 @@ class bot {
           break;
         case kind::animal: {
           auto* a = o->get_component<animator>();
-          if (a && a->get_bool("Dead")) continue;
+          static const animator::flag_id dead = animator::flag("Dead");
+          if (a && a->get_bool(dead)) continue;
           animals.push_back({o, o->position()});
           break;
         }

@@ -1,21 +1,61 @@
 #include "engine/animator.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/engine.h"
 
 namespace prowl {
 
-void animator::set_bool(const std::string& name, bool v) {
-  auto it = flags_.find(name);
-  if (it != flags_.end() && it->second == v) return;
-  flags_[name] = v;
-  if (!v)
-    for (auto& c : clips)
-      if (c.flag == name) c.time = 0;  // the clip starts over the next time its flag goes on
+namespace {
+
+struct name_hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// Flag names to numbers for the whole process: a fixed vocabulary, so it only grows.
+struct flag_table {
+  std::mutex lock;
+  std::unordered_map<std::string, animator::flag_id, name_hash, std::equal_to<>> ids;
+  std::vector<std::string> names;
+};
+
+flag_table& flag_names() {
+  static flag_table t;
+  return t;
 }
 
-bool animator::get_bool(const std::string& name) const {
-  auto it = flags_.find(name);
-  return it != flags_.end() && it->second;
+}  // namespace
+
+animator::flag_id animator::flag(std::string_view name) {
+  flag_table& t = flag_names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto it = t.ids.find(name);
+  if (it != t.ids.end()) return it->second;
+  const auto id = static_cast<flag_id>(t.names.size());
+  t.names.emplace_back(name);
+  t.ids.emplace(std::string(name), id);
+  return id;
+}
+
+std::map<std::string, bool, std::less<>> animator::flags() const {
+  std::map<std::string, bool, std::less<>> out;
+  flag_table& t = flag_names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (std::size_t i = 0; i < flags_.size(); ++i)
+    if (flags_[i] != unset) out[t.names[i]] = flags_[i] == on;
+  return out;
+}
+
+void animator::set_bool(flag_id f, bool v) {
+  if (f >= flags_.size()) flags_.resize(f + 1, unset);
+  const uint8_t now = v ? on : off;
+  if (flags_[f] == now) return;
+  flags_[f] = now;
+  if (!v)
+    for (auto& c : clips)
+      if (clip_flag(c) == f) c.time = 0;  // the clip starts over the next time its flag goes on
 }
 
 float animator::get_float(const std::string& name) const {
@@ -27,7 +67,7 @@ void animator::update() {
   float dt = eng().delta_time();
   if (dt <= 0) return;
   for (std::size_t ci = 0; ci < clips.size(); ++ci) {
-    if (!get_bool(clips[ci].flag) || clips[ci].length <= 0) continue;
+    if (!get_bool(clip_flag(clips[ci])) || clips[ci].length <= 0) continue;
     float from = clips[ci].time;
     float to = from + dt;
     // Events at moments passed this frame, including across the loop point.

@@ -3,8 +3,6 @@
 // takes effect from the next raise. A raise is a plain loop over function pointers.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace prowl {
@@ -59,7 +57,8 @@ class event {
   void clear() {
     list_.clear();
     pending_.clear();
-    last_.clear();
+    slots_.clear();
+    used_ = 0;
     live_ = 0;
   }
 
@@ -76,16 +75,12 @@ class event {
     fn_type fn;
     bool add;
   };
-  struct key {
+  // Where each callback's last entry is: an open-addressed table (fn null: a free slot), so that
+  // finding what to remove costs the same with ten subscribers or a hundred thousand.
+  struct slot {
     void* ctx;
     fn_type fn;
-    bool operator==(const key&) const = default;
-  };
-  struct key_hash {
-    std::size_t operator()(const key& k) const {
-      return std::hash<void*>()(k.ctx) * 31U ^
-             std::hash<const void*>()(reinterpret_cast<const void*>(k.fn));
-    }
+    uint32_t last;
   };
 
   template <auto Method, class T>
@@ -93,43 +88,101 @@ class event {
     (static_cast<T*>(ctx)->*Method)(args...);
   }
 
+  static std::size_t hash(void* ctx, fn_type fn) {
+    auto h = reinterpret_cast<std::uintptr_t>(ctx) * 0x9E3779B97F4A7C15ULL ^
+             reinterpret_cast<std::uintptr_t>(fn) * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<std::size_t>(h ^ (h >> 31U));
+  }
+
+  slot* find(void* ctx, fn_type fn) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(ctx, fn) & mask;; i = (i + 1) & mask) {
+      slot& s = slots_[i];
+      if (!s.fn) return nullptr;
+      if (s.ctx == ctx && s.fn == fn) return &s;
+    }
+  }
+
+  slot& find_or_insert(void* ctx, fn_type fn) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(ctx, fn) & mask;; i = (i + 1) & mask) {
+      slot& s = slots_[i];
+      if (s.fn && (s.ctx != ctx || s.fn != fn)) continue;
+      if (!s.fn) {
+        s = {ctx, fn, none};
+        ++used_;
+      }
+      return s;
+    }
+  }
+
+  void grow() {
+    std::vector<slot> old(slots_.empty() ? 16 : slots_.size() * 2, slot{nullptr, nullptr, none});
+    old.swap(slots_);
+    used_ = 0;
+    for (const slot& s : old)
+      if (s.fn) find_or_insert(s.ctx, s.fn).last = s.last;
+  }
+
+  // Backward-shift deletion keeps every probe chain unbroken without markers.
+  void erase_slot(slot& gone) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = static_cast<std::size_t>(&gone - slots_.data());
+    for (std::size_t j = (hole + 1) & mask; slots_[j].fn; j = (j + 1) & mask) {
+      const std::size_t home = hash(slots_[j].ctx, slots_[j].fn) & mask;
+      // Move j into the hole unless its home lies cyclically in (hole, j].
+      const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+      if (stays) continue;
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+    slots_[hole] = {nullptr, nullptr, none};
+    --used_;
+  }
+
   void append(void* ctx, fn_type fn) {
-    auto [it, fresh] = last_.try_emplace(key{ctx, fn}, none);
-    list_.push_back({ctx, fn, it->second});
-    it->second = static_cast<uint32_t>(list_.size() - 1);
+    slot& s = find_or_insert(ctx, fn);
+    list_.push_back({ctx, fn, s.last});
+    s.last = static_cast<uint32_t>(list_.size() - 1);
     ++live_;
   }
 
-  // Finding the entry by its key keeps removing many subscribers (a scene unload) linear.
   void erase_last(void* ctx, fn_type fn) {
-    auto it = last_.find(key{ctx, fn});
-    if (it == last_.end()) return;
-    entry& e = list_[it->second];
+    slot* s = find(ctx, fn);
+    if (!s) return;
+    entry& e = list_[s->last];
     if (e.earlier == none)
-      last_.erase(it);
+      erase_slot(*s);
     else
-      it->second = e.earlier;
+      s->last = e.earlier;
     e.fn = nullptr;
     --live_;
     if (list_.size() - live_ > live_ && list_.size() >= 16) compact();
   }
 
+  // Closes the holes and renumbers what points into the list; nothing is rehashed.
   void compact() {
+    std::vector<uint32_t> moved_to(list_.size(), none);
     std::size_t out = 0;
-    last_.clear();
     for (std::size_t i = 0; i < list_.size(); ++i) {
       if (!list_[i].fn) continue;
-      auto [it, fresh] = last_.try_emplace(key{list_[i].ctx, list_[i].fn}, none);
-      list_[out] = {list_[i].ctx, list_[i].fn, it->second};
-      it->second = static_cast<uint32_t>(out++);
+      moved_to[i] = static_cast<uint32_t>(out);
+      entry e = list_[i];
+      if (e.earlier != none) e.earlier = moved_to[e.earlier];
+      list_[out++] = e;
     }
     list_.resize(out);
+    for (slot& s : slots_)
+      if (s.fn) s.last = moved_to[s.last];
   }
 
   std::vector<entry> list_;
   std::vector<change> pending_;
-  std::unordered_map<key, uint32_t, key_hash> last_;  // the last entry of each callback
-  std::size_t live_ = 0;
+  std::vector<slot> slots_;
+  std::size_t used_ = 0;  // slots in use
+  std::size_t live_ = 0;  // entries not removed
   bool raising_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "world/enemy_script.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/audio_source.h"
 #include "engine/camera.h"
@@ -21,6 +22,13 @@ namespace prowl {
 namespace {
 
 constexpr float far_distance = 15;
+// Flag numbers found once: the step runs for every animal every frame.
+const animator::flag_id flag_moving = animator::flag("Moving");
+const animator::flag_id flag_fighting = animator::flag("Fighting");
+const animator::flag_id flag_dead = animator::flag("Dead");
+const animator::flag_id flag_attack = animator::flag("Attack");
+
+bool same_place(vec3 a, vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 constexpr float bear_chase_distance = 6;
 constexpr float contact_distance = 2;
 constexpr float point_reached = 3;
@@ -79,9 +87,10 @@ void EnemyScript::on_enable() {
   anim_ = object().get_component<animator>();
   agent_ = object().get_component<nav_agent>();
   box_ = object().get_component<collider>();
-  set_flag("Moving", false);
-  set_flag("Dead", false);
-  set_flag("Fighting", false);
+  parked_ = false;
+  set_flag(flag_moving, false);
+  set_flag(flag_dead, false);
+  set_flag(flag_fighting, false);
   if (HealthBar) HealthBar->set_fill(1);
   if (box_) box_->set_enabled(true);
   HidePoints();
@@ -119,7 +128,7 @@ void EnemyScript::go_to(vec3 where) {
   if (agent_) agent_->set_destination(where);
 }
 
-void EnemyScript::set_flag(const char* name, bool on) {
+void EnemyScript::set_flag(animator::flag_id name, bool on) {
   if (anim_) anim_->set_bool(name, on);
 }
 
@@ -136,12 +145,17 @@ void EnemyScript::UpdateMovement() {
   const float d = distance(here, player);
 
   if (d >= far_distance) {
-    set_flag("Moving", false);
-    set_flag("Fighting", false);
+    // Parked where it stood last frame: flags off and its agent held there already.
+    if (parked_ && same_place(here, parked_at_)) return;
+    set_flag(flag_moving, false);
+    set_flag(flag_fighting, false);
     go_to(here);
     islook = false;
+    parked_ = true;
+    parked_at_ = here;
     return;
   }
+  parked_ = false;
 
   const bool bear = AnimalTyp == AnimalType::Bear;
   // A group without patrol points leaves the animal nowhere to walk: it holds its place.
@@ -151,17 +165,17 @@ void EnemyScript::UpdateMovement() {
     if (bear) {
       if (d < bear_chase_distance) {
         go_to(player);
-        set_flag("Moving", true);
-        set_flag("Fighting", false);
+        set_flag(flag_moving, true);
+        set_flag(flag_fighting, false);
         DisPoint = d;
         face(here, player);
       } else {
         go_to(here + vec3{0, 1, 0});
-        set_flag("Moving", false);
+        set_flag(flag_moving, false);
       }
     } else if (point) {
       go_to(point_at);
-      set_flag("Moving", true);
+      set_flag(flag_moving, true);
       DisPoint = distance(here, point_at);
       face(here, point_at);
     }
@@ -174,16 +188,16 @@ void EnemyScript::UpdateMovement() {
 
   if (d < contact_distance) {
     if (AnimalTyp != AnimalType::Rabbit) {
-      set_flag("Moving", false);
-      set_flag("Fighting", true);
+      set_flag(flag_moving, false);
+      set_flag(flag_fighting, true);
       islook = true;
       go_to(here);
       if (bear) Handler->AttackingAnimal = "Bear";
       if (AnimalTyp == AnimalType::Deer) Handler->AttackingAnimal = "Deer";
     }
   } else if (!bear) {
-    set_flag("Fighting", false);
-    set_flag("Moving", true);
+    set_flag(flag_fighting, false);
+    set_flag(flag_moving, true);
     islook = false;
     if (point) {
       go_to(point_at);
@@ -218,9 +232,9 @@ void EnemyScript::damagecall() {
 }
 
 void EnemyScript::die() {
-  set_flag("Fighting", false);
-  set_flag("Dead", true);
-  set_flag("Moving", false);
+  set_flag(flag_fighting, false);
+  set_flag(flag_dead, true);
+  set_flag(flag_moving, false);
   go_to(object().position());
   if (box_) box_->set_enabled(false);
 
@@ -301,7 +315,7 @@ void EnemyScript::Damage() {
   if (Handler && Handler->isGameStart && health > 0) {
     Handler->DamageCall(AttackPower);
   } else {
-    set_flag("Attack", false);
+    set_flag(flag_attack, false);
   }
 }
 

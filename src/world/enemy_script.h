@@ -67,7 +67,7 @@ class EnemyScript : public component {
   static kind_rules rules(AnimalType t);
   scene_object* patrol_point() const;
   void go_to(vec3 where);
-  void set_flag(const char* name, bool on);
+  void set_flag(animator::flag_id name, bool on);
   void face(vec3 from, vec3 where);
   void die();
   void subscribe();
@@ -77,7 +77,10 @@ class EnemyScript : public component {
   animator* anim_ = nullptr;
   nav_agent* agent_ = nullptr;
   collider* box_ = nullptr;
-  per_instance<bool> subscribed_;  // a copy has not subscribed yet
+  per_instance<bool> subscribed_;
+  // Far off and already parked at this spot: the step has nothing to change.
+  bool parked_ = false;
+  vec3 parked_at_;  // a copy has not subscribed yet
 };
 
 }  // namespace prowl

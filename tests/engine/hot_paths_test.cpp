@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 
+#include "engine/animator.h"
 #include "engine/event.h"
 #include "engine/physics.h"
 #include "engine/scene_builder.h"
@@ -197,6 +198,23 @@ TEST_F(HotPaths, CrowdedCellReportsEveryPairWithATriggerAndNoneWithout) {
   for (int i = 0; i < 12; ++i) at("/C" + std::to_string(i)).set_active(false);
   w.frames(1);
   EXPECT_EQ(w.eng.contacts().contact_count(), 0U);
+}
+
+TEST(AnimatorFlags, ANameIsOneNumberEverywhereAndReadsBackEitherWay) {
+  const animator::flag_id running = animator::flag("Running"), hiding = animator::flag("Hiding");
+  EXPECT_EQ(animator::flag("Running"), running);
+  EXPECT_NE(running, hiding);
+  animator a, b;
+  a.set_bool("Running", true);
+  b.set_bool(running, true);
+  a.set_bool(hiding, false);
+  EXPECT_TRUE(a.get_bool(running));
+  EXPECT_TRUE(b.get_bool("Running"));
+  EXPECT_FALSE(a.get_bool("Hiding"));
+  EXPECT_FALSE(b.get_bool(hiding)) << "never set reads off";
+  EXPECT_EQ(a.flags(),
+            (std::map<std::string, bool, std::less<>>{{"Hiding", false}, {"Running", true}}));
+  EXPECT_EQ(b.flags().size(), 1U);
 }
 
 }  // namespace
