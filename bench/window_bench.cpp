@@ -45,8 +45,9 @@ offscreen& context() {
   return o;
 }
 
-// Animals of four shapes each (body, head, two legs as one box) scattered around the player.
-void BM_FrameManyVisuals(benchmark::State& state) {
+// Animals of four shapes each (body, head, two legs as one box) scattered around the player, or
+// all behind the camera (within the draw distance, so only the view frustum leaves them out).
+void herd_frames(benchmark::State& state, bool behind) {
   offscreen& gl = context();
   if (!gl.win) {
     state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
@@ -70,6 +71,10 @@ void BM_FrameManyVisuals(benchmark::State& state) {
   auto animals = static_cast<int>(state.range(0));
   for (int i = 0; i < animals; ++i) {
     float x = static_cast<float>((i * 37) % 101 - 50), z = static_cast<float>((i * 53) % 97 - 20);
+    if (behind) {
+      x = static_cast<float>((i * 37) % 41 - 20);
+      z = static_cast<float>(-14 - (i * 53) % 30);
+    }
     auto& a = b.object("Animal" + std::to_string(i)).position({x, 0.5F, z});
     a.add("Visual", {{"size", {0.8, 0.8, 1.6}}, {"color", {0.6, 0.4, 0.2}}});
     a.child("Head")
@@ -88,7 +93,11 @@ void BM_FrameManyVisuals(benchmark::State& state) {
   }
   state.counters["visuals"] = animals * 4 + 2;
 }
+void BM_FrameManyVisuals(benchmark::State& state) { herd_frames(state, false); }
 BENCHMARK(BM_FrameManyVisuals)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameVisualsBehindCamera(benchmark::State& state) { herd_frames(state, true); }
+BENCHMARK(BM_FrameVisualsBehindCamera)->Arg(250)->Unit(benchmark::kMillisecond);
 
 // The gameplay scene of the shipped content, in play at level 4 with its animals.
 void BM_FrameGameplayLevel4(benchmark::State& state) {
