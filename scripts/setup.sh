@@ -9,11 +9,17 @@ packages=(
 )
 # Extra packages other parts of the build ask for are listed one a line in scripts/packages.txt.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [[ -f "$here/packages.txt" ]]; then
+# `setup.sh web` adds those of the browser build, in scripts/packages-web.txt.
+lists=("$here/packages.txt")
+[[ "${1:-}" == web ]] && lists+=("$here/packages-web.txt")
+for list in "${lists[@]}"; do
+  [[ -f "$list" ]] || continue
   while read -r p; do
     [[ -z "$p" || "$p" == \#* ]] || packages+=("$p")
-  done <"$here/packages.txt"
-fi
+  done <"$list"
+done
+# node and npm may come from elsewhere than Debian; Debian's are taken only when none is there.
+if [[ "${1:-}" == web ]] && ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

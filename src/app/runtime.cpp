@@ -29,7 +29,7 @@ runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.s
                                                             &random_,
                                                             opt.ads ? opt.ads : &ads_,
                                                             analytics_.get(),
-                                                            links_.get(),
+                                                            opt.links ? opt.links : links_.get(),
                                                             &log_,
                                                             opt.audio,
                                                             &graphics_,

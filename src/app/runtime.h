@@ -22,6 +22,7 @@ struct runtime_options {
   bool echo_log = false;
   ad_service* ads = nullptr;      // null: the embedded house ads (the window brings its own)
   audio_output* audio = nullptr;  // null: nothing is heard
+  link_opener* links = nullptr;   // null: the embedded launcher (the browser brings its own)
 };
 
 // The content folder: PROWL_CONTENT, else content/ beside the binary's source tree.

@@ -181,8 +181,8 @@ void scene_object::look_at(vec3 target) {
 }
 
 component& scene_object::add_component(std::unique_ptr<component> c) {
-  auto t = std::type_index(typeid(*c));
   component& ref = *c;
+  auto t = std::type_index(typeid(ref));
   attach(std::move(c), t);
   return ref;
 }

@@ -239,15 +239,22 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
   const open_status loaded = load_rows(reason);
   if (loaded != open_status::ok) return loaded;
 
+#ifdef __EMSCRIPTEN__
+  // The browser copies every changed file to IndexedDB after a commit: a WAL and its index would
+  // be copied whole each time, a rollback journal is gone again by then.
+  const std::string wanted = "delete";
+#else
+  const std::string wanted = "wal";
+#endif
   std::string journal;
-  rc = query_text(db_, "PRAGMA journal_mode = WAL", journal);
+  rc = query_text(db_, ("PRAGMA journal_mode = " + wanted).c_str(), journal);
   if (rc != SQLITE_OK) {
     reason = db_error(db_, "journal mode");
     return is_damage(rc) ? open_status::damaged : open_status::unavailable;
   }
-  if (journal != "wal") {
-    note("profile: " + path_.string() + " keeps journal mode " + journal +
-         " (no WAL on this file system)");
+  if (journal != wanted) {
+    note("profile: " + path_.string() + " keeps journal mode " + journal + " (no " + wanted +
+         " journal on this file system)");
   }
   if (exec(db_, "PRAGMA synchronous = NORMAL") != SQLITE_OK) {
     reason = db_error(db_, "synchronous");

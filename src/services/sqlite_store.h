@@ -24,7 +24,8 @@ namespace prowl {
 
 // Reads and writes touch only memory; commit() writes every key changed since the last commit in
 // one transaction. If the file is deleted while the game runs, the next commit writes the whole
-// profile to a new file at the same path. The file is in WAL mode with synchronous=NORMAL: a killed
+// profile to a new file at the same path. The file is in WAL mode (a rollback journal in the
+// browser, whose files are copied to IndexedDB after commits) with synchronous=NORMAL: a killed
 // process never tears a committed transaction, and a power cut can at worst lose the last few
 // commits, never the file.
 //

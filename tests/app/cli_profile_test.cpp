@@ -6,6 +6,7 @@
 
 #include "profile/keys.h"
 #include "services/scratch_dir.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -112,6 +113,7 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
 }
 
 TEST_F(ProfileCli, ParsedCommandLineRunsTheCommand) {
+  PROWL_NATIVE_ONLY("reads back its standard error");
   auto parse = [this](std::vector<std::string> args) {
     CLI::App app{"prowl"};
     std::string profile_path;

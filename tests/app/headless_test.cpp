@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "services/scratch_dir.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -115,6 +116,7 @@ TEST_F(HeadlessTest, UnknownStartSceneIsRefusedBeforeAnyFrame) {
 }
 
 TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
+  PROWL_NATIVE_ONLY("runs the prowl binary");
   testing::scratch_dir dir;
   auto sh = [&](const std::string& args) {
     std::string cmd = std::string(PROWL_BINARY) + " " + args + " 2>&1";

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "services/data_dir.h"
 #include "services/system_clock.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -57,6 +58,7 @@ class SystemClock : public ::testing::Test {
 };
 
 TEST_F(SystemClock, CountsLocalTimeFromYearOne) {
+  PROWL_NATIVE_ONLY("sets the process's time zone");
   const std::pair<const char*, int64_t> zones[] = {
       {"UTC0", 0}, {"XYZ-3", 3 * 3600}, {"XYZ+5:30", -19800}};
   for (const auto& [zone, offset] : zones) {
@@ -78,6 +80,7 @@ TEST_F(SystemClock, CountsLocalTimeFromYearOne) {
 }
 
 TEST(MemoryLog, KeepsLinesAndEchoesWhenAsked) {
+  PROWL_NATIVE_ONLY("reads back its standard error");
   memory_log quiet;
   ::testing::internal::CaptureStderr();
   quiet.write("Addcalled");

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "services/scratch_dir.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -164,6 +165,7 @@ TEST_F(SqliteStore, CommitWithNothingChangedTouchesNoFile) {
 // through a pipe; it is killed at an arbitrary moment. Every reported frame must be on disk, and
 // no frame may be half there.
 TEST_F(SqliteStore, KilledWriterLosesNoCommittedFrameAndTearsNone) {
+  PROWL_NATIVE_ONLY("kills a forked writer");
   int32_t resume = 0;
   for (int round = 0; round < 3; ++round) {
     int fds[2];
@@ -213,6 +215,7 @@ TEST_F(SqliteStore, KilledWriterLosesNoCommittedFrameAndTearsNone) {
 }
 
 TEST_F(SqliteStore, DamagedOrForeignFileIsMovedAsideAndAFreshProfileStarts) {
+  PROWL_NATIVE_ONLY("reads back its standard error");
   struct damage {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
@@ -332,6 +335,7 @@ TEST_F(SqliteStore, CommitToAVanishedFileFailsAndRetries) {
 // A write error inside SQLite (the file size limit stands in for a full disk) rolls the
 // transaction back, keeps the keys dirty, and the next commit writes them.
 TEST_F(SqliteStore, WriteErrorKeepsKeysDirtyUntilACommitSucceeds) {
+  PROWL_NATIVE_ONLY("limits a forked child's file size");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -393,6 +397,7 @@ TEST(SqliteStoreMemory, KeepsValuesWithoutAFile) {
 }
 
 TEST(SqliteStoreUnusable, NoSaveIsReportedAsNone) {
+  PROWL_NATIVE_ONLY("reads back its standard error");
   scratch_dir dir;
   // A plain file where the profile's folder should be: the folder cannot be made.
   write_file(dir / "blocked", "x");

@@ -505,7 +505,8 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   if (vw != width_ || vh != height_) {
     glBindTexture(GL_TEXTURE_2D, scaled_tex_);
     if (scaled_w_ != vw || scaled_h_ != vh) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      // RGB: a copy may not ask for channels the framebuffer lacks (a page's has no alpha).
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, vw, vh, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,0 +1,84 @@
+// What the browser build brings of its own: the toolchain's missing number conversions and the
+// page's link rule.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "app/web/browser_services.h"
+
+namespace prowl {
+namespace {
+
+TEST(BrowserNumbers, FromCharsTakesWhatTheStandardTakesAndStopsWhereItDoes) {
+  struct row {
+    const char* text;
+    bool ok;
+    std::size_t used;
+    double value;
+  };
+  const row rows[] = {
+      {"1.5", true, 3, 1.5},      {"-0.25x", true, 5, -0.25},
+      {"1e3", true, 3, 1000},     {"1e", true, 1, 1},
+      {".5", true, 2, 0.5},       {"7.", true, 2, 7},
+      {"+1", false, 0, 0},        {" 1", false, 0, 0},
+      {"", false, 0, 0},          {".", false, 0, 0},
+      {"-", false, 0, 0},         {"e5", false, 0, 0},
+      {"inf", true, 3, INFINITY}, {"-Infinity", true, 9, -INFINITY},
+  };
+  for (const auto& r : rows) {
+    std::string s = r.text;
+    float f = 42;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), f);
+    EXPECT_EQ(ec == std::errc{}, r.ok) << s;
+    if (!r.ok) {
+      EXPECT_EQ(end, s.data()) << s;
+      EXPECT_EQ(f, 42) << s;  // untouched on failure
+      continue;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(end - s.data()), r.used) << s;
+    EXPECT_EQ(f, static_cast<float>(r.value)) << s;
+  }
+  std::string nan = "nan";
+  float n = 0;
+  EXPECT_EQ(std::from_chars(nan.data(), nan.data() + 3, n).ec, std::errc{});
+  EXPECT_TRUE(std::isnan(n));
+  std::string big = "1e60";
+  EXPECT_EQ(std::from_chars(big.data(), big.data() + big.size(), n).ec,
+            std::errc::result_out_of_range);
+}
+
+TEST(BrowserNumbers, ToCharsFixedIsTheShortestPlainDecimalAndReportsNoRoom) {
+  const std::pair<double, const char*> rows[] = {
+      {0.1, "0.1"}, {-2.5, "-2.5"}, {123456789.0, "123456789"}, {1e-7, "0.0000001"}, {0.0, "0"}};
+  for (const auto& [v, want] : rows) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    ASSERT_EQ(ec, std::errc{});
+    EXPECT_EQ(std::string(buf, end), want);
+  }
+  char small[3];
+  EXPECT_EQ(std::to_chars(small, small + 3, 0.125, std::chars_format::fixed).ec,
+            std::errc::value_too_large);
+}
+
+TEST(BrowserLinks, OnlyWebAndStoreAddressesOpen) {
+  const std::pair<const char*, bool> rows[] = {
+      {"https://example.org/prowl", true},
+      {"HTTP://example.org", true},
+      {"market://details?id=com.tovrasund.prowl", true},
+      {"javascript:alert(1)", false},
+      {"JavaScript:alert(1)", false},
+      {"data:text/html,<b>", false},
+      {"file:///etc/passwd", false},
+      {"https://example.org/\nx", false},
+      {"example.org", false},
+      {":nothing", false},
+      {"", false},
+  };
+  for (const auto& [url, ok] : rows) EXPECT_EQ(browser_may_open(url), ok) << url;
+}
+
+}  // namespace
+}  // namespace prowl
