@@ -14,7 +14,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "services/scratch_dir.h"
 #include "support/native_only.h"
@@ -135,11 +137,17 @@ TEST_F(SqliteStore, CommitWithNothingChangedTouchesNoFile) {
     sqlite3_finalize(stmt);
     return v;
   };
+  // A commit writes the WAL, or the file itself where the journal is a rollback one (browser);
+  // either way the bytes change (the WAL grows, the file's change counter moves).
   auto wal_state = [this] {
-    struct stat st {};
-    ::stat((db_path.string() + "-wal").c_str(), &st);
-    return std::pair(st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+    std::vector<std::string> files;
+    for (const std::string& f : {db_path.string(), db_path.string() + "-wal"}) {
+      std::ifstream in(f, std::ios::binary);
+      files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
   };
+
   const int64_t version = data_version();
   const auto wal = wal_state();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
