@@ -43,13 +43,17 @@ case $cmd in
     build
     port=${2:-8017}
     echo "Prowl: open http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/page"
+    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/page"
     ;;
   test)
     build
     # The unit suite under node; tests that need fork or a native binary skip themselves.
     node --no-experimental-fetch "$out/cmake/prowl_tests.js"
-    python3 web/tests/browser_test.py --page "$out/page" --native "$root/build/prowl"
+    # The native build draws the reference screens the page is compared with.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j"$jobs" --target prowl
+    # Debian's python, with Debian's imaging package.
+    timeout 900 /usr/bin/python3 web/tests/browser_test.py --page "$out/page" --native "$root/build/prowl"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -47,16 +48,10 @@ struct page {
   double work_ms_total = 0, interval_ms_total = 0;
   long intervals = 0;
   std::string reported_failure;
+  bool text_box = false;  // the hidden text box has the focus
 };
 
 page* the_page = nullptr;
-
-void push(const SDL_Event& e) {
-  if (the_page && the_page->input) the_page->input->handle(e);
-}
-
-// Points of the canvas in CSS pixels (origin top left) as drawing-buffer pixels.
-float to_buffer(double css) { return static_cast<float>(css * the_page->dpr); }
 
 void fit_canvas() {
   page& p = *the_page;
@@ -69,7 +64,8 @@ void fit_canvas() {
   p.width = w;
   p.height = h;
   emscripten_set_canvas_element_size(canvas_id, w, h);
-  p.input->resize(w, h);
+  // Events arrive in CSS pixels, the window points of a page.
+  p.input->resize(w, h, static_cast<float>(p.dpr));
 }
 
 // clang-format off
@@ -84,89 +80,105 @@ EM_JS(int, prowl_js_text_focused, (), {
 });
 // clang-format on
 
-EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
-  prowl_js_first_touch();
+// The hidden text box follows the focused field: a phone shows its keyboard only when a box takes
+// the focus inside the player's touch, so this runs right after each press as well.
+void sync_text_box(bool gesture = false) {
   page& p = *the_page;
-  double css_w = 0, css_h = 0;
-  emscripten_get_element_css_size(canvas_id, &css_w, &css_h);
+  bool want = p.input->wants_text();
+  // A phone may ignore a focus at the touch's start; its end asks again.
+  if (want == p.text_box && !(gesture && want && !prowl_js_text_focused())) return;
+  p.text_box = want;
+  std::string text;
+  if (const scene_object* f = p.input->focused_field())
+    if (auto* field = f->get_component<input_field>()) text = field->text;
+  prowl_js_text_focus(want ? 1 : 0, text.c_str());
+}
+
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
+  // Browsers let sound and fullscreen start from a touch's end, not its start.
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) prowl_js_first_touch();
+  front_end& fe = *the_page->input;
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    SDL_Event ev{};
-    ev.type = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? SDL_FINGERDOWN
-              : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? SDL_FINGERMOTION
-                                                   : SDL_FINGERUP;
-    ev.tfinger.fingerId = t.identifier;
-    ev.tfinger.x = static_cast<float>(t.targetX / std::max(css_w, 1.0));
-    ev.tfinger.y = static_cast<float>(t.targetY / std::max(css_h, 1.0));
-    push(ev);
+    // Fingers keep their own ids, so the joystick and a button can be held at once.
+    auto id = static_cast<int64_t>(t.identifier) & 0x7FFFFFFF;
+    auto x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+      fe.pointer_down(id, x, y);
+    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+      fe.pointer_move(id, x, y);
+    else
+      fe.pointer_up(id, x, y);
   }
-  (void)p;
+  sync_text_box(type == EMSCRIPTEN_EVENT_TOUCHEND);
   return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) prowl_js_first_touch();
-  if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-  SDL_Event ev{};
-  ev.type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? SDL_MOUSEBUTTONDOWN
-            : type == EMSCRIPTEN_EVENT_MOUSEUP ? SDL_MOUSEBUTTONUP
-                                               : SDL_MOUSEMOTION;
-  // The front end's view is in drawing-buffer pixels.
-  int x = static_cast<int>(std::lround(to_buffer(e->targetX)));
-  int y = static_cast<int>(std::lround(to_buffer(e->targetY)));
-  if (ev.type == SDL_MOUSEMOTION) {
-    ev.motion.x = x;
-    ev.motion.y = y;
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
+  front_end& fe = *the_page->input;
+  auto x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    fe.pointer_down(front_end::mouse, x, y);
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    prowl_js_first_touch();
+    fe.pointer_up(front_end::mouse, x, y);
   } else {
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.x = x;
-    ev.button.y = y;
+    fe.pointer_move(front_end::mouse, x, y);
   }
-  push(ev);
+  sync_text_box();
   return EM_TRUE;
 }
 
-// The keys the game knows, by the browser's key names.
-SDL_Keycode key_code(const char* key) {
+// The keys the game knows, by the browser's key names (letters in either case).
+key key_from_browser(const char* name) {
   struct named {
     const char* name;
-    SDL_Keycode code;
+    key k;
   };
   static const named keys[] = {
-      {"ArrowLeft", SDLK_LEFT},
-      {"ArrowRight", SDLK_RIGHT},
-      {"ArrowUp", SDLK_UP},
-      {"ArrowDown", SDLK_DOWN},
-      {"Escape", SDLK_ESCAPE},
-      {"Enter", SDLK_RETURN},
-      {"Backspace", SDLK_BACKSPACE},
-      {"a", SDLK_a},
-      {"A", SDLK_a},
-      {"d", SDLK_d},
-      {"D", SDLK_d},
-      {"s", SDLK_s},
-      {"S", SDLK_s},
-      {"w", SDLK_w},
-      {"W", SDLK_w},
+      {"ArrowLeft", key::left},
+      {"ArrowRight", key::right},
+      {"ArrowUp", key::up},
+      {"ArrowDown", key::down},
+      {"a", key::a},
+      {"d", key::d},
+      {"s", key::s},
+      {"w", key::w},
+      {"e", key::e},
+      {" ", key::space},
+      {"Escape", key::escape},
+      {"Enter", key::enter},
+      {"Backspace", key::backspace},
+      {"F1", key::f1},
+      {"?", key::question},
+      {"1", key::digit1},
+      {"2", key::digit2},
+      {"3", key::digit3},
+      {"4", key::digit4},
+      {"5", key::digit5},
   };
+  std::string n = name;
+  if (n.size() == 1) n[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(n[0])));
   for (const auto& k : keys)
-    if (std::strcmp(key, k.name) == 0) return k.code;
-  return SDLK_UNKNOWN;
+    if (n == k.name) return k.k;
+  return key::other;
 }
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) prowl_js_first_touch();
-  SDL_Keycode k = key_code(e->key);
-  // While the name field is edited the hidden text box takes the letters and Backspace; Enter and
-  // Escape still reach the game.
-  if (prowl_js_text_focused() && k != SDLK_RETURN && k != SDLK_ESCAPE) return EM_FALSE;
-  if (k == SDLK_UNKNOWN) return EM_FALSE;
-  SDL_Event ev{};
-  ev.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? SDL_KEYDOWN : SDL_KEYUP;
-  ev.key.repeat = e->repeat ? 1 : 0;
-  ev.key.keysym.sym = k;
-  push(ev);
+  key k = key_from_browser(e->key);
+  // While the name is typed the hidden text box takes letters and Backspace (its changes reach
+  // the field); Enter and Escape still reach the game.
+  if (prowl_js_text_focused() && k != key::enter && k != key::escape) return EM_FALSE;
+  if (k == key::other) return EM_FALSE;
+  front_end& fe = *the_page->input;
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+    fe.key_down(k, e->repeat != 0);
+  else
+    fe.key_up(k);
+  sync_text_box();
   return EM_TRUE;
 }
 
@@ -191,6 +203,7 @@ EM_BOOL frame(double now_ms, void*) {
   p.last_ms = now_ms;
   dt = std::clamp(dt, 0.0, 0.1);  // a stalled tab is not a jump in game time
   p.input->tick(static_cast<float>(dt));
+  sync_text_box();
   p.audio.update();
   p.rt->step(dt);
   if (const std::string& f = p.rt->eng().load_failure(); !f.empty() && f != p.reported_failure) {
@@ -224,46 +237,33 @@ std::string json_escape(const std::string& s) {
 
 using namespace prowl;
 
-// The hidden text box changed: the difference reaches the focused field as typing and erasing.
+// The hidden text box changed: the difference reaches the focused field as erasing and typing.
 extern "C" EMSCRIPTEN_KEEPALIVE void prowl_text_changed(const char* before, const char* after) {
+  if (!the_page || !the_page->input) return;
+  front_end& fe = *the_page->input;
   std::string a = before, b = after;
-  std::size_t same = 0;
-  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
   auto inside = [](const std::string& s, std::size_t i) {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
   };
+  std::size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
   while (same > 0 && (inside(a, same) || inside(b, same))) --same;  // whole UTF-8 letters
-  for (std::size_t i = same; i < a.size(); ++i) {
-    if ((static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) continue;
-    SDL_Event ev{};
-    ev.type = SDL_KEYDOWN;
-    ev.key.keysym.sym = SDLK_BACKSPACE;
-    push(ev);
-  }
-  std::string add = b.substr(same);
-  // SDL's text events carry up to 31 bytes; longer pastes come in pieces at letter boundaries.
-  while (!add.empty()) {
-    std::size_t n = std::min<std::size_t>(add.size(), 31);
-    while (n < add.size() && n > 0 && (static_cast<unsigned char>(add[n]) & 0xC0) == 0x80) --n;
-    SDL_Event ev{};
-    ev.type = SDL_TEXTINPUT;
-    std::memcpy(ev.text.text, add.data(), n);
-    ev.text.text[n] = '\0';
-    push(ev);
-    add.erase(0, n);
-  }
+  for (std::size_t i = same; i < a.size(); ++i)
+    if (!inside(a, i)) {
+      fe.key_down(key::backspace);
+      fe.key_up(key::backspace);
+    }
+  if (same < b.size()) fe.text(b.substr(same));
 }
 
-// The front end asks for text when a field takes the focus: the hidden text box takes it so a
-// phone shows its keyboard.
-extern "C" void SDL_StartTextInput() {
-  std::string text;
-  if (the_page && the_page->input)
-    if (const scene_object* f = the_page->input->focused_field())
-      if (auto* field = f->get_component<input_field>()) text = field->text;
-  prowl_js_text_focus(1, text.c_str());
+// A canvas rectangle in CSS pixels from the canvas's top left: "x y w h".
+std::string css_rect(const ui_rect& canvas) {
+  page& p = *the_page;
+  ui_rect w = p.input->view().to_window(canvas);
+  double d = p.dpr;
+  return std::to_string(w.x / d) + " " + std::to_string((p.height - w.y - w.h) / d) + " " +
+         std::to_string(w.w / d) + " " + std::to_string(w.h / d);
 }
-extern "C" void SDL_StopTextInput() { prowl_js_text_focus(0, ""); }
 
 // What the page's test reads: the figures, the scene, and what a player sees of level play.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
@@ -278,6 +278,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"dpr\":" + std::to_string(p.dpr);
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
+  out += ",\"levels\":" + std::to_string(profile(p.rt->store()).get(keys::totalLevels));
+  // An ad overlay on show takes every touch; its close or skip button, once shown, ends it.
+  const window_ads& ads = p.ads;
+  ui_rect ad_button = ads.close_button().w > 0 ? ads.close_button() : ads.skip_button();
+  out += std::string(",\"ad\":\"") +
+         (ads.showing() == window_ads::overlay::none           ? "none"
+          : ads.showing() == window_ads::overlay::interstitial ? "interstitial"
+                                                               : "rewarded") +
+         "\"";
+  out += ",\"ad_button\":\"" + (ad_button.w > 0 ? css_rect(ad_button) : std::string()) + "\"";
   out += ",\"things\":[";
   bool first = true;
   if (eng.has_scene())
@@ -306,11 +316,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_rect(const char* path) {
   if (!p.rt->eng().has_scene()) return out.c_str();
   scene_object* o = p.rt->eng().active_scene().find(path);
   auto* rt = o && o->active_in_hierarchy() ? o->get_component<rect_transform>() : nullptr;
-  if (!rt) return out.c_str();
-  ui_rect w = p.input->view().to_window(rt->screen_rect());
-  double d = p.dpr;
-  out = std::to_string(w.x / d) + " " + std::to_string((p.height - w.y - w.h) / d) + " " +
-        std::to_string(w.w / d) + " " + std::to_string(w.h / d);
+  if (rt) out = css_rect(rt->screen_rect());
   return out.c_str();
 }
 

@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, played as a phone player would: by touch alone.
+
+It opens the page on a fresh browser profile, taps through the first run (the welcome dialog,
+Play, the tutorial), plays level 1 to its completion by dragging the joystick with one finger
+(and pauses with a second finger while the first still holds the stick), reloads the page and
+finds the progress kept in the browser's storage. Screenshots of the menu and of level 1's
+opening are compared with the native build's offscreen renders of the same moments.
+
+The page tells where its buttons are drawn and what stands where (prowl_state, prowl_rect), as a
+player sees it; every input is a touch event through the browser's own input pipeline.
+"""
+
+import argparse
+import http.server
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Driver  # noqa: E402
+
+UI = "/Canvas/GameplayUI"
+STICK = UI + "/GameplayButtons/JoystickArea"
+ANIMALS = {"Rabbits", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Scorpio"}
+# Screens match when their 32x18 block averages differ by at most this much on average (of 255
+# per channel) and no block differs by more than the second figure: a different frame, layout,
+# font or colour shows far above these, the two GL implementations' edges and a grazing rabbit
+# that moved stay below. The house-ad banner strip on top (90 of 1080 canvas rows) is left out:
+# the native offscreen render draws no ad overlay.
+MEAN_TOLERANCE = 6.0
+BLOCK_TOLERANCE = 48.0
+
+FIRST_RUN_TO_STORY = """wait 6
+click /Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later
+click /Canvas/MainMenuItems/PlayBtn
+frames 2
+click /Canvas/TutorialUI/Step1
+frames 1
+click /Canvas/TutorialUI/Step2
+frames 1
+click /Canvas/TutorialUI/Step3
+frames 1
+click /Canvas/TutorialUI/Step4
+frames 1
+click /Canvas/TutorialUI/Step5
+"""
+
+
+class Failures:
+    def __init__(self):
+        self.passed, self.failed = 0, []
+
+    def check(self, ok, what):
+        if ok:
+            self.passed += 1
+            print("ok: " + what, flush=True)
+        else:
+            self.failed.append(what)
+            print("FAILED: " + what, flush=True)
+        return ok
+
+
+def serve(folder):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                              **{".wasm": "application/wasm", ".data": "application/octet-stream"})
+
+        def __init__(self, *a, **k):
+            super().__init__(*a, directory=folder, **k)
+
+        def log_message(self, *a):
+            pass
+
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd, "http://127.0.0.1:%d/" % httpd.server_address[1]
+
+
+def native_shot(prowl, script, out, profile_dir):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(script + "screenshot %s\n" % out)
+    env = dict(os.environ, XDG_DATA_HOME=profile_dir)
+    subprocess.run([prowl, "run", "--headless", "--script", f.name, "--frame-time", "0.0166667",
+                    "--profile", os.path.join(profile_dir, "p%d.db" % len(os.listdir(profile_dir)))],
+                   check=True, stdout=subprocess.DEVNULL, env=env, timeout=300)
+    os.unlink(f.name)
+
+
+def compare(a_path, b_path):
+    """Mean and largest difference of 32x18 block averages below the banner, on 0..255."""
+    a = Image.open(a_path).convert("RGB").resize((1280, 720)).crop((0, 60, 1280, 720))
+    b = Image.open(b_path).convert("RGB").resize((1280, 720)).crop((0, 60, 1280, 720))
+    diff = ImageChops.difference(a.resize((32, 18), Image.BOX), b.resize((32, 18), Image.BOX))
+    mean = sum(ImageStat.Stat(diff).mean) / 3
+    worst = max(max(px) for px in diff.getdata())
+    return mean, worst
+
+
+class Page:
+    def __init__(self, driver):
+        self.d = driver
+
+    def state(self):
+        s = self.d.run("return (typeof Module !== 'undefined' && Module.calledRun) ?"
+                       " Module.ccall('prowl_state', 'string', [], []) : null")
+        return json.loads(s) if s else None
+
+    def rect(self, path):
+        r = self.d.run("return Module.ccall('prowl_rect', 'string', ['string'], [arguments[0]])", path)
+        return [float(v) for v in r.split()] if r else None
+
+    def wait(self, what, ready, seconds):
+        until = time.time() + seconds
+        while time.time() < until:
+            v = ready()
+            if v:
+                return v
+            time.sleep(0.1)
+        raise TimeoutError("waited %.0f s for %s" % (seconds, what))
+
+    def touch_at(self, r, finger=1):
+        x, y = r[0] + r[2] / 2, r[1] + r[3] / 2
+        self.d.touch("touchStart", [(finger, x, y)])
+        self.d.touch("touchEnd", [])
+
+    def close_ad(self):
+        """An ad overlay takes every touch: a player waits for its close button and taps it."""
+        if self.state()["ad"] == "none":
+            return False
+        button = self.wait("the ad's close button", lambda: self.state()["ad_button"], 10)
+        self.touch_at([float(v) for v in button.split()])
+        self.wait("the ad to close", lambda: self.state()["ad"] == "none", 5)
+        return True
+
+    def tap(self, path, finger=1):
+        self.close_ad()
+        r = self.rect(path)
+        if not r:
+            return False
+        self.touch_at(r, finger)
+        return True
+
+
+def play_level(page, seconds):
+    """Hunts by the joystick until the level's reward shows: strike, spring back, strike again."""
+    stick = page.wait("the joystick", lambda: page.rect(STICK), 10)
+    cx, cy = stick[0] + stick[2] / 2, stick[1] + stick[3] / 2
+    # 75 canvas units is just inside the stick's range; the canvas is 1080 units high.
+    reach = 75 * page.state()["height"] / 1080 / page.state()["dpr"]
+    down, target, retreat = False, None, False
+    until = time.time() + seconds
+    while time.time() < until:
+        if page.rect(UI + "/CompleteDialog"):
+            break
+        if page.close_ad():
+            down = False
+            continue
+        st = page.state()
+        me = next((t for t in st["things"] if t["tag"] == "Player"), None)
+        prey = [t for t in st["things"] if t["tag"] in ANIMALS and not t["dead"]]
+        if not me or not prey or not page.rect(UI + "/GameplayButtons"):
+            if down:
+                page.d.touch("touchEnd", [])
+                down = False
+            time.sleep(0.1)
+            continue
+        a = min(prey, key=lambda t: math.hypot(t["x"] - me["x"], t["z"] - me["z"]))
+        dist = math.hypot(a["x"] - me["x"], a["z"] - me["z"])
+        if (a["x"], a["z"]) != target and not retreat:
+            target = None
+        if not retreat and dist < 0.8:
+            retreat = True
+        elif retreat and dist > 3.5:
+            retreat = False
+        dx, dz = a["x"] - me["x"], a["z"] - me["z"]
+        if retreat:
+            dx, dz = -dx, -dz
+        n = math.hypot(dx, dz) or 1
+        # The stick's up is the world's +z; the page's y grows downwards.
+        at = (cx + dx / n * reach, cy - dz / n * reach)
+        if not down:
+            page.d.touch("touchStart", [(1, cx, cy)])
+            down = True
+        page.d.touch("touchMove", [(1, at[0], at[1])])
+        time.sleep(0.05)
+    if down:
+        page.d.touch("touchEnd", [])
+    return page.rect(UI + "/CompleteDialog") is not None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--page", required=True, help="the built page folder")
+    ap.add_argument("--native", required=True, help="the native prowl binary, for reference renders")
+    ap.add_argument("--out", default=None, help="where screenshots go (default: beside the page)")
+    ap.add_argument("--level-seconds", type=float, default=240)
+    args = ap.parse_args()
+    out = args.out or os.path.join(os.path.dirname(os.path.abspath(args.page)), "browser-test")
+    os.makedirs(out, exist_ok=True)
+    f = Failures()
+
+    profiles = tempfile.mkdtemp(prefix="prowl-native-")
+    native_shot(args.native, "wait 7\n", os.path.join(out, "native-menu.png"), profiles)
+    # Level 1 a second after Begin, which shows 3 s into the story (the first-run scenario's times).
+    native_shot(args.native, FIRST_RUN_TO_STORY + "wait 9\nclick %s/StoryStart\nwait 1\n" % UI,
+                os.path.join(out, "native-level1.png"), profiles)
+
+    httpd, url = serve(os.path.abspath(args.page))
+    d = Driver(1280, 720, pixel_ratio=1)
+    page = Page(d)
+    try:
+        start = time.time()
+        d.open(url)
+        page.wait("the game to start", page.state, 60)
+        page.wait("the main menu", lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 30)
+        first = page.state()
+        f.check(first["first_menu_ms"] > 0, "the main menu is drawn %.0f ms after the page opens"
+                % first["first_menu_ms"])
+        f.check((first["width"], first["height"]) == (1280, 720), "the canvas fills the page: %dx%d"
+                % (first["width"], first["height"]))
+        # The native render is 7 s into the menu scene; the page's menu opened with its first frame.
+        time.sleep(max(0.0, 7 - (time.time() - start - first["first_menu_ms"] / 1000)))
+        d.screenshot(os.path.join(out, "web-menu.png"))
+        mean, worst = compare(os.path.join(out, "web-menu.png"), os.path.join(out, "native-menu.png"))
+        f.check(mean <= MEAN_TOLERANCE and worst <= BLOCK_TOLERANCE,
+                "the menu matches the native render (mean %.1f, worst block %.0f)" % (mean, worst))
+
+        # The first run: welcome dialog, Play, the tutorial's steps.
+        page.tap("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
+        time.sleep(0.3)
+        f.check(page.tap("/Canvas/MainMenuItems/PlayBtn"), "Play is tapped")
+        page.wait("the gameplay scene", lambda: page.state()["scene"] == "Gameplay", 20)
+        page.wait("the tutorial", lambda: page.rect("/Canvas/TutorialUI"), 10)
+        for _ in range(10):
+            steps = [s for s in range(5, 0, -1) if page.rect("/Canvas/TutorialUI/Step%d" % s)]
+            if not steps:
+                break
+            page.tap("/Canvas/TutorialUI/Step%d" % steps[0])
+            time.sleep(0.3)
+        story = page.wait("level 1's opening", lambda: page.rect(UI + "/StoryStart")
+                          or page.rect(UI + "/ObjectiveDialog"), 30)
+        f.check(story is not None, "the tutorial hands over to level 1")
+        if not page.tap(UI + "/StoryStart"):
+            page.tap(UI + "/ObjectiveDialog/OkBtn")
+        page.wait("the level's controls", lambda: page.rect(UI + "/GameplayButtons/PauseBtn")
+                  and not page.rect(UI + "/StoryStart"), 10)
+        time.sleep(1)
+        d.screenshot(os.path.join(out, "web-level1.png"))
+        mean, worst = compare(os.path.join(out, "web-level1.png"),
+                              os.path.join(out, "native-level1.png"))
+        f.check(mean <= MEAN_TOLERANCE and worst <= BLOCK_TOLERANCE,
+                "level 1 matches the native render (mean %.1f, worst block %.0f)" % (mean, worst))
+
+        # Two fingers at once: one drags the stick while the other holds the pause button; the
+        # cheetah runs, and the pause button, let go, pauses.
+        stick = page.wait("the joystick", lambda: page.rect(STICK), 10)
+        pause = page.rect(UI + "/GameplayButtons/PauseBtn")
+        cx, cy = stick[0] + stick[2] / 2, stick[1] + stick[3] / 2
+        px, py = pause[0] + pause[2] / 2, pause[1] + pause[3] / 2
+
+        def player():
+            return next(t for t in page.state()["things"] if t["tag"] == "Player")
+
+        before = player()
+        d.touch("touchStart", [(1, cx, cy)])
+        d.touch("touchStart", [(1, cx, cy), (2, px, py)])
+        for i in range(10):
+            d.touch("touchMove", [(1, cx + 20, cy - 40 - i), (2, px, py)])
+            time.sleep(0.1)
+        after = player()
+        ran = math.hypot(after["x"] - before["x"], after["z"] - before["z"])
+        f.check(ran > 0.5 and not page.rect(UI + "/PauseDialog"),
+                "the stick moves the cheetah (%.1f m) while a second finger holds a button" % ran)
+        d.touch("touchEnd", [])
+        paused = page.wait("the pause dialog", lambda: page.rect(UI + "/PauseDialog"), 5)
+        f.check(paused is not None, "that second finger, let go, pauses")
+        # The dialog's buttons take presses once it has opened.
+        page.wait("Resume", lambda: page.rect(UI + "/PauseDialog/Resume"), 5)
+        time.sleep(1)
+        page.tap(UI + "/PauseDialog/Resume")
+        page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
+
+        won = play_level(page, args.level_seconds)
+        f.check(won, "level 1 is completed by touch")
+        st = page.state()
+        f.check(st["levels"] >= 2, "the profile records level 1 (totalLevels %d)" % st["levels"])
+        frames = st
+
+        # The commit after the win reaches IndexedDB before the page goes.
+        page.wait("the profile copied to IndexedDB", lambda: d.run("return prowlPage.saves()") > 0, 10)
+        time.sleep(1)
+        d.open(url)
+        page.wait("the game to start again", page.state, 60)
+        again = page.state()
+        f.check(again["levels"] == st["levels"] and again["notice"] == "",
+                "after a reload the progress is kept (totalLevels %d)" % again["levels"])
+
+        # A profile that no longer reads is set aside and a fresh one starts.
+        d.run("FS.writeFile('/profile/profile.db', 'not a profile'); prowlPage.sync();")
+        page.wait("the damaged profile copied", lambda: d.run("return prowlPage.saves()") > 0, 10)
+        time.sleep(1)
+        d.open(url)
+        page.wait("the game to start on a damaged profile", page.state, 60)
+        damaged = page.state()
+        files = d.run("return FS.readdir('/profile')")
+        f.check(damaged["notice"] != "" and damaged["levels"] == 1
+                and any(n.startswith("profile.db.damaged-") for n in files),
+                "a damaged profile is set aside (%s) and a fresh one starts" % ", ".join(files))
+
+        print("figures: first menu frame %.0f ms after the page opened; frame work %.2f ms;"
+              " %.1f ms between frames (headless, software GL) over %d frames"
+              % (first["first_menu_ms"], frames["work_ms"], frames["interval_ms"], frames["frames"]))
+    except Exception as e:  # a timeout or a driver error is a failure with its reason
+        f.check(False, "%s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+        httpd.shutdown()
+
+    print("%d passed, %d failed" % (f.passed, len(f.failed)))
+    return 1 if f.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
