@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "support/native_only.h"
+
 namespace {
 
 std::string needed_libraries(const std::string& file) {
@@ -20,6 +22,7 @@ std::string needed_libraries(const std::string& file) {
 }
 
 TEST(Libraries, TheBinaryNeedsNoWindowLibraryAndTheWindowLibraryDoes) {
+  PROWL_NATIVE_ONLY("reads the native binary's libraries");
   std::string prowl = needed_libraries(PROWL_BINARY);
   ASSERT_NE(prowl.find("libc.so"), std::string::npos) << "readelf did not read the binary";
   for (const char* lib : {"libSDL2", "libGLESv2", "libEGL", "libfreetype", "libSDL2_ttf"})
