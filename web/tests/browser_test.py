@@ -135,7 +135,8 @@ class Page:
         """An ad overlay takes every touch: a player waits for its close button and taps it."""
         if self.state()["ad"] == "none":
             return False
-        button = self.wait("the ad's close button", lambda: self.state()["ad_button"], 10)
+        # It shows after 3 s of frames; a loaded machine draws few.
+        button = self.wait("the ad's close button", lambda: self.state()["ad_button"], 40)
         self.touch_at([float(v) for v in button.split()])
         self.wait("the ad to close", lambda: self.state()["ad"] == "none", 5)
         return True
@@ -314,6 +315,21 @@ def main():
         f.check(damaged["notice"] != "" and damaged["levels"] == 1
                 and any(n.startswith("profile.db.damaged-") for n in files),
                 "a damaged profile is set aside (%s) and a fresh one starts" % ", ".join(files))
+
+        # The name field on a fresh profile: a tap gives the hidden text box the focus, so a
+        # phone's keyboard types into it; erasing works through it too.
+        field = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog/NameInput"
+        page.wait("the name field", lambda: page.rect(field), 30)
+        time.sleep(1)
+        page.tap(field)
+        page.wait("the text box", lambda: d.run("return prowlPage.textFocused()"), 5)
+        d.cdp("Input.insertText", {"text": "Swiftpaw"})
+        typed = page.wait("typing", lambda: page.state()["typing"] == "Swiftpaw", 5)
+        for kind in ("rawKeyDown", "keyUp"):
+            d.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Backspace", "code": "Backspace",
+                                             "windowsVirtualKeyCode": 8})
+        erased = page.wait("erasing", lambda: page.state()["typing"] == "Swiftpa", 5)
+        f.check(typed and erased, "the name is typed and erased through the hidden text box")
 
         print("figures: first menu frame %.0f ms after the page opened; frame work %.2f ms;"
               " %.1f ms between frames (headless, software GL) over %d frames"

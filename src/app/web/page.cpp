@@ -279,6 +279,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
   out += ",\"levels\":" + std::to_string(profile(p.rt->store()).get(keys::totalLevels));
+  std::string typing;
+  if (const scene_object* f = p.input->focused_field())
+    if (auto* field = f->get_component<input_field>()) typing = field->text;
+  out += ",\"typing\":\"" + json_escape(typing) + "\"";
   // An ad overlay on show takes every touch; its close or skip button, once shown, ends it.
   const window_ads& ads = p.ads;
   ui_rect ad_button = ads.close_button().w > 0 ? ads.close_button() : ads.skip_button();
