@@ -496,6 +496,10 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
   // costs no disk write.
   std::filesystem::path profile_path =
       opt.profile.empty() ? std::filesystem::path(":memory:") : opt.profile;
+  if (std::string problem = profile_path_problem(opt.profile); !problem.empty()) {
+    err << "autoplay: " << problem << "; nothing was changed\n";
+    return 2;
+  }
   if (!opt.profile.empty() && std::filesystem::exists(profile_path)) {
     // The bot starts from a fresh profile and never overwrites a player's.
     err << "autoplay: the profile " << profile_path.string()
@@ -515,6 +519,11 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
       rt.eng().open_scene(0);
       bot b(rt, opt, out, err);
       status = b.play(outcomes);
+      if (!rt.close() && status == 0) {
+        err << "autoplay: the run's progress could not be saved to " << profile_path.string()
+            << "\n";
+        status = 1;
+      }
     } catch (const std::exception& e) {
       err << "autoplay: " << e.what() << "\n";
       status = 1;

@@ -18,10 +18,11 @@
 namespace prowl {
 namespace {
 
+// One line per value whatever was stored: control bytes and invalid UTF-8 come out escaped.
 std::string format_value(const store_value& v) {
   if (const int32_t* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
   if (const float* f = std::get_if<float>(&v)) return format_float(*f);
-  return std::get<std::string>(v);
+  return escape_text(std::get<std::string>(v));
 }
 
 std::string_view type_of(const store_value& v) {
@@ -39,6 +40,14 @@ std::optional<store_value> stored_as(const key_value_store& store, const key_inf
   auto v = store.find(info.text);
   if (v && type_of(*v) == info.type) return v;
   return std::nullopt;
+}
+
+// What the game reads for a stored value: the nearest one in the key's range.
+store_value as_read(const key_info& info, const store_value& v) {
+  if (const int32_t* i = std::get_if<int32_t>(&v)) return nearest_valid(info.ints, *i);
+  if (const float* f = std::get_if<float>(&v))
+    return nearest_valid(info.floats, *f, std::get<float>(info.def));
+  return nearest_valid(info.strings, std::get<std::string>(v), std::get<std::string>(info.def));
 }
 
 // VALUE parsed by the key's type; null when it does not fit.
@@ -72,6 +81,18 @@ std::string_view expected(const key_info& info) {
   return "a string";
 }
 
+// The range a key takes, for the line that refuses a value.
+std::string range_text(const key_info& info) {
+  if (info.type == "int")
+    return "takes a whole number from " + std::to_string(info.ints.lo) + " to " +
+           std::to_string(info.ints.hi);
+  if (info.type == "float")
+    return "takes a number from " + format_float(info.floats.lo) + " to " +
+           format_float(info.floats.hi);
+  if (info.strings.stamp) return "takes up to 20 decimal digits";
+  return "takes one line of text of at most " + std::to_string(info.strings.max_bytes) + " bytes";
+}
+
 }  // namespace
 
 int run_profile_command(const profile_request& request, std::ostream& out, std::ostream& err) {
@@ -94,11 +115,21 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
       err << "prowl profile set: " << info->text << " takes " << expected(*info) << '\n';
       return 2;
     }
+    if (std::string why = range_problem(*info, *new_value); !why.empty()) {
+      err << "prowl profile set: " << info->text << " " << range_text(*info) << "; '"
+          << escape_text(request.value.substr(0, 60)) << (request.value.size() > 60 ? "..." : "")
+          << "' " << why << '\n';
+      return 2;
+    }
   }
 
   memory_log log;
   const std::filesystem::path path =
       request.path.empty() ? default_profile_path() : std::filesystem::path(request.path);
+  if (std::string problem = profile_path_problem(path); !problem.empty()) {
+    err << "prowl profile " << verb << ": " << problem << "; nothing was changed\n";
+    return 2;
+  }
   auto store = open_profile_store(path, log);
   if (!store->persistent()) {
     // The store has already said why on stderr.
@@ -111,18 +142,20 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
       for (const key_info& k : all_keys()) {
         auto v = stored_as(*store, k);
         out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
-            << (v ? "" : "\t(default)") << '\n';
+            << (v ? "" : "\t(default)");
+        if (v && !value_in_range(k, *v)) out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
+        out << '\n';
       }
       for (const auto& [key, value] : store->entries()) {
         if (find_key(key) == nullptr) {
-          out << key << '\t' << type_of(value) << '\t' << format_value(value) << '\n';
+          out << escape_text(key) << '\t' << type_of(value) << '\t' << format_value(value) << '\n';
         }
       }
       return 0;
     }
     case profile_action::get: {
       auto v = stored_as(*store, *info);
-      out << format_value(v ? *v : info->def) << '\n';
+      out << format_value(as_read(*info, v ? *v : info->def)) << '\n';
       return 0;
     }
     case profile_action::set: {

@@ -15,8 +15,9 @@
 // A running game keeps its own copy in memory: change the profile while the game is closed, or
 // the game's next save of that key wins.
 //
-// Exit status: 0 done; 1 the profile file could not be opened or saved; 2 unknown key or a value
-// that does not fit the key's type (one line on stderr, nothing changed).
+// Exit status: 0 done; 1 the profile file could not be opened or saved; 2 unknown key, a value
+// that does not fit the key's type or range, or a profile path that is a folder or a device
+// (one line on stderr, nothing changed).
 #include <CLI/CLI.hpp>
 #include <iosfwd>
 #include <string>
@@ -34,7 +35,8 @@ struct profile_request {
 
 // show: every catalogue key as KEY<TAB>TYPE<TAB>VALUE, with <TAB>(default) when it is not stored,
 //       then any stored key the catalogue does not know;
-// get:  the value the game would read;
+// get:  the value the game would read (a stored value outside the key's range reads as the
+//       nearest one inside);
 // set:  parses VALUE by the key's type (int: 32-bit signed decimal; float: finite decimal; string:
 //       as is, except that the time stamps take unsigned decimal digits) and commits it.
 int run_profile_command(const profile_request& request, std::ostream& out, std::ostream& err);

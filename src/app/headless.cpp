@@ -180,7 +180,9 @@ class script_runner {
   }
 
   void dump() {
-    std::string text = dump_state(rt_).dump(1) + "\n";
+    // Texts the player typed or a profile held may be invalid UTF-8: they come out replaced.
+    std::string text =
+        dump_state(rt_).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (opt_.dump_file.empty()) {
       out_ << text;
       return;
@@ -277,6 +279,10 @@ nlohmann::json dump_state(runtime& rt) {
 
 int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
                  std::ostream& err) {
+  if (std::string problem = profile_path_problem(opt.run.profile); !problem.empty()) {
+    err << "prowl: " << problem << "; nothing was changed\n";
+    return 2;
+  }
   std::unique_ptr<runtime> rt;
   try {
     rt = std::make_unique<runtime>(opt.run);
@@ -308,6 +314,12 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
       err << "script line " << number_of_line << ": " << e.what() << "\n";
       return 3;
     }
+  }
+  // A run whose progress did not reach the profile is no success; the store said why.
+  if (!rt->close()) {
+    err << "prowl: this run's progress could not be saved to " << rt->store().path().string()
+        << "\n";
+    return 1;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The `prowl` command.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -38,6 +39,11 @@ CLI::App* add_run_command(CLI::App& app, run_args& a) {
 int run_script(run_args& a) {
   a.opt.run.profile = a.profile;
   a.opt.run.content = a.content;
+  // A folder opens as a stream that reads nothing: the run would pass on no script at all.
+  if (std::error_code ec; std::filesystem::is_directory(a.script, ec)) {
+    std::cerr << "prowl: the script " << a.script << " is a folder, not a script file\n";
+    return 2;
+  }
   std::ifstream script(a.script);
   if (!script) {
     std::cerr << "prowl: cannot read the script " << a.script << "\n";

@@ -16,7 +16,7 @@ std::filesystem::path default_content_dir() {
 
 runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.seed) {
   std::filesystem::path profile_path = opt.profile.empty() ? default_profile_path() : opt.profile;
-  store_ = sqlite_store::open(profile_path, log_);
+  store_ = open_profile_store(profile_path, log_);
   uint64_t start = opt.clock_ticks ? opt.clock_ticks : system_clock().now_ticks();
   clock_ = std::make_unique<frame_clock>(start);
   // Analytics events go beside the profile, so a scratch profile keeps its events with it.
@@ -54,9 +54,14 @@ runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.s
   }
 }
 
-runtime::~runtime() {
+runtime::~runtime() { close(); }
+
+bool runtime::close() {
+  if (closed_) return saved_;
+  closed_ = true;
   engine_.reset();  // unloads the scene, then commits
-  if (store_) store_->commit();
+  saved_ = !store_ || store_->flush();
+  return saved_;
 }
 
 void runtime::step(double frame_seconds) {

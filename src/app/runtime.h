@@ -52,6 +52,10 @@ class runtime {
   explicit runtime(const runtime_options& opt);
   ~runtime();
 
+  // Unloads the scene and commits; true when every change of the session reached the file (or
+  // the profile lives in memory). When not, the store has said why on stderr. Runs once.
+  bool close();
+
   engine& eng() { return *engine_; }
   sqlite_store& store() { return *store_; }
   house_ads& ads() { return ads_; }
@@ -73,6 +77,8 @@ class runtime {
   std::unique_ptr<link_launcher> links_;
   graphics_settings graphics_;
   std::unique_ptr<engine> engine_;
+  bool closed_ = false;
+  bool saved_ = true;
 };
 
 }  // namespace prowl

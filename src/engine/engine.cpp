@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "platform/bounded.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -321,7 +322,7 @@ bool engine::click(scene_object& o) {
 }
 
 void engine::record_sound(const scene_object& o, std::string event) {
-  sounds_.push_back({o.path(), std::move(event), frame_});
+  append_bounded(sounds_, sound_event{o.path(), std::move(event), frame_}, 1000);
 }
 
 }  // namespace prowl

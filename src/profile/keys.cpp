@@ -1,25 +1,65 @@
 #include "profile/keys.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "profile/number_format.h"
 
 namespace prowl {
 namespace keys {
 
-int_key SkillLocked(int n) { return {"SkillLocked" + std::to_string(n), 0}; }
-int_key BusStatus(int n) { return {"Bus" + std::to_string(n) + "Status", 0}; }
+int_key SkillLocked(int n) { return {"SkillLocked" + std::to_string(n), 0, {0, 1}}; }
+int_key BusStatus(int n) { return {"Bus" + std::to_string(n) + "Status", 0, {0, 1}}; }
 int_key SkillPrice(int i, int32_t configured_price) {
-  return {"SkillPrice" + std::to_string(i), configured_price};
+  return {"SkillPrice" + std::to_string(i), configured_price, {0, INT32_MAX}};
 }
-int_key TaskCompleted(int n) { return {"Task" + std::to_string(n) + "Completed", 0}; }
-int_key TaskCollected(int n) { return {"Task" + std::to_string(n) + "Collected", 0}; }
+int_key TaskCompleted(int n) { return {"Task" + std::to_string(n) + "Completed", 0, {0, 1}}; }
+int_key TaskCollected(int n) { return {"Task" + std::to_string(n) + "Collected", 0, {0, 1}}; }
 
 }  // namespace keys
 
 namespace {
 
-key_info info(const int_key& k) { return {k.text, "int", store_value{k.def}}; }
-key_info info(const float_key& k) { return {k.text, "float", store_value{k.def}}; }
-key_info info(const string_key& k) { return {k.text, "string", store_value{k.def}}; }
+key_info info(const int_key& k) { return {k.text, "int", store_value{k.def}, k.range, {}, {}}; }
+key_info info(const float_key& k) {
+  return {k.text, "float", store_value{k.def}, {}, k.range, {}};
+}
+key_info info(const string_key& k) {
+  return {k.text, "string", store_value{k.def}, {}, {}, k.range};
+}
+
+// Length of the valid UTF-8 sequence at text[i] (no overlongs, surrogates or values past
+// U+10FFFF), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  uint32_t cp = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1FU;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0FU;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07U;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0U) != 0x80U) return 0;
+    cp = (cp << 6U) | (byte(i + k) & 0x3FU);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::vector<key_info> build_catalogue() {
   using namespace keys;
@@ -51,6 +91,84 @@ std::vector<key_info> build_catalogue() {
 const std::vector<key_info>& all_keys() {
   static const std::vector<key_info> catalogue = build_catalogue();
   return catalogue;
+}
+
+std::string range_problem(const key_info& key, const store_value& value) {
+  if (const int32_t* i = std::get_if<int32_t>(&value)) {
+    if (*i < key.ints.lo) return "is below " + std::to_string(key.ints.lo);
+    if (*i > key.ints.hi) return "is above " + std::to_string(key.ints.hi);
+    return {};
+  }
+  if (const float* f = std::get_if<float>(&value)) {
+    if (!std::isfinite(*f)) return "is not a finite number";
+    if (*f < key.floats.lo) return "is below " + format_float(key.floats.lo);
+    if (*f > key.floats.hi) return "is above " + format_float(key.floats.hi);
+    return {};
+  }
+  const std::string& s = std::get<std::string>(value);
+  if (s.size() > key.strings.max_bytes)
+    return "is longer than " + std::to_string(key.strings.max_bytes) + " bytes";
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (key.strings.stamp && (c < '0' || c > '9')) return "is not all decimal digits";
+    if (is_control(c)) return "holds a control byte (a line break or tab)";
+    const std::size_t n = utf8_length(s, i);
+    if (n == 0) return "is not valid UTF-8";
+    i += n;
+  }
+  return {};
+}
+
+bool value_in_range(const key_info& key, const store_value& value) {
+  return key.def.index() == value.index() && range_problem(key, value).empty();
+}
+
+int32_t nearest_valid(const value_range<int32_t>& range, int32_t value) {
+  return std::clamp(value, range.lo, range.hi);
+}
+
+float nearest_valid(const value_range<float>& range, float value, float def) {
+  if (std::isnan(value)) return def;
+  return std::clamp(value, range.lo, range.hi);
+}
+
+std::string nearest_valid(const value_range<std::string>& range, std::string value,
+                          const std::string& def) {
+  std::string out;
+  out.reserve(std::min(value.size(), range.max_bytes));
+  for (std::size_t i = 0; i < value.size();) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    std::size_t n = is_control(c) ? 0 : utf8_length(value, i);
+    if (range.stamp && (c < '0' || c > '9')) return def;
+    const std::size_t take = n == 0 ? 1 : n;
+    if (out.size() + take > range.max_bytes) break;
+    if (n == 0)
+      out += '?';
+    else
+      out.append(value, i, n);
+    i += take;
+  }
+  return out;
+}
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  static const char hex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = is_control(c) || c == '\\' ? 0 : utf8_length(text, i);
+    if (n == 0) {
+      out += "\\x";
+      out += hex[c >> 4U];
+      out += hex[c & 0xFU];
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 const key_info* find_key(std::string_view text) {

@@ -2,6 +2,7 @@
 // Every key of the saved profile, declared once with its text, type and default. Game code reads
 // and writes the profile only through these, so no two readers can disagree on a default.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +11,26 @@
 
 namespace prowl {
 
+// The values a key may hold. `profile set` refuses others; a value outside (written by hand or
+// by an older game) reads as the nearest one inside.
+template <class T>
+struct value_range {
+  T lo = std::numeric_limits<T>::lowest();
+  T hi = std::numeric_limits<T>::max();
+};
+// Strings are one line of valid UTF-8 without control bytes, at most max_bytes long; a stamp
+// holds decimal digits only.
+template <>
+struct value_range<std::string> {
+  std::size_t max_bytes = 64;
+  bool stamp = false;
+};
+
 template <class T>
 struct profile_key {
   std::string text;
   T def;
+  value_range<T> range{};
 };
 
 using int_key = profile_key<int32_t>;
@@ -23,70 +40,70 @@ using string_key = profile_key<std::string>;
 namespace keys {
 
 // Balances.
-inline const int_key Cash{"Cash", 0};
-inline const int_key Diamond{"Diamond", 0};
+inline const int_key Cash{"Cash", 0, {0, INT32_MAX}};
+inline const int_key Diamond{"Diamond", 0, {0, INT32_MAX}};
 
 // Progress.
-inline const int_key CurrentLevel{"CurrentLevel", 1};
-inline const int_key totalLevels{"totalLevels", 1};
-inline const int_key SelectedMode{"SelectedMode", 1};
-inline const int_key PlayerLevel{"PlayerLevel", 1};
-inline const float_key Experience{"Experience", 0.0F};
-inline const float_key TotalExperience{"TotalExperience", 1000.0F};
-inline const int_key HuntedAnimals{"HuntedAnimals", 0};
+inline const int_key CurrentLevel{"CurrentLevel", 1, {1, 20}};
+inline const int_key totalLevels{"totalLevels", 1, {1, 21}};
+inline const int_key SelectedMode{"SelectedMode", 1, {0, 100}};
+inline const int_key PlayerLevel{"PlayerLevel", 1, {1, INT32_MAX}};
+inline const float_key Experience{"Experience", 0.0F, {0.0F, 1e9F}};
+inline const float_key TotalExperience{"TotalExperience", 1000.0F, {1.0F, 1e9F}};
+inline const int_key HuntedAnimals{"HuntedAnimals", 0, {0, INT32_MAX}};
 
 // Attributes bought in the main menu.
-inline const int_key HealthAttribute{"HealthAttribute", 1};
-inline const int_key UpgradeHealthCash{"UpgradeHealthCash", 100};
-inline const float_key HealthGameplay{"HealthGameplay", 100.0F};
-inline const int_key DefenceAttribute{"DefenceAttribute", 1};
-inline const int_key UpgradeDefenceCash{"UpgradeDefenceCash", 100};
-inline const int_key Defence{"Defence", 5};
-inline const int_key AttackAttribute{"AttackAttribute", 1};
-inline const int_key UpgradeAttackCash{"UpgradeAttackCash", 100};
-inline const int_key Attack{"Attack", 10};
+inline const int_key HealthAttribute{"HealthAttribute", 1, {1, INT32_MAX}};
+inline const int_key UpgradeHealthCash{"UpgradeHealthCash", 100, {0, INT32_MAX}};
+inline const float_key HealthGameplay{"HealthGameplay", 100.0F, {1.0F, 1e9F}};
+inline const int_key DefenceAttribute{"DefenceAttribute", 1, {1, INT32_MAX}};
+inline const int_key UpgradeDefenceCash{"UpgradeDefenceCash", 100, {0, INT32_MAX}};
+inline const int_key Defence{"Defence", 5, {0, INT32_MAX}};
+inline const int_key AttackAttribute{"AttackAttribute", 1, {1, INT32_MAX}};
+inline const int_key UpgradeAttackCash{"UpgradeAttackCash", 100, {0, INT32_MAX}};
+inline const int_key Attack{"Attack", 10, {0, INT32_MAX}};
 
 // Skins, environments and skills.
-inline const int_key SelectedBus{"SelectedBus", 1};
-inline const int_key ENV{"ENV", 1};
-inline const int_key TotalEnv{"TotalEnv", 1};
-inline const string_key Mode{"Mode", "Desert"};
+inline const int_key SelectedBus{"SelectedBus", 1, {1, 5}};
+inline const int_key ENV{"ENV", 1, {1, 3}};
+inline const int_key TotalEnv{"TotalEnv", 1, {1, 3}};
+inline const string_key Mode{"Mode", "Desert", {32}};
 
 // Settings.
-inline const int_key Quality{"Quality", 1};
-inline const int_key Sound{"Sound", 0};
-inline const int_key Gender{"Gender", 1};
+inline const int_key Quality{"Quality", 1, {1, 3}};
+inline const int_key Sound{"Sound", 0, {0, 1}};
+inline const int_key Gender{"Gender", 1, {1, 2}};
 
 // First run and identity.
-inline const string_key Name{"Name", "abc"};
-inline const int_key Flag{"Flag", 0};
-inline const int_key Tutorial{"Tutorial", 0};
-inline const int_key MainMenuAnim{"MainMenuAnim", 0};
+inline const string_key Name{"Name", "abc", {64}};
+inline const int_key Flag{"Flag", 0, {0, 6}};
+inline const int_key Tutorial{"Tutorial", 0, {0, 1}};
+inline const int_key MainMenuAnim{"MainMenuAnim", 0, {0, 1}};
 
 // Kill counters.
-inline const int_key AnimalsKilled{"AnimalsKilled", 0};
-inline const int_key RabbitsKilled{"RabbitsKilled", 0};
-inline const int_key FoxKilled{"FoxKilled", 0};
-inline const int_key DeerKilled{"DeerKilled", 0};
-inline const int_key IbexKilled{"IbexKilled", 0};
-inline const int_key BearKilled{"BearKilled", 0};
-inline const int_key PigKilled{"PigKilled", 0};
+inline const int_key AnimalsKilled{"AnimalsKilled", 0, {0, INT32_MAX}};
+inline const int_key RabbitsKilled{"RabbitsKilled", 0, {0, INT32_MAX}};
+inline const int_key FoxKilled{"FoxKilled", 0, {0, INT32_MAX}};
+inline const int_key DeerKilled{"DeerKilled", 0, {0, INT32_MAX}};
+inline const int_key IbexKilled{"IbexKilled", 0, {0, INT32_MAX}};
+inline const int_key BearKilled{"BearKilled", 0, {0, INT32_MAX}};
+inline const int_key PigKilled{"PigKilled", 0, {0, INT32_MAX}};
 
 // Daily quests.
-inline const int_key DayNo{"DayNo", 1};
-inline const int_key CompleteQuestNo{"CompleteQuestNo", 0};
-inline const float_key TotalCompleteQuest{"TotalCompleteQuest", 0.0F};
-inline const int_key Task1Completed{"Task1Completed", 0};
-inline const int_key Task2Completed{"Task2Completed", 0};
-inline const int_key Task3Completed{"Task3Completed", 0};
-inline const int_key Task4Completed{"Task4Completed", 0};
-inline const int_key Task5Completed{"Task5Completed", 0};
-inline const float_key Distance2{"Distance2", 0.0F};
-inline const float_key Distance5{"Distance5", 0.0F};
+inline const int_key DayNo{"DayNo", 1, {1, 4}};
+inline const int_key CompleteQuestNo{"CompleteQuestNo", 0, {0, 5}};
+inline const float_key TotalCompleteQuest{"TotalCompleteQuest", 0.0F, {0.0F, 5.0F}};
+inline const int_key Task1Completed{"Task1Completed", 0, {0, 1}};
+inline const int_key Task2Completed{"Task2Completed", 0, {0, 1}};
+inline const int_key Task3Completed{"Task3Completed", 0, {0, 1}};
+inline const int_key Task4Completed{"Task4Completed", 0, {0, 1}};
+inline const int_key Task5Completed{"Task5Completed", 0, {0, 1}};
+inline const float_key Distance2{"Distance2", 0.0F, {0.0F, 1e9F}};
+inline const float_key Distance5{"Distance5", 0.0F, {0.0F, 1e9F}};
 
 // Time stamps: decimal tick counts (see profile/timestamp.h).
-inline const string_key LastChestOpen{"LastChestOpen", "0"};
-inline const string_key LastChestOpen1{"LastChestOpen1", "0"};
+inline const string_key LastChestOpen{"LastChestOpen", "0", {20, true}};
+inline const string_key LastChestOpen1{"LastChestOpen1", "0", {20, true}};
 
 // Composed keys: a fixed text and a number in plain decimal digits. The numbers are the game's
 // own (1 to 5, 2 to 5, 0 to 4); a negative number would give a text with a sign, which no key has.
@@ -104,12 +121,29 @@ int_key TaskCollected(int n);
 
 }  // namespace keys
 
-// One entry of the key catalogue, for tools: its text, "int", "float" or "string", and default.
+// One entry of the key catalogue, for tools: its text, "int", "float" or "string", default and
+// valid values (the range of its own type).
 struct key_info {
   std::string text;
   std::string_view type;
   store_value def;
+  value_range<int32_t> ints{};
+  value_range<float> floats{};
+  value_range<std::string> strings{};
 };
+
+// True when `value` has the key's type and lies in its range.
+bool value_in_range(const key_info& key, const store_value& value);
+// Why `value` is outside the key's range ("is above 20", "has a control byte"), or empty.
+std::string range_problem(const key_info& key, const store_value& value);
+// The nearest valid value: ints and floats clamped (NaN gives the default), strings cut at
+// max_bytes on a character boundary with invalid or control bytes made '?'.
+int32_t nearest_valid(const value_range<int32_t>& range, int32_t value);
+float nearest_valid(const value_range<float>& range, float value, float def);
+std::string nearest_valid(const value_range<std::string>& range, std::string value,
+                          const std::string& def);
+// A text shown on one line: control bytes and invalid UTF-8 as \xNN escapes.
+std::string escape_text(std::string_view text);
 
 // Every key the game uses, composed keys expanded over their ranges, in the order the profile is
 // documented (balances, progress, attributes, skins, settings, first run, kills, quests, stamps).

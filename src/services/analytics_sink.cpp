@@ -1,7 +1,12 @@
 #include "services/analytics_sink.h"
+#include "platform/bounded.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "services/data_dir.h"
 
 namespace prowl {
 
@@ -18,15 +23,22 @@ const char* to_string(progression_status s) {
 }
 
 void analytics_sink::progression(progression_status status, std::string_view text) {
-  events_.push_back({status, std::string(text)});
+  append_bounded(events_, analytics_event{status, std::string(text)}, max_events);
   if (file_.empty()) return;
   std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  std::ofstream out(file_, std::ios::app);
+  create_private_dirs(file_.parent_path(), ec);
+  // The player's data: readable by the player only. One write per line, appended.
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   // Analytics must never stop the game: an unwritable file loses the event, nothing else.
-  if (out)
-    out << nlohmann::json{{"status", to_string(status)}, {"text", std::string(text)}}.dump()
-        << '\n';
+  if (fd < 0) return;
+  const std::string line =
+      nlohmann::json{{"status", to_string(status)}, {"text", std::string(text)}}.dump(
+          -1, ' ', false, nlohmann::json::error_handler_t::replace) +
+      "\n";
+  if (::write(fd, line.data(), line.size()) < 0) {
+    // Nothing to do: the event is kept in memory only.
+  }
+  ::close(fd);
 }
 
 }  // namespace prowl

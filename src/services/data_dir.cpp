@@ -1,8 +1,10 @@
 #include "services/data_dir.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,6 +41,20 @@ std::filesystem::path user_data_dir() {
     return xdg / "prowl";
   }
   return home_dir() / ".local" / "share" / "prowl";
+}
+
+void create_private_dirs(const std::filesystem::path& dir, std::error_code& ec) {
+  ec.clear();
+  if (dir.empty()) return;
+  std::filesystem::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    ec = std::error_code(errno, std::generic_category());
+    return;
+  }
+  if (!std::filesystem::is_directory(dir, ec) && !ec)
+    ec = std::make_error_code(std::errc::not_a_directory);
 }
 
 std::filesystem::path default_profile_path() { return user_data_dir() / "profile.db"; }

@@ -3,7 +3,7 @@
 namespace prowl {
 
 void house_ads::show_rewarded(std::function<void(bool)> on_closed) {
-  calls_.push_back("rewarded");
+  record("rewarded");
   if (rewarded == rewarded_outcome::none) return;
   pending_.emplace_back(std::move(on_closed), rewarded == rewarded_outcome::complete);
 }

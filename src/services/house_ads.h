@@ -1,6 +1,7 @@
 #pragma once
 // The embedded ad service: house ads whose availability and outcome a setting or test controls.
 #include <functional>
+#include "platform/bounded.h"
 #include <string>
 #include <vector>
 
@@ -17,11 +18,11 @@ class house_ads final : public ad_service {
   // Runs as an interstitial shows, so a caller can see what the game had done by then.
   std::function<void()> on_interstitial;
 
-  void initialize() override { calls_.push_back("initialize"); }
-  void show_banner_top() override { calls_.push_back("banner_top"); }
+  void initialize() override { record("initialize"); }
+  void show_banner_top() override { record("banner_top"); }
   bool interstitial_available() override { return interstitials; }
   void show_interstitial() override {
-    calls_.push_back("interstitial");
+    record("interstitial");
     if (on_interstitial) on_interstitial();
   }
   bool rewarded_available() override { return rewarded != rewarded_outcome::none; }
@@ -32,6 +33,7 @@ class house_ads final : public ad_service {
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:
+  void record(const char* call) { append_bounded(calls_, std::string(call), 500); }
   std::vector<std::string> calls_;
   std::vector<std::pair<std::function<void(bool)>, bool>> pending_;
 };

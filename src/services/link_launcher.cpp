@@ -1,4 +1,5 @@
 #include "services/link_launcher.h"
+#include "platform/bounded.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,7 +9,7 @@ extern char** environ;
 namespace prowl {
 
 void link_launcher::open(std::string_view url) {
-  opened_.emplace_back(url);
+  append_bounded(opened_, std::string(url), 200);
   if (!launch_) return;
   std::string arg(url);
   if (arg.empty() || arg[0] == '-') return;  // never let a link read as an option of the opener

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <random>
+
+#include "services/data_dir.h"
 
 namespace prowl {
 namespace {
@@ -24,6 +27,12 @@ constexpr const char* create_sql =
     "     OR (type = 'float' AND typeof(value) = 'integer' AND value BETWEEN 0 AND 4294967295)"
     "     OR (type = 'string' AND typeof(value) = 'text'))"
     ") STRICT, WITHOUT ROWID";
+
+// Written once when the file is made; a journal from another profile cannot change its page.
+constexpr const char* identity_sql = "CREATE TABLE identity (id TEXT NOT NULL) STRICT";
+// Written at every commit, in the same transaction as the keys.
+constexpr const char* stamp_sql =
+    "CREATE TABLE stamp (id TEXT NOT NULL, commits INTEGER NOT NULL) STRICT";
 
 constexpr const char* upsert_sql =
     "INSERT INTO profile (key, type, value) VALUES (?1, ?2, ?3)"
@@ -56,6 +65,51 @@ std::string one_line(std::string text) {
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Errors of the machine rather than of the file: a retry (or another moment) may succeed.
+bool is_transient(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Once a file has shown to be SQLite, any failure of its check or schema that is not the
+// machine's means the file is damaged.
+bool damaged_after_header(int rc) { return !is_transient(rc); }
+
+// The objects a profile of `version` holds, as "name=sql" sorted by name.
+std::string expected_schema(int64_t version) {
+  std::string text = std::string("profile=") + create_sql;
+  if (version >= 2) {
+    text = std::string("identity=") + identity_sql + ";" + text + ";stamp=" + stamp_sql;
+  }
+  return text;
+}
+
+constexpr const char* schema_query =
+    "SELECT coalesce(group_concat(name || '=' || coalesce(sql, ''), ';'), '') FROM"
+    " (SELECT name, sql FROM sqlite_schema ORDER BY name)";
+
+std::string random_id() {
+  std::random_device rd;
+  const uint64_t v = (static_cast<uint64_t>(rd()) << 32U) ^ rd();
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
 }
 
 // Runs a statement that returns nothing we need; errors go to `rc`.
@@ -102,6 +156,18 @@ bool path_exists(const std::filesystem::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+bool is_regular(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The values a damaged file still holds, read from a copy so the file set aside stays as it
+// was. `with_journal`: read the copy together with its journal.
+struct salvage_result {
+  std::vector<std::pair<std::string, store_value>> kept;
+  size_t rows = 0;
+};
+
 // Renames without ever replacing what is already at `to`.
 bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -112,9 +178,15 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
   return !path_exists(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+constexpr const char* journal_suffixes[] = {"-wal", "-shm", "-journal"};
+
 // Moves a damaged profile and its journal files to "<name>.damaged-<N>"; returns the new path,
-// or an empty one when it could not be moved.
+// or an empty one when it could not be moved. Only regular files are ever moved.
 std::filesystem::path set_aside(const std::filesystem::path& path) {
+  if (!is_regular(path)) {
+    errno = EINVAL;
+    return {};
+  }
   const std::string base = path.string();
   for (int n = 1; n < 10000; ++n) {
     const std::string aside = base + ".damaged-" + std::to_string(n);
@@ -124,19 +196,124 @@ std::filesystem::path set_aside(const std::filesystem::path& path) {
       return {};
     }
     // The journal belongs to the damaged file; left behind it would be replayed into the new one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-      if (path_exists(base + suffix)) rename_no_replace(base + suffix, aside + suffix);
+    // A kill before these renames leaves it orphaned, and the next open moves it (below).
+    for (const char* suffix : journal_suffixes) {
+      if (is_regular(base + suffix)) rename_no_replace(base + suffix, aside + suffix);
     }
     return aside;
   }
   return {};
 }
 
+// Journal files with no profile beside them are what a set-aside killed half way left behind:
+// they join the last file set aside that lacks them, or a name of their own; never replayed into
+// a new profile, never deleted. Returns a line for the log, or empty.
+std::string move_orphan_journals(const std::filesystem::path& path) {
+  const std::string base = path.string();
+  if (path_exists(path)) return {};
+  bool any = false;
+  for (const char* suffix : journal_suffixes) any = any || is_regular(base + suffix);
+  if (!any) return {};
+  std::string target;
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = base + ".damaged-" + std::to_string(n);
+    const bool has_db = path_exists(aside);
+    const bool has_journal = path_exists(aside + "-wal") || path_exists(aside + "-shm") ||
+                             path_exists(aside + "-journal");
+    if (has_db && !has_journal) target = aside;  // the latest such file is the likeliest owner
+    if (!has_db && !has_journal) {
+      if (target.empty()) target = aside;
+      break;
+    }
+  }
+  if (target.empty()) return {};
+  for (const char* suffix : journal_suffixes) {
+    if (is_regular(base + suffix)) rename_no_replace(base + suffix, target + suffix);
+  }
+  return "profile: moved the journal left without its profile to " + target + "-wal";
+}
+
+// Decodes one row of the profile table; false when the value does not fit its type.
+bool decode_row(sqlite3_stmt* stmt, std::string& key, store_value& value) {
+  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  key.assign(k != nullptr ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+  const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+  const std::string_view type_name = type != nullptr ? type : "";
+  const int value_type = sqlite3_column_type(stmt, 2);
+  const int64_t number = sqlite3_column_int64(stmt, 2);
+  if (type_name == "int" && value_type == SQLITE_INTEGER && number >= INT32_MIN &&
+      number <= INT32_MAX) {
+    value = static_cast<int32_t>(number);
+  } else if (type_name == "float" && value_type == SQLITE_INTEGER && number >= 0 &&
+             number <= UINT32_MAX) {
+    value = std::bit_cast<float>(static_cast<uint32_t>(number));
+  } else if (type_name == "string" && value_type == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    value = std::string(text != nullptr ? text : "",
+                        static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool copy_plain(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+salvage_result salvage_rows(const std::filesystem::path& aside, bool with_journal,
+                            const sqlite_store::salvage_filter& keep) {
+  salvage_result out;
+  const std::filesystem::path copy = aside.string() + ".salvage";
+  const std::string copy_wal = copy.string() + "-wal";
+  std::error_code ec;
+  std::filesystem::remove(copy_wal, ec);
+  std::filesystem::remove(copy.string() + "-shm", ec);
+  if (!copy_plain(aside, copy)) return out;
+  if (with_journal && is_regular(aside.string() + "-wal")) copy_plain(aside.string() + "-wal", copy_wal);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const char* select = "SELECT key, type, value FROM profile";
+    int rc = sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      // A schema SQLite cannot parse may still lead to readable rows.
+      sqlite3_finalize(stmt);
+      stmt = nullptr;
+      exec(db, "PRAGMA writable_schema = ON");
+      rc = sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+      std::string key;
+      store_value value;
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++out.rows;
+        if (decode_row(stmt, key, value) && keep(key, value)) out.kept.emplace_back(key, value);
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  for (const std::string& p : {copy.string(), copy_wal, copy.string() + "-shm"})
+    std::filesystem::remove(p, ec);
+  return out;
+}
+
 }  // namespace
 
-std::unique_ptr<sqlite_store> open_profile_store(const std::filesystem::path& path,
-                                                 debug_log& log) {
-  return sqlite_store::open(path, log);
+std::string profile_path_problem(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};  // absent (or unreachable: open will say)
+  if (S_ISREG(st.st_mode)) return {};
+  const char* what = S_ISDIR(st.st_mode)                         ? "a folder"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISFIFO(st.st_mode)                       ? "a pipe"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "not a regular file";
+  return path.string() + " is " + what + ", not a profile file";
 }
 
 std::unique_ptr<sqlite_store> sqlite_store::in_memory() {
@@ -144,56 +321,98 @@ std::unique_ptr<sqlite_store> sqlite_store::in_memory() {
 }
 
 std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& path,
-                                                 debug_log& log) {
+                                                 debug_log& log, salvage_filter salvage) {
   std::unique_ptr<sqlite_store> store(new sqlite_store(&log));
   if (path.empty() || path == ":memory:") return store;
   store->path_ = path;
   store->mode_ = mode::unsaved;
+  const std::string unsaved = "; this session's progress will not be saved";
 
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) {
-    store->tell("profile: cannot create the folder of " + path.string() + " (" + ec.message() +
-                "); this session's progress will not be saved");
+  // A folder or a device under the profile's name is never opened, let alone moved aside.
+  if (std::string problem = profile_path_problem(path); !problem.empty()) {
+    store->refused_ = true;
+    store->tell("profile: " + problem + "; left it alone" + unsaved);
+    store->save_problem_ = store->notice_;
     return store;
   }
+
+  std::error_code ec;
+  if (path.has_parent_path()) create_private_dirs(path.parent_path(), ec);
+  if (ec) {
+    store->tell("profile: cannot create the folder of " + path.string() + " (" + ec.message() +
+                ")" + unsaved);
+    store->save_problem_ = store->notice_;
+    return store;
+  }
+  if (std::string moved = move_orphan_journals(path); !moved.empty()) store->note(moved);
 
   std::string reason;
   open_status status = store->open_file(reason);
   reason = one_line(reason);
   if (status == open_status::damaged) {
+    const bool foreign = store->foreign_journal_;
     store->close_db(false);
     store->values_.clear();
     const std::filesystem::path aside = set_aside(path);
     if (aside.empty()) {
       store->tell("profile: " + path.string() + " is damaged (" + reason +
-                  ") and could not be moved aside (" + std::strerror(errno) +
-                  "); this session's progress will not be saved");
+                  ") and could not be moved aside (" + std::strerror(errno) + ")" + unsaved);
+      store->save_problem_ = store->notice_;
       return store;
     }
-    const std::string line = "profile: " + path.string() + " is damaged or not a Prowl profile (" +
-                             reason + "); moved it to " + aside.string() +
-                             " and started a fresh profile";
-    store->tell(line);
+    // A journal from another profile is not read back: only the file's own pages are ours.
+    salvage_result saved;
+    if (salvage) saved = salvage_rows(aside, !foreign, salvage);
+    std::string line = "profile: " + path.string() + " is damaged or not a Prowl profile (" +
+                       reason + "); moved it to " + aside.string() + " and started a fresh profile";
+    if (salvage) {
+      line += ", recovering " + std::to_string(saved.kept.size()) + " key" +
+              (saved.kept.size() == 1 ? "" : "s") + " of " + std::to_string(saved.rows);
+    }
     status = store->open_file(reason);
     reason = one_line(reason);
+    if (status == open_status::ok) {
+      for (auto& [key, value] : saved.kept) store->write(key, std::move(value));
+      store->mode_ = mode::file;
+      store->commit();
+    }
+    store->tell(line);
   }
   if (status != open_status::ok) {
     store->close_db(false);
     store->values_.clear();
-    store->tell("profile: cannot open " + path.string() + " (" + reason +
-                "); this session's progress will not be saved");
+    store->mode_ = mode::unsaved;
+    store->tell("profile: cannot open " + path.string() + " (" + reason + ")" + unsaved);
+    store->save_problem_ = store->notice_;
     return store;
   }
   store->mode_ = mode::file;
+  if (sqlite3_db_readonly(store->db_, "main") == 1) {
+    // Said at once, not at the first commit: the player should know before playing.
+    store->reopen_ = true;
+    store->failing_ = true;
+    store->save_problem_ = "profile: " + path.string() +
+                           " is read-only; progress is not being saved (retrying)";
+    store->say(store->save_problem_);
+  }
   return store;
 }
 
 sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-    return open_status::damaged;
+  foreign_journal_ = false;
+  if (std::string problem = profile_path_problem(path_); !problem.empty()) {
+    reason = problem;
+    return open_status::unavailable;
+  }
+  // Made here with the player's-data mode, so SQLite's journal files (which copy the mode of
+  // their database) are private too.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) {
+    struct stat own {};
+    if (::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && own.st_uid == ::geteuid() &&
+        (own.st_mode & 077) != 0)
+      ::fchmod(fd, 0600);
+    ::close(fd);
   }
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -220,10 +439,11 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
     // A new file, or an empty database with nothing in it to lose.
     const open_status created = create_schema(reason);
     if (created != open_status::ok) return created;
+    version = schema_version;
   } else if (app_id != application_id) {
     reason = "application id " + std::to_string(app_id);
     return open_status::damaged;
-  } else if (version != schema_version) {
+  } else if (version != schema_version && version != 1) {
     reason = "schema version " + std::to_string(version);
     return open_status::damaged;
   }
@@ -232,12 +452,39 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
   rc = query_text(db_, "PRAGMA quick_check", check);
   if (rc != SQLITE_OK || check != "ok") {
     reason = rc != SQLITE_OK ? db_error(db_, "check") : "check: " + check;
-    return rc == SQLITE_OK || is_damage(rc) ? open_status::damaged : open_status::unavailable;
+    return rc == SQLITE_OK || damaged_after_header(rc) ? open_status::damaged
+                                                       : open_status::unavailable;
+  }
+  std::string schema;
+  rc = query_text(db_, schema_query, schema);
+  if (rc != SQLITE_OK) {
+    reason = db_error(db_, "schema");
+    return damaged_after_header(rc) ? open_status::damaged : open_status::unavailable;
+  }
+  if (schema != expected_schema(version)) {
+    reason = "the tables are not a profile's";
+    return open_status::damaged;
   }
 
   // Nothing is written to a file before it has shown to be ours.
   const open_status loaded = load_rows(reason);
   if (loaded != open_status::ok) return loaded;
+  if (version >= 2) {
+    std::string id, stamp_id;
+    rc = query_text(db_, "SELECT id FROM identity", id);
+    if (rc == SQLITE_OK) rc = query_text(db_, "SELECT id FROM stamp", stamp_id);
+    if (rc == SQLITE_OK) rc = query_int(db_, "SELECT commits FROM stamp", commits_);
+    if (rc != SQLITE_OK) {
+      reason = db_error(db_, "stamp");
+      return damaged_after_header(rc) ? open_status::damaged : open_status::unavailable;
+    }
+    if (id.empty() || id != stamp_id) {
+      // The stamp came in with a journal (or a copy) of another profile: the pair was mixed.
+      reason = "its journal " + path_.string() + "-wal belongs to another profile";
+      foreign_journal_ = true;
+      return open_status::damaged;
+    }
+  }
 
 #ifdef __EMSCRIPTEN__
   // The browser copies every changed file to IndexedDB after a commit: a WAL and its index would
@@ -260,9 +507,15 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
     reason = db_error(db_, "synchronous");
     return open_status::unavailable;
   }
+  if (version == 1 && sqlite3_db_readonly(db_, "main") != 1) {
+    // Profiles of the first schema gain their stamp; their keys stay as they are.
+    const open_status upgraded = create_schema(reason, false);
+    if (upgraded != open_status::ok) return upgraded;
+  }
 
   if (!prepare_statements(reason)) return open_status::unavailable;
 
+  struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     reason = std::string("stat: ") + std::strerror(errno);
     return open_status::unavailable;
@@ -272,16 +525,21 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
   return open_status::ok;
 }
 
-sqlite_store::open_status sqlite_store::create_schema(std::string& reason) {
-  const std::string sql = std::string("BEGIN IMMEDIATE; ") + create_sql +
-                          "; PRAGMA application_id = " + std::to_string(application_id) +
-                          "; PRAGMA user_version = " + std::to_string(schema_version) + "; COMMIT";
+sqlite_store::open_status sqlite_store::create_schema(std::string& reason, bool with_profile) {
+  const std::string id = random_id();
+  std::string sql = "BEGIN IMMEDIATE; ";
+  if (with_profile) sql += std::string(create_sql) + "; ";
+  sql += std::string(identity_sql) + "; " + stamp_sql + "; INSERT INTO identity VALUES ('" + id +
+         "'); INSERT INTO stamp VALUES ('" + id + "', 0); PRAGMA application_id = " +
+         std::to_string(application_id) + "; PRAGMA user_version = " +
+         std::to_string(schema_version) + "; COMMIT";
   const int rc = exec(db_, sql.c_str());
   if (rc != SQLITE_OK) {
-    reason = db_error(db_, "create");
+    reason = db_error(db_, with_profile ? "create" : "add the stamp");
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     return is_damage(rc) ? open_status::damaged : open_status::unavailable;
   }
+  commits_ = 0;
   return open_status::ok;
 }
 
@@ -292,39 +550,23 @@ sqlite_store::open_status sqlite_store::load_rows(std::string& reason) {
     reason = db_error(db_, "profile table");
     sqlite3_finalize(stmt);
     // Our mark without our table: not a profile this game can read.
-    return (rc & 0xff) == SQLITE_ERROR || is_damage(rc) ? open_status::damaged
-                                                        : open_status::unavailable;
+    return damaged_after_header(rc) ? open_status::damaged : open_status::unavailable;
   }
   size_t skipped = 0;
+  std::string key;
+  store_value value;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const int key_len = sqlite3_column_bytes(stmt, 0);
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    const std::string_view type_name = type != nullptr ? type : "";
-    const int value_type = sqlite3_column_type(stmt, 2);
-    const int64_t number = sqlite3_column_int64(stmt, 2);
-    store_value value;
-    if (type_name == "int" && value_type == SQLITE_INTEGER && number >= INT32_MIN &&
-        number <= INT32_MAX) {
-      value = static_cast<int32_t>(number);
-    } else if (type_name == "float" && value_type == SQLITE_INTEGER && number >= 0 &&
-               number <= UINT32_MAX) {
-      value = std::bit_cast<float>(static_cast<uint32_t>(number));
-    } else if (type_name == "string" && value_type == SQLITE_TEXT) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-      value = std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
-    } else {
+    if (!decode_row(stmt, key, value)) {
       ++skipped;
       continue;
     }
-    values_.insert_or_assign(std::string(key != nullptr ? key : "", static_cast<size_t>(key_len)),
-                             slot{std::move(value), false});
+    values_.insert_or_assign(key, slot{std::move(value), false});
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) {
     reason = db_error(db_, "read rows");
     values_.clear();
-    return is_damage(rc) ? open_status::damaged : open_status::unavailable;
+    return damaged_after_header(rc) ? open_status::damaged : open_status::unavailable;
   }
   if (skipped > 0) {
     note("profile: " + path_.string() + ": skipped " + std::to_string(skipped) +
@@ -339,6 +581,7 @@ bool sqlite_store::prepare_statements(std::string& reason) {
       {upsert_sql, &upsert_},
       {"COMMIT", &end_},
       {"ROLLBACK", &rollback_},
+      {"UPDATE stamp SET commits = commits + 1", &stamp_},
   };
   for (const auto& [sql, target] : statements) {
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr) != SQLITE_OK) {
@@ -350,7 +593,7 @@ bool sqlite_store::prepare_statements(std::string& reason) {
 }
 
 void sqlite_store::close_db(bool checkpoint) {
-  for (sqlite3_stmt** stmt : {&begin_, &upsert_, &end_, &rollback_}) {
+  for (sqlite3_stmt** stmt : {&begin_, &upsert_, &end_, &rollback_, &stamp_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -368,6 +611,10 @@ sqlite_store::~sqlite_store() {
 
 void sqlite_store::tell(const std::string& line) {
   notice_ = line;
+  say(line);
+}
+
+void sqlite_store::say(const std::string& line) const {
   note(line);
   std::cerr << line << '\n';
 }
@@ -473,18 +720,36 @@ bool sqlite_store::reopen_missing_file(std::string& reason) {
   return true;
 }
 
-bool sqlite_store::fail_commit(const std::string& reason) {
+bool sqlite_store::fail_commit(const std::string& reason, int rc) {
   if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
     sqlite3_reset(rollback_);
     sqlite3_step(rollback_);
     sqlite3_reset(rollback_);
   }
+  // A handle that found the file read-only stays so; the next try opens the file afresh.
+  if ((rc & 0xff) == SQLITE_READONLY) reopen_ = true;
   if (!failing_) {
-    note("profile: could not save to " + path_.string() + " (" + one_line(reason) +
-         "); will retry");
+    save_problem_ = "profile: could not save to " + path_.string() + " (" + one_line(reason) +
+                    "); progress is not being saved (retrying)";
+    say(save_problem_);
     failing_ = true;
   }
   return false;
+}
+
+bool sqlite_store::reopen_after_error(std::string& reason) {
+  close_db(false);
+  if (open_file(reason) != open_status::ok) {
+    close_db(false);
+    return false;
+  }
+  // The fresh handle read the file again; what is in memory stays the profile.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    reason = "the file is read-only";
+    return false;
+  }
+  reopen_ = false;
+  return true;
 }
 
 bool sqlite_store::commit() {
@@ -496,8 +761,9 @@ bool sqlite_store::commit() {
   }
   if (mode_ == mode::unsaved) return false;
 
-  // Writing through a handle whose file was deleted or replaced would "succeed" into nowhere.
   std::string reason;
+  if (reopen_ && !reopen_after_error(reason)) return fail_commit(reason);
+  // Writing through a handle whose file was deleted or replaced would "succeed" into nowhere.
   switch (check_file(reason)) {
     case file_state::ours:
       break;
@@ -510,7 +776,7 @@ bool sqlite_store::commit() {
 
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
-  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "begin"));
+  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "begin"), rc);
 
   for (auto it : dirty_) {
     const std::string& key = it->first;
@@ -530,17 +796,23 @@ bool sqlite_store::commit() {
     rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "write " + key));
+    if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "write " + key), rc);
   }
+
+  rc = sqlite3_step(stamp_);
+  sqlite3_reset(stamp_);
+  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "stamp"), rc);
 
   rc = sqlite3_step(end_);
   sqlite3_reset(end_);
-  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "commit"));
+  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "commit"), rc);
 
+  ++commits_;
   for (auto it : dirty_) it->second.dirty = false;
   dirty_.clear();
   if (failing_) {
-    note("profile: saving to " + path_.string() + " works again");
+    say("profile: saving to " + path_.string() + " works again");
+    save_problem_.clear();
     failing_ = false;
   }
   return true;

@@ -29,21 +29,29 @@ namespace prowl {
 // process never tears a committed transaction, and a power cut can at worst lose the last few
 // commits, never the file.
 //
-// The file holds one table, profile(key, type, value); floats are kept as their 32-bit pattern so
-// every value (NaN payloads and -0 included) reads back bit for bit. The file is marked with our
-// application_id and schema version; a file that is not SQLite, is corrupt, or belongs to someone
-// else is moved aside (never deleted) and a fresh profile starts.
+// The file holds the table profile(key, type, value); floats are kept as their 32-bit pattern so
+// every value (NaN payloads and -0 included) reads back bit for bit. Two one-row tables tie the
+// file to its journal: identity(id) is written once when the file is made, stamp(id, commits) at
+// every commit, so a journal copied in from another profile shows as a stamp that is not ours.
+// The file is marked with our application_id and schema version; a file that is not SQLite, is
+// corrupt, fails its check, has another schema, or belongs to someone else is moved aside (never
+// deleted, and only ever a regular file) and a fresh profile starts, with what can still be read
+// of the old one carried over when a salvage filter says which keys to keep.
 class sqlite_store final : public key_value_store {
  public:
   static constexpr int32_t application_id = 0x50726f77;  // "Prow"
-  static constexpr int32_t schema_version = 1;
+  static constexpr int32_t schema_version = 2;
 
-  // Opens or creates the profile at `path`, creating missing parent folders. An empty path or
-  // ":memory:" keeps the profile in memory only. Never fails: when the file cannot be used at all
-  // (no permission, the damaged file cannot be moved), the profile lives in memory and commit()
-  // reports false. What went wrong is one line in `log`, on stderr and in notice(). `log` must
-  // outlive the store.
-  static std::unique_ptr<sqlite_store> open(const std::filesystem::path& path, debug_log& log);
+  // Which values of a damaged profile to carry into the fresh one: true keeps the key. Null: none.
+  using salvage_filter = std::function<bool(std::string_view key, const store_value& value)>;
+
+  // Opens or creates the profile at `path`, creating missing parent folders (mode 0700; the file
+  // and its journal are 0600). An empty path or ":memory:" keeps the profile in memory only. Never
+  // fails: when the file cannot be used at all (no permission, the path is a folder or a device,
+  // the damaged file cannot be moved), the profile lives in memory and commit() reports false.
+  // What went wrong is one line in `log`, on stderr and in notice(). `log` must outlive the store.
+  static std::unique_ptr<sqlite_store> open(const std::filesystem::path& path, debug_log& log,
+                                            salvage_filter salvage = {});
 
   // A profile that lives only in memory (tests, tools): commit() always succeeds.
   static std::unique_ptr<sqlite_store> in_memory();
@@ -75,6 +83,17 @@ class sqlite_store final : public key_value_store {
   // What open() had to tell the player (a damaged profile set aside, a profile that cannot be
   // saved); empty when all went well.
   const std::string& notice() const { return notice_; }
+  // While progress is not reaching the file: the line that says so (the window shows it as a
+  // banner); empty once a commit works again. The start and the end of a failing streak are
+  // also told on stderr and in the log.
+  const std::string& save_problem() const { return save_problem_; }
+  // True when the path named something that is not a profile file (a folder, a device): it was
+  // left alone and nothing is saved.
+  bool refused() const { return refused_; }
+  // Commits that reached the file since it was made.
+  int64_t commits() const { return commits_; }
+  // Commits what is dirty; true when nothing of this session is left unsaved.
+  bool flush() { return commit() && dirty_.empty(); }
 
  private:
   struct slot {
@@ -94,16 +113,19 @@ class sqlite_store final : public key_value_store {
 
   void write(std::string_view key, store_value value);
   open_status open_file(std::string& reason);
-  open_status create_schema(std::string& reason);
+  // Creates the tables of a new file; without `with_profile`, only the stamp of an old one.
+  open_status create_schema(std::string& reason, bool with_profile = true);
   open_status load_rows(std::string& reason);
   bool prepare_statements(std::string& reason);
   void close_db(bool checkpoint);
   enum class file_state { ours, missing, other };
   file_state check_file(std::string& reason) const;
   bool reopen_missing_file(std::string& reason);
-  bool fail_commit(const std::string& reason);
+  bool reopen_after_error(std::string& reason);
+  bool fail_commit(const std::string& reason, int rc = 0);
   void note(const std::string& line) const;
   void tell(const std::string& line);
+  void say(const std::string& line) const;
 
   map_type values_;
   // Elements of an unordered_map keep their address when it rehashes; iterators would not.
@@ -116,14 +138,24 @@ class sqlite_store final : public key_value_store {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* end_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* stamp_ = nullptr;
   // The file we opened, so a commit notices when the path no longer leads to it.
   dev_t file_dev_ = 0;
   ino_t file_ino_ = 0;
   bool failing_ = false;
+  bool reopen_ = false;  // a read-only handle: the next commit opens the file again
+  bool refused_ = false;
+  bool foreign_journal_ = false;
+  int64_t commits_ = 0;
   std::string notice_;
+  std::string save_problem_;
 };
 
-// The game's entry point: sqlite_store::open.
+// Why `path` cannot be a profile file (it is a folder, a device, a socket...), or empty when it
+// is a regular file or absent. Commands refuse such a path before they open it.
+std::string profile_path_problem(const std::filesystem::path& path);
+
+// The game's entry point: sqlite_store::open with a salvage typed by the profile's key table.
 std::unique_ptr<sqlite_store> open_profile_store(const std::filesystem::path& path, debug_log& log);
 
 }  // namespace prowl

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <limits>
 #include <sstream>
 
+#include "platform/log.h"
 #include "profile/keys.h"
+#include "profile/profile.h"
 #include "services/scratch_dir.h"
+#include "services/sqlite_store.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -59,7 +64,8 @@ TEST_F(ProfileCli, ShowListsEveryKeyWithItsDefault) {
 TEST_F(ProfileCli, SetStoresByTypeAndGetReadsBack) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"Cash", "250", "250"},
-      {"Diamond", "-2147483648", "-2147483648"},
+      {"Diamond", "2147483647", "2147483647"},
+      {"CurrentLevel", "20", "20"},
       {"Experience", "12.5", "12.5"},
       {"HealthGameplay", "120", "120"},
       {"Name", "Rani the Swift", "Rani the Swift"},
@@ -82,6 +88,7 @@ TEST_F(ProfileCli, SetStoresByTypeAndGetReadsBack) {
 
 TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
   ASSERT_EQ(run(profile_action::set, "Cash", "7").status, 0);
+  const std::string big_name(100 * 1024, 'n');
   const std::string before = run(profile_action::show).out;
 
   const std::tuple<profile_action, const char*, const char*, const char*> cases[] = {
@@ -100,12 +107,24 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
       {profile_action::set, "LastChestOpen", "-1", "decimal digits"},
       {profile_action::set, "LastChestOpen1", "soon", "decimal digits"},
       {profile_action::set, "LastChestOpen1", "18446744073709551616", "decimal digits"},
+      // Values of the right type outside the key's range.
+      {profile_action::set, "CurrentLevel", "0", "from 1 to 20"},
+      {profile_action::set, "CurrentLevel", "21", "from 1 to 20"},
+      {profile_action::set, "CurrentLevel", "-5", "from 1 to 20"},
+      {profile_action::set, "CurrentLevel", "999", "from 1 to 20"},
+      {profile_action::set, "Cash", "-1", "from 0"},
+      {profile_action::set, "Distance2", "1e30", "is above"},
+      {profile_action::set, "Name", "two\nlines", "control byte"},
+      {profile_action::set, "Name", "bad \xff\xfe bytes", "UTF-8"},
+      {profile_action::set, "Name", "\xed\xa0\x80 lone surrogate", "UTF-8"},
+      {profile_action::set, "Name", big_name.c_str(), "longer than 64 bytes"},
   };
   for (const auto& [action, key, value, expected_type] : cases) {
     const result r = run(action, key, value);
     EXPECT_EQ(r.status, 2) << key << " " << value;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_LT(r.err.size(), 300U) << "the refused value is cut in the line";
     EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(expected_type), std::string::npos) << r.err;
   }
@@ -138,6 +157,71 @@ TEST_F(ProfileCli, ParsedCommandLineRunsTheCommand) {
   EXPECT_EQ(parse({"profile", "set", "--profile", path.string(), "Diamond", "x"}).first, 2);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("Diamond"), std::string::npos);
   EXPECT_EQ(run(profile_action::get, "Diamond").out, "9\n");
+}
+
+}  // namespace
+}  // namespace prowl
+
+namespace prowl {
+namespace {
+
+// Values written by hand into the file (another tool, an older game) never stop a dump, and
+// read as the nearest valid value.
+TEST_F(ProfileCli, HandWrittenValuesAreShownOnOneLineAndReadInRange) {
+  {
+    memory_log log;
+    auto store = sqlite_store::open(path, log);
+    store->set_string("Name", "line\none \xff\xfe end");
+    store->set_float("Experience", std::numeric_limits<float>::quiet_NaN());
+    store->set_float("Distance2", -std::numeric_limits<float>::infinity());
+    store->set_string("LastChestOpen", "-9223372036854775808");
+    store->set_string("Stray\tkey", "\x01");
+    ASSERT_TRUE(store->commit());
+  }
+  const result show = run(profile_action::show);
+  ASSERT_EQ(show.status, 0);
+  EXPECT_EQ(shown_line("Name"),
+            "Name\tstring\tline\\x0aone \\xff\\xfe end\t(out of range; the game reads line?one ?? "
+            "end)");
+  EXPECT_NE(show.out.find("Stray\\x09key\tstring\t\\x01\n"), std::string::npos) << show.out;
+  const std::pair<const char*, const char*> reads[] = {
+      {"Name", "line?one ?? end"},
+      {"Experience", "0"},
+      {"Distance2", "0"},
+      {"LastChestOpen", "0"},
+  };
+  for (const auto& [key, shown] : reads) {
+    EXPECT_EQ(run(profile_action::get, key).out, std::string(shown) + "\n") << key;
+  }
+  memory_log log;
+  auto store = sqlite_store::open(path, log);
+  profile p(*store);
+  EXPECT_EQ(p.get(keys::Experience), 0.0F);
+  EXPECT_EQ(p.get(keys::Name), "line?one ?? end");
+}
+
+// Only a regular file (or nothing) may be a profile: a folder or a device is refused, untouched.
+TEST_F(ProfileCli, FolderOrDeviceAsProfileIsStatusTwoAndLeftAlone) {
+  std::filesystem::create_directories(dir / "data");
+  const std::string inside = (dir / "data" / "profile.db").string();
+  ASSERT_EQ(run_profile_command({profile_action::set, inside, "Cash", "5"}, std::cout, std::cerr),
+            0);
+  for (const std::string& target : {(dir / "data").string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(target);
+    for (profile_action action : {profile_action::show, profile_action::set}) {
+      std::ostringstream out, err;
+      const int status = run_profile_command({action, target, "Cash", "6"}, out, err);
+      const std::string line = err.str();
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+      EXPECT_NE(line.find("not a profile file"), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "data.damaged-1"));
+  std::ostringstream out;
+  run_profile_command({profile_action::get, inside, "Cash", ""}, out, std::cerr);
+  EXPECT_EQ(out.str(), "5\n");
 }
 
 }  // namespace

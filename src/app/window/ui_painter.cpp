@@ -393,4 +393,10 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   for (GLuint i = 1; i < 8; ++i) glDisableVertexAttribArray(i);
 }
 
+void ui_painter::notice_banner(const std::string& line, const canvas_view& view) {
+  const ui_rect strip{0, 0, 1920, 64};
+  fill(strip, view, {0.55F, 0.08F, 0.06F, 0.95F});
+  text(line, 30, strip, view, {1, 1, 1, 1});
+}
+
 }  // namespace prowl

@@ -35,6 +35,8 @@ class ui_painter {
             const window_ads* ads);
   // Whether text can be drawn; the fonts load on the first draw, from the engine's content.
   bool has_font() const { return fonts_.text || fonts_.display; }
+  // A line across the top that the player must see (progress not being saved), over everything.
+  void notice_banner(const std::string& line, const canvas_view& view);
   // Loads the fonts and icons now (false, with the reason, when neither face loads).
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why);
   const std::vector<paint_cmd>& last_paint() const { return paint_; }

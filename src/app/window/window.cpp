@@ -234,9 +234,12 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
       reported_failure = f;
     }
     drawer->draw(rt->eng(), input.view(), &input, &ads);
+    // Stays up while saving fails; the store clears it when a commit works again.
+    if (const std::string& unsaved = rt->store().save_problem(); !unsaved.empty())
+      drawer->banner(unsaved, input.view());
     SDL_GL_SwapWindow(win->sdl());
   }
-  return 0;
+  return rt->close() ? 0 : 1;
 }
 
 }  // namespace prowl

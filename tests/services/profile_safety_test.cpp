@@ -1,0 +1,277 @@
+// The profile in the hard cases: saves that fail and recover, damaged files carried over by key,
+// paths that are not files, journals that belong elsewhere, file modes, and many kills.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "services/analytics_sink.h"
+#include "services/scratch_dir.h"
+#include "services/sqlite_store.h"
+
+namespace prowl {
+namespace {
+
+using prowl::testing::scratch_dir;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void raw_sql(const fs::path& p, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+unsigned mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777U : 0U;
+}
+
+class ProfileSafety : public ::testing::Test {
+ protected:
+  std::unique_ptr<sqlite_store> open_game() {
+    ::testing::internal::CaptureStderr();
+    auto store = open_profile_store(db_path, log);
+    err = ::testing::internal::GetCapturedStderr();
+    return store;
+  }
+
+  scratch_dir dir;
+  fs::path db_path = dir / "data" / "profile.db";
+  memory_log log;
+  std::string err;
+};
+
+// A disk that fills mid-session (the file size limit stands in): the player is told at once on
+// stderr, the banner line stays while it fails, and the recovery is told too.
+TEST_F(ProfileSafety, SaveFailureIsToldAndItsEndToo) {
+  const fs::path err_file = dir / "stderr.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, 2) < 0) _exit(20);
+    memory_log child_log;
+    auto store = sqlite_store::open(db_path, child_log);
+    store->set_int("Cash", 10);
+    if (!store->commit() || !store->save_problem().empty()) _exit(10);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit saved = limit;
+    limit.rlim_cur = 64 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+    store->set_string("Name", std::string(1 << 20, 'n'));
+    if (store->commit() || store->flush()) _exit(12);
+    if (store->save_problem().find("not being saved") == std::string::npos) _exit(13);
+    if (store->commit()) _exit(14);  // a second failure: still one line told
+    if (setrlimit(RLIMIT_FSIZE, &saved) != 0) _exit(15);
+    if (!store->commit() || !store->save_problem().empty()) _exit(16);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string told = read_file(err_file);
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+  EXPECT_NE(told.find("could not save to " + db_path.string()), std::string::npos) << told;
+  EXPECT_NE(told.find("works again"), std::string::npos) << told;
+}
+
+// One changed byte in the table's text: SQLite still opens the file but its check fails. The file
+// is set aside, and the values the key table knows come over into the fresh profile.
+TEST_F(ProfileSafety, DamagedSchemaIsSetAsideAndItsKeysRecovered) {
+  {
+    auto store = open_game();
+    store->set_int("Cash", 1234);
+    store->set_string("Name", "Rani");
+    store->set_float("Experience", 40.5F);
+    store->set_int("NotAGameKey", 3);
+    store->set_string("Diamond", "typed wrong");
+  }
+  raw_sql(db_path,
+          "PRAGMA writable_schema = ON;"
+          "UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'typeog') WHERE name = 'profile'");
+  const std::string damaged = read_file(db_path);
+
+  auto store = open_game();
+  const fs::path aside = db_path.string() + ".damaged-1";
+  EXPECT_EQ(read_file(aside), damaged) << "the damaged file is kept as it was";
+  ASSERT_TRUE(store->persistent());
+  EXPECT_TRUE(store->save_problem().empty());
+  EXPECT_EQ(store->get_int("Cash"), 1234);
+  EXPECT_EQ(store->get_string("Name", ""), "Rani");
+  EXPECT_EQ(store->get_float("Experience", 0), 40.5F);
+  EXPECT_FALSE(store->find("NotAGameKey"));
+  EXPECT_FALSE(store->find("Diamond"));
+  EXPECT_EQ(err, store->notice() + "\n");
+  EXPECT_NE(err.find("moved it to " + aside.string()), std::string::npos) << err;
+  EXPECT_NE(err.find("recovering 3 keys of 5"), std::string::npos) << err;
+  store.reset();
+  EXPECT_EQ(open_game()->get_int("Cash"), 1234) << "the recovered keys were saved";
+  EXPECT_TRUE(err.empty()) << err;
+}
+
+// A folder or a device where the profile should be is never moved, whatever it holds.
+TEST_F(ProfileSafety, OnlyARegularFileIsEverSetAside) {
+  { open_game()->set_int("Cash", 7); }
+  for (const fs::path& target : {db_path.parent_path(), fs::path("/dev/null")}) {
+    SCOPED_TRACE(target.string());
+    ::testing::internal::CaptureStderr();
+    auto store = open_profile_store(target, log);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store->refused());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_NE(told.find("not a profile file"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(target.string() + ".damaged-1"));
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(open_game()->get_int("Cash"), 7) << "the profile inside the folder is untouched";
+}
+
+// A journal copied in from another profile is replayed by SQLite, but its stamp is not ours: the
+// pair is set aside and the file's own pages (without the journal) come over.
+TEST_F(ProfileSafety, JournalOfAnotherProfileIsDetected) {
+  const fs::path other = dir / "other" / "profile.db";
+  memory_log quiet;
+  { open_game()->set_int("Cash", 2); }  // closed: its pages are in the file, no journal left
+  auto writer = sqlite_store::open(other, quiet);
+  writer->set_int("Cash", 1);
+  writer->set_string("Name", "Someone else");
+  ASSERT_TRUE(writer->commit());
+  fs::copy_file(other.string() + "-wal", db_path.string() + "-wal");
+  writer.reset();
+
+  auto store = open_game();
+  EXPECT_NE(err.find("belongs to another profile"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(db_path.string() + ".damaged-1-wal"));
+  EXPECT_EQ(store->get_int("Cash"), 2);
+  EXPECT_EQ(store->get_string("Name", "none"), "none");
+}
+
+// A kill between the renames of a set-aside leaves the damaged file's journal behind; the next
+// open must neither replay it into the fresh profile nor delete it.
+TEST_F(ProfileSafety, JournalLeftByAHalfDoneSetAsideJoinsItsFile) {
+  memory_log quiet;
+  auto writer = sqlite_store::open(db_path, quiet);
+  writer->set_int("Cash", 99);
+  ASSERT_TRUE(writer->commit());
+  const std::string journal = read_file(db_path.string() + "-wal");
+  ASSERT_FALSE(journal.empty());
+  fs::copy_file(db_path, db_path.string() + ".damaged-1");
+  writer.reset();
+  std::ofstream(db_path.string() + "-wal", std::ios::binary) << journal;
+  fs::remove(db_path);
+
+  auto store = open_game();
+  EXPECT_EQ(store->get_int("Cash", -1), -1) << "a fresh profile, nothing replayed into it";
+  EXPECT_EQ(read_file(db_path.string() + ".damaged-1-wal"), journal);
+  EXPECT_TRUE(store->notice().empty());
+}
+
+// The first schema's profiles keep their keys and gain the stamp; nothing is set aside.
+TEST_F(ProfileSafety, FirstSchemaProfileIsKept) {
+  fs::create_directories(db_path.parent_path());
+  raw_sql(db_path,
+          "CREATE TABLE profile ( key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value ANY NOT "
+          "NULL, CHECK ((type = 'int' AND typeof(value) = 'integer'         AND value BETWEEN "
+          "-2147483648 AND 2147483647)     OR (type = 'float' AND typeof(value) = 'integer' AND "
+          "value BETWEEN 0 AND 4294967295)     OR (type = 'string' AND typeof(value) = 'text'))) "
+          "STRICT, WITHOUT ROWID;"
+          "INSERT INTO profile VALUES ('Cash', 'int', 77);"
+          "PRAGMA application_id = 1349676919; PRAGMA user_version = 1;");
+  auto store = open_game();
+  EXPECT_TRUE(err.empty()) << err;
+  EXPECT_EQ(store->get_int("Cash"), 77);
+  store->set_int("Cash", 78);
+  ASSERT_TRUE(store->commit());
+  store.reset();
+  EXPECT_EQ(open_game()->get_int("Cash"), 78);
+  EXPECT_FALSE(fs::exists(db_path.string() + ".damaged-1"));
+}
+
+// The player's data is the player's alone, whatever the umask.
+TEST_F(ProfileSafety, FilesArePrivate) {
+  const mode_t old = ::umask(022);
+  auto store = open_game();
+  store->set_int("Cash", 1);
+  ASSERT_TRUE(store->commit());
+  analytics_sink events(db_path.parent_path() / "analytics.jsonl");
+  events.progression(progression_status::Start, "Level 1");
+  ::umask(old);
+  EXPECT_EQ(mode_of(dir / "data"), 0700U);
+  EXPECT_EQ(mode_of(db_path), 0600U);
+  EXPECT_EQ(mode_of(db_path.string() + "-wal"), 0600U);
+  EXPECT_EQ(mode_of(db_path.parent_path() / "analytics.jsonl"), 0600U);
+}
+
+// A child commits frames and is killed at random moments, 200 times over the same file (some
+// kills land while it opens the file). Every reopen is clean, nothing is set aside, and both the
+// frame and the store's commit count never go back.
+TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
+  std::mt19937 rng(20261223);
+  int32_t reported_max = 0;
+  int64_t commits_seen = 0;
+  for (int round = 0; round < 200; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      memory_log child_log;
+      auto store = sqlite_store::open(db_path, child_log);
+      for (int32_t frame = store->get_int("frame", 0) + 1;; ++frame) {
+        store->set_int("frame", frame);
+        store->set_string("pad", std::string(static_cast<size_t>(frame % 1500), 'p'));
+        if (!store->commit()) _exit(3);
+        if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
+      }
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": exit " << WEXITSTATUS(status);
+    int32_t got = 0;
+    while (read(fds[0], &got, sizeof got) == sizeof got) reported_max = std::max(reported_max, got);
+    close(fds[0]);
+
+    memory_log reopen_log;
+    auto store = sqlite_store::open(db_path, reopen_log);
+    ASSERT_TRUE(store->persistent()) << "round " << round;
+    ASSERT_TRUE(store->notice().empty()) << "round " << round << ": " << store->notice();
+    const int32_t frame = store->get_int("frame", 0);
+    ASSERT_GE(frame, reported_max) << "round " << round << ": a committed frame was lost";
+    ASSERT_LE(frame, reported_max + 1) << "round " << round;
+    ASSERT_EQ(store->get_string("pad", "").size(), static_cast<size_t>(frame % 1500));
+    ASSERT_GE(store->commits(), commits_seen) << "round " << round;
+    commits_seen = store->commits();
+    reported_max = frame;
+  }
+  EXPECT_FALSE(fs::exists(db_path.string() + ".damaged-1"));
+  EXPECT_GT(reported_max, 200);
+}
+
+}  // namespace
+}  // namespace prowl
