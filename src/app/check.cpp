@@ -11,6 +11,7 @@
 #include "app/game_types.h"
 #include "app/runtime.h"
 #include "engine/animator.h"
+#include "engine/content_path.h"
 #include "engine/engine.h"
 #include "engine/minimap.h"
 #include "engine/nav_agent.h"
@@ -134,30 +135,20 @@ class checker {
 
   std::vector<std::string> run() {
     check_scheduled_ops();
-    nlohmann::json build;
+    // The same build list the game reads, by the same rule for paths.
+    std::vector<build_entry> entries;
+    int index = 0;
     try {
-      build = read_json_file((dir_ / "build.json").string());
+      nlohmann::json build = read_json_file((dir_ / "build.json").string());
+      if (build.is_object() && build.contains("scenes") && build["scenes"].is_array())
+        index = static_cast<int>(build["scenes"].size());
+      entries = parse_build_list(build, dir_, (dir_ / "build.json").string(), &faults_);
     } catch (const load_error& e) {
       fault(e.what());
       return faults_;
     }
-    if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array()) {
-      fault((dir_ / "build.json").string() + ": needs a \"scenes\" array");
-      return faults_;
-    }
     std::vector<std::unique_ptr<scene>> scenes;
-    int index = 0;
-    for (const auto& s : build["scenes"]) {
-      if (!s.is_object() || !s.value("file", nlohmann::json()).is_string()) {
-        fault((dir_ / "build.json").string() + ": scene " + std::to_string(index) +
-              " needs a \"file\"");
-        ++index;
-        continue;
-      }
-      std::string label = (dir_ / s["file"].get<std::string>()).string();
-      scenes.push_back(load(label, s.value("name", std::string()), index));
-      ++index;
-    }
+    for (const build_entry& s : entries) scenes.push_back(load(s.file.string(), s.name, s.index));
     if (index < 2) fault((dir_ / "build.json").string() + ": needs the menu and gameplay scenes");
     for (auto& s : scenes)
       if (s) check_scene(*s);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "engine/text_escape.h"
 #include "platform/log.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
@@ -143,7 +144,8 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
         auto v = stored_as(*store, k);
         out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
             << (v ? "" : "\t(default)");
-        if (v && !value_in_range(k, *v)) out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
+        if (v && !value_in_range(k, *v))
+          out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
         out << '\n';
       }
       for (const auto& [key, value] : store->entries()) {

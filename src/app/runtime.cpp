@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/game_types.h"
+#include "engine/content_path.h"
 #include "engine/scene_loader.h"
 #include "services/data_dir.h"
 #include "services/system_clock.h"
@@ -38,20 +39,7 @@ runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.s
   std::filesystem::path content = opt.content.empty() ? default_content_dir() : opt.content;
   engine_->set_content_dir(content);
   // The build list: content/build.json names the scenes by build index.
-  nlohmann::json build = read_json_file((content / "build.json").string());
-  if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
-    throw load_error((content / "build.json").string() + ": needs a \"scenes\" array");
-  for (const auto& s : build["scenes"]) {
-    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-        !s["file"].is_string())
-      throw load_error((content / "build.json").string() +
-                       ": each scene needs a \"name\" and a \"file\"");
-    std::string file = s["file"].get<std::string>();
-    if (file.find("..") != std::string::npos || (!file.empty() && file[0] == '/'))
-      throw load_error((content / "build.json").string() + ": scene file '" + file +
-                       "' is outside the content");
-    engine_->add_scene(s["name"].get<std::string>(), content / file);
-  }
+  for (build_entry& s : read_build_list(content)) engine_->add_scene(std::move(s.name), s.file);
 }
 
 runtime::~runtime() { close(); }

@@ -120,7 +120,7 @@ void animator::reflect(type_builder<animator>& b) {
            if (!e.is_object() || !e.contains("op") || !e["op"].is_string() || !e.contains("time") ||
                !e["time"].is_number())
              throw load_error(where + "an event needs a \"time\" number and an \"op\" name");
-           clip.events.push_back({e["time"].get<float>(), e["op"].get<std::string>(),
+           clip.events.push_back({detail::to_float(e["time"]), e["op"].get<std::string>(),
                                   e.contains("arg") ? arg_from_json(e["arg"]) : op_arg{}});
          }
        }

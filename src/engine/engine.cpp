@@ -1,12 +1,13 @@
 #include "engine/engine.h"
-#include "platform/bounded.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/content_path.h"
 #include "engine/physics.h"
 #include "engine/scene_loader.h"
 #include "engine/ui.h"
+#include "platform/bounded.h"
 
 namespace prowl {
 
@@ -53,8 +54,10 @@ const nlohmann::json& engine::prefab(std::string_view name, std::string* file_la
              ch == '_' || ch == '-';
     });
     if (!plain) throw load_error("prefab name '" + std::string(name) + "' is not a plain name");
-    auto file = content_dir_ / "prefabs" / (std::string(name) + ".json");
-    if (content_dir_.empty() || !std::filesystem::exists(file))
+    if (content_dir_.empty()) throw load_error("no prefab named '" + std::string(name) + "'");
+    auto file = content_file(content_dir_, "prefabs/" + std::string(name) + ".json",
+                             "prefab '" + std::string(name) + "'");
+    if (!std::filesystem::exists(file))
       throw load_error("no prefab named '" + std::string(name) + "'");
     it = prefabs_.emplace(std::string(name), read_json_file(file.string())).first;
     prefab_labels_[std::string(name)] = file.string();

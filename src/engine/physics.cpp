@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 
@@ -10,6 +11,13 @@ namespace prowl {
 namespace {
 constexpr float cell_size = 8.0F;
 constexpr int max_cells_per_collider = 64;  // bigger volumes are checked against every collider
+// Box corners are clamped to this before the grid sees them (no level comes near): cell indexes
+// stay small, the cell count of any box fits, and a huge box costs one entry, not cells.
+constexpr float max_extent = 1.0e7F;
+
+float clamp_extent(float v) { return std::clamp(v, -max_extent, max_extent); }
+vec3 clamp_extent(vec3 v) { return {clamp_extent(v.x), clamp_extent(v.y), clamp_extent(v.z)}; }
+bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 int64_t cell_of(float v) { return static_cast<int64_t>(std::floor(v / cell_size)); }
 // Heights are centred on a cell, so things standing on the ground near y = 0 fill one layer.
@@ -76,11 +84,23 @@ void contact_system::step() {
     const vec3 s = pose.scale;
     vec3 half = scale_each(c.size, {std::abs(s.x), std::abs(s.y), std::abs(s.z)}) * 0.5F;
     vec3 mid = pose.position + scale_each(c.center, s);
-    boxes_[i] = {mid - half, mid + half, &c.object(), c.id_, c.is_trigger};
-    int64_t x0 = cell_of(boxes_[i].lo.x), x1 = cell_of(boxes_[i].hi.x);
-    int64_t y0 = layer_of(boxes_[i].lo.y), y1 = layer_of(boxes_[i].hi.y);
-    int64_t z0 = cell_of(boxes_[i].lo.z), z1 = cell_of(boxes_[i].hi.z);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > max_cells_per_collider) {
+    const vec3 lo = mid - half, hi = mid + half;
+    if (!finite(lo) || !finite(hi)) {
+      // A box that is not a box (NaN or infinite corners) touches nothing.
+      const float nan = std::numeric_limits<float>::quiet_NaN();
+      boxes_[i] = {{nan, nan, nan}, {nan, nan, nan}, &c.object(), c.id_, c.is_trigger};
+      continue;
+    }
+    boxes_[i] = {lo, hi, &c.object(), c.id_, c.is_trigger};
+    // The pair test keeps the true box; only the grid sees it clamped.
+    const vec3 glo = clamp_extent(lo), ghi = clamp_extent(hi);
+    int64_t x0 = cell_of(glo.x), x1 = cell_of(ghi.x);
+    int64_t y0 = layer_of(glo.y), y1 = layer_of(ghi.y);
+    int64_t z0 = cell_of(glo.z), z1 = cell_of(ghi.z);
+    // Counted in double: the product of three spans of up to 2.5 million cells passes int64.
+    const double cells = static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) *
+                         static_cast<double>(z1 - z0 + 1);
+    if (cells > max_cells_per_collider) {
       large_.push_back(static_cast<uint32_t>(i));
       continue;
     }

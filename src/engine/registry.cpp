@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/text_escape.h"
+
 namespace prowl {
 
 const char* to_string(arg_kind k) {
@@ -22,9 +24,14 @@ const char* to_string(arg_kind k) {
 
 namespace detail {
 void bad_field(const char* want, const nlohmann::json& got) {
-  std::string shown = got.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-  throw load_error(std::string("is not ") + want + " (got " + shown + ")");
+  // An excerpt, never a dump: a value nested 100,000 deep or 1 MB long costs nothing here.
+  throw load_error(std::string("is not ") + want + " (got " + json_excerpt(got) + ")");
+}
+
+float to_float(const nlohmann::json& j, double limit) {
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::abs(v) > limit) bad_field("a number in the float range", j);
+  return static_cast<float>(v);
 }
 }  // namespace detail
 
@@ -45,7 +52,8 @@ void read_floats(float (&out)[N], const nlohmann::json& j, const char* want) {
   if (!j.is_array() || j.size() != N) detail::bad_field(want, j);
   for (std::size_t i = 0; i < N; ++i) {
     if (!j[i].is_number()) detail::bad_field(want, j);
-    out[i] = j[i].get<float>();
+    // Coordinates and sizes beyond this are more than any level can need.
+    out[i] = detail::to_float(j[i], 1e6);
   }
 }
 }  // namespace
@@ -110,7 +118,10 @@ bool convert_arg(const op_arg& in, arg_kind want, op_arg& out) {
 op_arg arg_from_json(const nlohmann::json& j) {
   if (j.is_boolean()) return j.get<bool>();
   if (j.is_number_integer()) return static_cast<int>(j.get<int64_t>());
-  if (j.is_number()) return j.get<float>();
+  if (j.is_number()) {
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::abs(v) <= 3.4e38 ? static_cast<float>(v) : 0.0F;
+  }
   if (j.is_string()) return j.get<std::string>();
   return std::monostate{};
 }

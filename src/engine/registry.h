@@ -82,7 +82,9 @@ struct field_codec;
 
 namespace detail {
 [[noreturn]] void bad_field(const char* want, const nlohmann::json& got);
-}
+// A JSON number as a float; a load error when it is not finite or beyond `limit`.
+float to_float(const nlohmann::json& j, double limit = 3.4e38);
+}  // namespace detail
 
 template <>
 struct field_codec<bool> {
@@ -102,7 +104,7 @@ struct field_codec<float> {
   static constexpr const char* name = "float";
   static void decode(float& f, const nlohmann::json& j, load_context&) {
     if (!j.is_number()) detail::bad_field("a number", j);
-    f = j.get<float>();
+    f = detail::to_float(j);
   }
 };
 template <>

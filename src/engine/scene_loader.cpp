@@ -1,24 +1,107 @@
 #include "engine/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/text_escape.h"
 
 namespace prowl {
 
+namespace {
+
+// Builds the document like the library's own parser, but stops at nesting no content needs (so
+// nothing later recurses deep) and at a key repeated in one object (which would silently drop
+// the first value).
+class guarded_sax {
+ public:
+  using json = nlohmann::json;
+  explicit guarded_sax(json& out) : dom_(out, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(json::string_t& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) {
+    if (!enter()) return false;
+    keys_.emplace_back();
+    return dom_.start_object(n);
+  }
+  bool key(json::string_t& k) {
+    if (!keys_.back().insert(k).second) {
+      why_ = "the key \"" + escape_text(k.substr(0, 40)) + "\" appears twice in one object";
+      return false;
+    }
+    return dom_.key(k);
+  }
+  bool end_object() {
+    keys_.pop_back();
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t byte, const std::string& /*token*/,
+                   const nlohmann::detail::exception& e) {
+    why_ = "not valid JSON (byte " + std::to_string(byte) + ")";
+    if (e.id == 406) why_ += ": a number beyond the range of a double";
+    return false;
+  }
+
+  const std::string& why() const { return why_; }
+
+ private:
+  bool enter() {
+    if (++depth_ > max_json_depth) {
+      why_ = "values nested deeper than " + std::to_string(max_json_depth) + " levels";
+      return false;
+    }
+    return true;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::vector<std::set<std::string, std::less<>>> keys_;
+  std::size_t depth_ = 0;
+  std::string why_;
+};
+
+}  // namespace
+
+nlohmann::json parse_json_text(std::string_view text, const std::string& label) {
+  nlohmann::json doc;
+  guarded_sax sax(doc);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+  } catch (const nlohmann::json::exception& e) {
+    // The library reports through the handler; anything it still throws is one more load error.
+    throw load_error(escape_text(label) + ": not valid JSON (" +
+                     escape_text(e.what()).substr(0, 80) + ")");
+  }
+  if (!ok)
+    throw load_error(escape_text(label) + ": " +
+                     (sax.why().empty() ? std::string("not valid JSON") : sax.why()));
+  return doc;
+}
+
 nlohmann::json read_json_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw load_error(path + ": cannot be read");
+  if (!in) throw load_error(escape_text(path) + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw load_error(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
-  }
+  if (in.bad()) throw load_error(escape_text(path) + ": cannot be read");
+  return parse_json_text(ss.str(), path);
 }
 
 namespace {
@@ -82,8 +165,8 @@ class loader final : public load_context {
         try {
           p.type->after_load(*p.comp);
         } catch (const load_error& e) {
-          std::string line =
-              p.file + ": " + p.comp->object().path() + ": " + p.type->name + " " + e.what();
+          std::string line = escape_text(p.file + ": " + p.comp->object().path() + ": " +
+                                         p.type->name + " " + e.what());
           if (!faults_) throw load_error(line);
           faults_->push_back(std::move(line));
         }
@@ -121,8 +204,9 @@ class loader final : public load_context {
   }
 
  private:
+  // One line whatever the names hold: control bytes and invalid UTF-8 come out escaped.
   [[noreturn]] void fail(const std::string& file, const scene_object* o, const std::string& what) {
-    throw load_error(file + ": " + (o ? o->path() : std::string("/")) + ": " + what);
+    throw load_error(escape_text(file + ": " + (o ? o->path() : std::string("/")) + ": " + what));
   }
 
   vec3 read_vec3(const nlohmann::json& j, const std::string& file, scene_object* o,
@@ -130,7 +214,19 @@ class loader final : public load_context {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
         !j[2].is_number())
       fail(file, o, std::string("\"") + key + "\" is not an [x, y, z] array");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {read_coordinate(j[0], file, o, key), read_coordinate(j[1], file, o, key),
+            read_coordinate(j[2], file, o, key)};
+  }
+
+  // Positions and scales no level can need are refused here, before they reach the physics.
+  float read_coordinate(const nlohmann::json& j, const std::string& file, scene_object* o,
+                        const char* key) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > max_coordinate)
+      fail(file, o,
+           std::string("\"") + key + "\" holds " + json_excerpt(j) + ", beyond +-" +
+               std::to_string(static_cast<int>(max_coordinate)));
+    return static_cast<float>(v);
   }
 
   // Name, tag, activation and transform of an object (also the overrides of a prefab instance).
@@ -158,10 +254,12 @@ class loader final : public load_context {
       o.set_local_rotation(quat::from_euler(read_vec3(*j.rotation, file, &o, "rotation")));
     if (j.scale) {
       const auto& s = *j.scale;
-      if (s.is_number())
-        o.set_local_scale({s.get<float>(), s.get<float>(), s.get<float>()});
-      else
+      if (s.is_number()) {
+        const float k = read_coordinate(s, file, &o, "scale");
+        o.set_local_scale({k, k, k});
+      } else {
         o.set_local_scale(read_vec3(s, file, &o, "scale"));
+      }
     }
   }
 
@@ -295,7 +393,7 @@ class loader final : public load_context {
           f->decode(*p.comp, val, *this);
         } catch (const load_error& e) {
           fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const nlohmann::json::exception&) {
           fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
         }
       } catch (const load_error& e) {
@@ -322,7 +420,13 @@ std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
                                    const std::string& file_label, std::string name, int build_index,
                                    std::vector<std::string>* faults) {
   auto s = std::make_unique<scene>(eng, std::move(name), build_index);
-  loader(eng, *s, file_label, faults).load(doc);
+  try {
+    loader(eng, *s, file_label, faults).load(doc);
+  } catch (const nlohmann::json::exception& e) {
+    // A value of a shape no check above expected: still one load error, never an abort.
+    throw load_error(escape_text(file_label) + ": malformed data (" +
+                     escape_text(e.what()).substr(0, 80) + ")");
+  }
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene.h"
@@ -30,9 +31,17 @@ std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
                                    const std::string& file_label, std::string name, int build_index,
                                    std::vector<std::string>* faults = nullptr);
 
-// Parses a file; throws load_error naming the file on a read or syntax error.
-nlohmann::json read_json_file(const std::string& path);
-
 inline constexpr int max_object_depth = 256;
+// JSON nesting a content file may have: objects in children arrays, with room for field values.
+inline constexpr std::size_t max_json_depth = 2 * max_object_depth + 16;
+// Positions and scales beyond this are refused by the loader (no level comes near).
+inline constexpr double max_coordinate = 1e6;
+
+// Parses a file; throws load_error with one line naming the file on a read or syntax error, a
+// number beyond the double range, nesting deeper than max_json_depth, or a key repeated in one
+// object.
+nlohmann::json read_json_file(const std::string& path);
+// The same for text in memory, with `label` naming it in errors.
+nlohmann::json parse_json_text(std::string_view text, const std::string& label);
 
 }  // namespace prowl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/text_escape.h"
 #include "profile/number_format.h"
 
 namespace prowl {
@@ -21,42 +22,9 @@ int_key TaskCollected(int n) { return {"Task" + std::to_string(n) + "Collected",
 namespace {
 
 key_info info(const int_key& k) { return {k.text, "int", store_value{k.def}, k.range, {}, {}}; }
-key_info info(const float_key& k) {
-  return {k.text, "float", store_value{k.def}, {}, k.range, {}};
-}
+key_info info(const float_key& k) { return {k.text, "float", store_value{k.def}, {}, k.range, {}}; }
 key_info info(const string_key& k) {
   return {k.text, "string", store_value{k.def}, {}, {}, k.range};
-}
-
-// Length of the valid UTF-8 sequence at text[i] (no overlongs, surrogates or values past
-// U+10FFFF), or 0.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  uint32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1FU;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0FU;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07U;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0U) != 0x80U) return 0;
-    cp = (cp << 6U) | (byte(i + k) & 0x3FU);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
 }
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -112,7 +80,7 @@ std::string range_problem(const key_info& key, const store_value& value) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (key.strings.stamp && (c < '0' || c > '9')) return "is not all decimal digits";
     if (is_control(c)) return "holds a control byte (a line break or tab)";
-    const std::size_t n = utf8_length(s, i);
+    const std::size_t n = utf8_sequence_length(s, i);
     if (n == 0) return "is not valid UTF-8";
     i += n;
   }
@@ -138,7 +106,7 @@ std::string nearest_valid(const value_range<std::string>& range, std::string val
   out.reserve(std::min(value.size(), range.max_bytes));
   for (std::size_t i = 0; i < value.size();) {
     const auto c = static_cast<unsigned char>(value[i]);
-    std::size_t n = is_control(c) ? 0 : utf8_length(value, i);
+    std::size_t n = is_control(c) ? 0 : utf8_sequence_length(value, i);
     if (range.stamp && (c < '0' || c > '9')) return def;
     const std::size_t take = n == 0 ? 1 : n;
     if (out.size() + take > range.max_bytes) break;
@@ -147,26 +115,6 @@ std::string nearest_valid(const value_range<std::string>& range, std::string val
     else
       out.append(value, i, n);
     i += take;
-  }
-  return out;
-}
-
-std::string escape_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  static const char hex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = is_control(c) || c == '\\' ? 0 : utf8_length(text, i);
-    if (n == 0) {
-      out += "\\x";
-      out += hex[c >> 4U];
-      out += hex[c & 0xFU];
-      ++i;
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
   }
   return out;
 }

@@ -142,8 +142,6 @@ int32_t nearest_valid(const value_range<int32_t>& range, int32_t value);
 float nearest_valid(const value_range<float>& range, float value, float def);
 std::string nearest_valid(const value_range<std::string>& range, std::string value,
                           const std::string& def);
-// A text shown on one line: control bytes and invalid UTF-8 as \xNN escapes.
-std::string escape_text(std::string_view text);
 
 // Every key the game uses, composed keys expanded over their ranges, in the order the profile is
 // documented (balances, progress, attributes, skins, settings, first run, kills, quests, stamps).

@@ -1,11 +1,11 @@
 #include "services/analytics_sink.h"
-#include "platform/bounded.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded.h"
 #include "services/data_dir.h"
 
 namespace prowl {

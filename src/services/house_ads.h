@@ -1,11 +1,11 @@
 #pragma once
 // The embedded ad service: house ads whose availability and outcome a setting or test controls.
 #include <functional>
-#include "platform/bounded.h"
 #include <string>
 #include <vector>
 
 #include "platform/ads.h"
+#include "platform/bounded.h"
 
 namespace prowl {
 

@@ -1,25 +1,39 @@
 #include "services/link_launcher.h"
-#include "platform/bounded.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <algorithm>
+
+#include "platform/bounded.h"
 
 extern char** environ;
 
 namespace prowl {
 
+link_launcher::~link_launcher() { reap(); }
+
 void link_launcher::open(std::string_view url) {
   append_bounded(opened_, std::string(url), 200);
+  reap();
   if (!launch_) return;
   std::string arg(url);
   if (arg.empty() || arg[0] == '-') return;  // never let a link read as an option of the opener
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+  if (posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ) == 0)
+    running_.push_back(pid);
+}
+
+std::size_t link_launcher::reap() {
+  // Only our own children, each by its pid: a finished opener leaves no zombie behind.
+  std::erase_if(running_, [](pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, WNOHANG);
-  }
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    return got == pid || got < 0;
+  });
+  return running_.size();
 }
 
 }  // namespace prowl

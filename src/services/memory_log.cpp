@@ -1,6 +1,6 @@
 #include <iostream>
-#include "platform/bounded.h"
 
+#include "platform/bounded.h"
 #include "platform/log.h"
 
 namespace prowl {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "services/scratch_dir.h"
@@ -136,6 +137,34 @@ TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
   EXPECT_NE(bad.second.find("Cash"), std::string::npos);
   EXPECT_NE(bad.second.find("int"), std::string::npos);
   EXPECT_EQ(sh("profile get Cash" + prof).second, "250\n");
+
+  // A folder named as the script or as the profile is refused, and nothing runs.
+  auto folder_script = sh("run --headless --script " + dir.path().string());
+  EXPECT_EQ(folder_script.first, 2);
+  EXPECT_NE(folder_script.second.find("is a folder"), std::string::npos) << folder_script.second;
+  std::ofstream(dir / "frames.txt") << "frames 30\n";
+  auto folder_profile =
+      sh("run --headless --script " + (dir / "frames.txt").string() + " --profile " + dir.path().string());
+  EXPECT_EQ(folder_profile.first, 2);
+  EXPECT_NE(folder_profile.second.find("not a profile file"), std::string::npos);
+
+  // A disk that takes no more bytes (the file size limit stands in): the player reads why on
+  // stderr and the run exits 1 instead of 0.
+  auto full = sh("run --headless --script " + (dir / "frames.txt").string() + " --profile " +
+                 (dir / "full" / "p.db").string());
+  ASSERT_EQ(full.first, 0) << full.second;
+  const std::string limited = "bash -c \"trap '' XFSZ; ulimit -f 0; exec " +
+                              std::string(PROWL_BINARY) + " run --headless --script " +
+                              (dir / "frames.txt").string() + " --profile " +
+                              (dir / "full" / "p.db").string() + " --clock 638000000000000000\"";
+  FILE* p = popen((limited + " 2>&1").c_str(), "r");
+  std::string told;
+  char buf[512];
+  while (p && fgets(buf, sizeof buf, p)) told += buf;
+  const int status = p ? pclose(p) : -1;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << told;
+  EXPECT_NE(told.find("will not be saved"), std::string::npos) << told;
+  EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
 }
 
 }  // namespace

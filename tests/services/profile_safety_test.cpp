@@ -248,12 +248,15 @@ TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
       }
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    // Odd rounds may kill it while it opens the file; even ones once it is committing.
+    int32_t got = 0;
+    if (round % 2 == 0 && read(fds[0], &got, sizeof got) == sizeof got)
+      reported_max = std::max(reported_max, got);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": exit " << WEXITSTATUS(status);
-    int32_t got = 0;
     while (read(fds[0], &got, sizeof got) == sizeof got) reported_max = std::max(reported_max, got);
     close(fds[0]);
 
@@ -270,7 +273,7 @@ TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
     reported_max = frame;
   }
   EXPECT_FALSE(fs::exists(db_path.string() + ".damaged-1"));
-  EXPECT_GT(reported_max, 200);
+  EXPECT_GE(reported_max, 100) << "every even round committed at least one frame";
 }
 
 }  // namespace

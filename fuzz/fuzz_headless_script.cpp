@@ -1,0 +1,45 @@
+// Runs bytes as a headless script on the small test content with a profile in memory. Lines
+// that would only take long (many frames, long waits) or write files are left out; everything
+// else must end in a status, never a crash.
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "app/headless.h"
+
+namespace {
+
+bool slow_or_writing(const std::string& line) {
+  std::istringstream words(line);
+  std::string cmd, arg;
+  words >> cmd >> arg;
+  if (cmd == "screenshot") return true;
+  if (cmd == "dump" && !arg.empty()) return true;
+  if (cmd == "frames" || cmd == "wait") {
+    double v = 0;
+    auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), v);
+    return ec != std::errc() || !(v <= 120);
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::string script;
+  for (std::string line; std::getline(in, line);)
+    if (!slow_or_writing(line)) script += line + "\n";
+  prowl::headless_options opt;
+  opt.run.content = PROWL_FUZZ_CONTENT;
+  opt.run.profile = ":memory:";
+  opt.run.seed = 3;
+  opt.run.clock_ticks = 638000000000000000ULL;
+  std::istringstream lines(script);
+  std::ostringstream out, err;
+  prowl::run_headless(opt, lines, out, err);
+  return 0;
+}

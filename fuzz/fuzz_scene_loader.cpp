@@ -1,0 +1,62 @@
+// Feeds bytes to the content loader as a scene, as a prefab and as a build list. A load error is
+// the expected answer to bad input; any other exception, a sanitizer report or a hang is a bug.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/game_types.h"
+#include "engine/content_path.h"
+#include "engine/engine.h"
+#include "engine/scene_loader.h"
+#include "platform/log.h"
+#include "services/analytics_sink.h"
+#include "services/house_ads.h"
+#include "services/link_launcher.h"
+#include "services/memory_store.h"
+#include "services/system_clock.h"
+
+namespace {
+
+struct world {
+  prowl::memory_store store;
+  prowl::system_clock clock;
+  prowl::random_source random{1};
+  prowl::house_ads ads;
+  prowl::analytics_sink analytics;
+  prowl::link_launcher links;
+  prowl::memory_log log;
+  prowl::graphics_settings graphics;
+  prowl::engine eng{
+      prowl::game_types(),
+      prowl::services{
+          &store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static world w;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  nlohmann::json doc;
+  try {
+    doc = prowl::parse_json_text(text, "fuzz.json");
+  } catch (const prowl::load_error&) {
+    return 0;
+  }
+  std::vector<std::string> faults;
+  try {
+    prowl::build_scene(w.eng, doc, "fuzz.json", "Fuzz", 0, &faults);
+  } catch (const prowl::load_error&) {
+  }
+  try {
+    w.eng.add_prefab("fuzz", doc);
+    const nlohmann::json holder = {{"objects", {{{"prefab", "fuzz"}}}}};
+    prowl::build_scene(w.eng, holder, "holder.json", "Holder", 0, nullptr);
+  } catch (const prowl::load_error&) {
+  }
+  try {
+    prowl::parse_build_list(doc, "/nonexistent-content", "build.json", &faults);
+  } catch (const prowl::load_error&) {
+  }
+  return 0;
+}
