@@ -14,3 +14,19 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPROWL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Each fuzz harness for a short, bounded time under ASan and UBSan (PROWL_FUZZ_SECONDS=0 skips;
+# longer runs by hand: scripts/fuzz.sh TARGET SECONDS).
+fuzz_seconds=${PROWL_FUZZ_SECONDS:-30}
+if [[ "$fuzz_seconds" != 0 ]]; then
+  mkdir -p build-fuzz
+  for target in scene_loader headless_script profile_values; do
+    log=build-fuzz/ci-$target.log
+    if ! PROWL_JOBS="$jobs" scripts/fuzz.sh "$target" "$fuzz_seconds" >"$log" 2>&1; then
+      cat "$log"
+      echo "fuzz: $target failed (the input is in build-fuzz/crash-*)" >&2
+      exit 1
+    fi
+    echo "fuzz: $target $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${fuzz_seconds} s, no faults"
+  done
+fi

@@ -333,6 +333,11 @@ void ui_painter::overlays(const front_end* input, const window_ads* ads) {
     c.fill = color;
     paint_.push_back(c);
   };
+  if (!notice_.empty()) {
+    // Over everything but the pause dim: the player must see that progress is not saved.
+    add_box({0, 0, 1920, 64}, {0.55F, 0.08F, 0.06F, 0.95F});
+    add_text({0, 0, 1920, 64}, notice_, 30, palette::text);
+  }
   if (input && input->paused_by_key()) {
     add_box({0, 0, 1920, 1080}, palette::dim);
     add_text({0, 440, 1920, 200}, "Paused - Esc to go on", 80, palette::text);
@@ -391,12 +396,6 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   glBindTexture(GL_TEXTURE_2D, atlas_tex_);
   flush();
   for (GLuint i = 1; i < 8; ++i) glDisableVertexAttribArray(i);
-}
-
-void ui_painter::notice_banner(const std::string& line, const canvas_view& view) {
-  const ui_rect strip{0, 0, 1920, 64};
-  fill(strip, view, {0.55F, 0.08F, 0.06F, 0.95F});
-  text(line, 30, strip, view, {1, 1, 1, 1});
 }
 
 }  // namespace prowl

@@ -35,8 +35,9 @@ class ui_painter {
             const window_ads* ads);
   // Whether text can be drawn; the fonts load on the first draw, from the engine's content.
   bool has_font() const { return fonts_.text || fonts_.display; }
-  // A line across the top that the player must see (progress not being saved), over everything.
-  void notice_banner(const std::string& line, const canvas_view& view);
+  // A line across the top of the following frames that the player must see (progress not being
+  // saved); empty: none.
+  void set_notice(std::string line) { notice_ = std::move(line); }
   // Loads the fonts and icons now (false, with the reason, when neither face loads).
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why);
   const std::vector<paint_cmd>& last_paint() const { return paint_; }
@@ -71,6 +72,7 @@ class ui_painter {
   std::map<std::string, text_entry> texts_;
   int text_top_ = 0, shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   int draw_calls_ = 0;
+  std::string notice_;
   uint64_t frame_ = 0;
 };
 

@@ -233,10 +233,9 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
       err << "prowl: " << f << "\n";
       reported_failure = f;
     }
-    drawer->draw(rt->eng(), input.view(), &input, &ads);
     // Stays up while saving fails; the store clears it when a commit works again.
-    if (const std::string& unsaved = rt->store().save_problem(); !unsaved.empty())
-      drawer->banner(unsaved, input.view());
+    drawer->set_notice(rt->store().save_problem());
+    drawer->draw(rt->eng(), input.view(), &input, &ads);
     SDL_GL_SwapWindow(win->sdl());
   }
   return rt->close() ? 0 : 1;
