@@ -152,9 +152,9 @@ TEST(PhysicsBounds, HugeOrFarBoxesStillMeetTheirNeighbours) {
   b.object("Broken").add("Collider", {{"size", {1, 1, 1}}});
   w.load(b);
   w.get<collider>("/Huge").size = {1e12F, 1e12F, 1e12F};
-  w.obj("/Far").local_position = {1e30F, -1e30F, 1e30F};
+  w.obj("/Far").set_local_position({1e30F, -1e30F, 1e30F});
   w.get<collider>("/Far").size = {1e30F, 1, 1e30F};
-  w.obj("/Broken").local_position = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+  w.obj("/Broken").set_local_position({std::numeric_limits<float>::quiet_NaN(), 0, 0});
   w.frames(3);
   // The probe at the origin is inside the huge box; the far box reaches the clamped edge only.
   EXPECT_EQ(w.eng.contacts().contact_count(), 1U);
