@@ -18,6 +18,7 @@
 #include "services/analytics_sink.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -63,6 +64,7 @@ class ProfileSafety : public ::testing::Test {
 // A disk that fills mid-session (the file size limit stands in): the player is told at once on
 // stderr, the banner line stays while it fails, and the recovery is told too.
 TEST_F(ProfileSafety, SaveFailureIsToldAndItsEndToo) {
+  PROWL_NATIVE_ONLY("forks a child with a file size limit");
   const fs::path err_file = dir / "stderr.txt";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -228,6 +230,7 @@ TEST_F(ProfileSafety, FilesArePrivate) {
 // kills land while it opens the file). Every reopen is clean, nothing is set aside, and both the
 // frame and the store's commit count never go back.
 TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
+  PROWL_NATIVE_ONLY("forks and kills children");
   std::mt19937 rng(20261223);
   int32_t reported_max = 0;
   int64_t commits_seen = 0;

@@ -12,6 +12,7 @@
 #include "services/analytics_sink.h"
 #include "services/house_ads.h"
 #include "services/link_launcher.h"
+#include "support/native_only.h"
 
 namespace prowl {
 namespace {
@@ -39,6 +40,7 @@ int zombie_children() {
 }
 
 TEST(LinkLauncher, FinishedOpenersLeaveNoZombies) {
+  PROWL_NATIVE_ONLY("spawns processes and reads /proc");
   link_launcher links(true, "true");  // an opener that exits at once
   for (int i = 0; i < 30; ++i) links.open("market://details?id=" + std::to_string(i));
   std::size_t running = links.reap();
