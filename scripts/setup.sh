@@ -9,9 +9,16 @@ packages=(
 )
 # Extra packages other parts of the build ask for are listed one a line in scripts/packages.txt.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# `setup.sh web` adds those of the browser build, in scripts/packages-web.txt.
+# `setup.sh NAME` (or `--NAME`) adds scripts/packages-NAME.txt: `web` for the browser build,
+# `sound` for the tools that rebuild the music and effects.
 lists=("$here/packages.txt")
-[[ "${1:-}" == web ]] && lists+=("$here/packages-web.txt")
+wants_web=0
+for arg in "$@"; do
+  name=${arg#--}
+  [[ -f "$here/packages-$name.txt" ]] || { echo "setup: no such option '$arg'" >&2; exit 2; }
+  lists+=("$here/packages-$name.txt")
+  [[ "$name" == web ]] && wants_web=1
+done
 for list in "${lists[@]}"; do
   [[ -f "$list" ]] || continue
   while read -r p; do
@@ -19,7 +26,7 @@ for list in "${lists[@]}"; do
   done <"$list"
 done
 # node and npm may come from elsewhere than Debian; Debian's are taken only when none is there.
-if [[ "${1:-}" == web ]] && ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
+if [[ $wants_web -eq 1 ]] && ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

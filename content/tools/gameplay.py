@@ -14,6 +14,10 @@ def gh(op, arg=None):
     return call(G, GH, op, arg)
 
 
+# The tags wild animals carry: the cheetah's strike is heard on any of them.
+ANIMAL_TAGS = ["Rabbits", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Scorpio"]
+
+
 def player():
     # Children by index: 0 body, 1 head, 2..6 the effects of skills 1..5, 7 the shared skill
     # aura, 8 the carried carcass, 9 the carried plant.
@@ -33,6 +37,8 @@ def player():
             active=False),
         obj("PlantInJaw", [visual("cone", (0.2, 0.7, 0.2), (0.2, 0.5, 0.2))], pos=(0, 0.9, 1.3),
             active=False),
+        obj("Steps", children=[sound(f"Step{n}", f"footstep_{n}", 0.2) for n in (1, 2, 3)] +
+            [sound("Strike", "hit", 0.35)]),
     ]
     comps = [
         C("AnimalController", walk_speed=4, run_speed=6, start_event="/RunEvent"),
@@ -44,6 +50,8 @@ def player():
         C("TextureChangeScript", mat=["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed",
                                       "CheetahKing"]),
         C("MinimapMarker", icon="player", color=[1, 1, 1]),
+        C("Footsteps", steps=[f"{PH}/Steps/Step{n}" for n in (1, 2, 3)]),
+        C("ContactSound", sound=PH + "/Steps/Strike", tags=ANIMAL_TAGS),
         C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6}]),
     ]
     # The leap poses come first: "JumpStop" turns them off and hands the stick the player.
@@ -101,7 +109,7 @@ def gameplay_buttons():
         skills.append(ui(f"Skill{n}", x, -440, 110, 110, [
             image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
             button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
-                                                  "DisabledBtn")),
+                                                  "DisabledBtn"), sound="pounce"),
             C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)]))
     return ui("GameplayButtons", 0, 0, 1920, 1080, [], [
         ui("JoystickArea", -660, -290, 600, 500, [
@@ -166,7 +174,9 @@ def dialogs():
            active=False),
         ui("FailSplash", 0, 0, 1000, 200, [image((0.4, 0.1, 0.1)), text("You are hurt...", 72)],
            active=False),
-        ui("DamageEffect", 0, 0, 1920, 1080, [image((0.8, 0, 0), "hurt", False)], active=False),
+        ui("DamageEffect", 0, 0, 1920, 1080, [image((0.8, 0, 0), "hurt", False),
+                                              C("AudioSource", clip="hurt", length=0.5,
+                                                play_on_awake=True)], active=False),
         # Covers scene changes; it takes every touch while it is shown.
         panel("BlackImg", [], color=(0, 0, 0), active=False),
     ]
@@ -218,6 +228,10 @@ def loading():
     ], active=False)
 
 
+def env_theme(env):
+    return sound("Theme", f"{env}_theme", 90, True, play_on_awake=True)
+
+
 def build_gameplay():
     from menu import quest_days
     levels = build_levels()
@@ -225,8 +239,10 @@ def build_gameplay():
     sounds = obj("Sounds", children=[
         sound("Angry", "angry_growl", 2), sound("Complete", "complete_fanfare", 3),
         sound("Fail", "fail_sting", 2), sound("Coin", "coin", 0.5),
-        obj("Music", [C("AudioSource", clip="savanna_theme", length=120, loop=True,
-                        play_on_awake=True)], active=False),
+        # Each environment plays its own theme (under /Environments); this switch only says
+        # whether the level's music is on.
+        obj("Music", [C("AudioSource", clip="", length=120, loop=True, play_on_awake=True)],
+            active=False),
         sound("BearAttack", "bear_attack"), sound("BearDie", "bear_die"),
         sound("DeerAttack", "deer_attack"), sound("DeerDie", "deer_die"),
         sound("PigAttack", "pig_attack"), sound("PigDie", "pig_die"),
@@ -280,9 +296,12 @@ def build_gameplay():
                            C("OrbitCamera", target=PH, distance=9, height=6)]),
         obj("Cameras", children=[obj("cam", active=False), obj("cam2", active=False)]),
         obj("Environments", children=[
-            obj("Snow", [visual("plane", (0.92, 0.94, 0.98), (400, 0.1, 400))], active=False),
-            obj("Desert", [visual("plane", (0.85, 0.72, 0.45), (400, 0.1, 400))], active=False),
-            obj("Forest", [visual("plane", (0.3, 0.5, 0.25), (400, 0.1, 400))], active=False)]),
+            obj("Snow", [visual("plane", (0.92, 0.94, 0.98), (400, 0.1, 400))],
+                [env_theme("snow")], active=False),
+            obj("Desert", [visual("plane", (0.85, 0.72, 0.45), (400, 0.1, 400))],
+                [env_theme("desert")], active=False),
+            obj("Forest", [visual("plane", (0.3, 0.5, 0.25), (400, 0.1, 400))],
+                [env_theme("forest")], active=False)]),
         obj("SnowParticals", [visual("box", (1, 1, 1), (60, 0.05, 60))], pos=(0, 12, 20),
             active=False),
         player(),

@@ -110,7 +110,7 @@ def gift():
         label("Title", 0, 280, 800, 80, "Daily Gift", 56),
         ui("Closed", 0, 0, 800, 400, [], [
             ui("Chest", 0, 50, 300, 200, [image((0.6, 0.4, 0.1), "chest", False)]),
-            btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"))]),
+            btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"), sound="chest_open")]),
         ui("Reward", 0, 0, 800, 400, [], [
             label("Amount", 0, 60, 400, 100, "+0", 72),
             btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),

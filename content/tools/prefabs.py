@@ -42,7 +42,7 @@ def animal(kind):
     clips = [
         {"name": "Moving", "length": 0.8, "loop": True},
         {"name": "Fighting", "length": clip, "loop": True,
-         "events": [{"time": strike, "op": "Damage"}]},
+         "events": [{"time": 0.02, "op": "Play"}, {"time": strike, "op": "Damage"}]},
         {"name": "Dead", "length": 1.0, "loop": False},
     ]
     return {"root": obj(kind, [
@@ -51,6 +51,8 @@ def animal(kind):
         C("NavAgent", speed=speed),
         C("Collider", size=[1.5, 1.5, 1.5], center=[0, 0.75, 0]),
         C("MinimapMarker", enabled=False, icon="prey", color=[1, 0.2, 0.2]),
+        # Its growl, heard from where it stands, as each bout of fighting starts.
+        C("AudioSource", clip=f"{kind.lower()}_attack", length=1.2, spatial=True),
     ], children)}
 
 

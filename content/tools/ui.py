@@ -73,8 +73,8 @@ def switch(target, on):
     return {"target": target, "set_active": on}
 
 
-def button(*bindings, interactable=True):
-    return C("Button", interactable=interactable, on_click=list(bindings))
+def button(*bindings, interactable=True, sound="click"):
+    return C("Button", interactable=interactable, on_click=list(bindings), sound=sound)
 
 
 def ui(name, x, y, w, h, comps=(), children=(), anchor=(0.5, 0.5), active=None, tag=None):
@@ -83,10 +83,11 @@ def ui(name, x, y, w, h, comps=(), children=(), anchor=(0.5, 0.5), active=None, 
 
 
 def btn(name, x, y, w, h, label, *bindings, color=(0.25, 0.45, 0.3), children=(),
-        anchor=(0.5, 0.5), active=None, interactable=True, extra=()):
+        anchor=(0.5, 0.5), active=None, interactable=True, extra=(), sound="click"):
     """A button: a raycast image with its label and the click bindings."""
     return ui(name, x, y, w, h,
-              [image(color, "button"), text(label, 32), button(*bindings, interactable=interactable)]
+              [image(color, "button"), text(label, 32),
+               button(*bindings, interactable=interactable, sound=sound)]
               + list(extra),
               children, anchor, active)
 
@@ -106,5 +107,5 @@ def lock_overlay(name, w, h, active=True):
     return ui(name, 0, 0, w, h, [image((0.1, 0.1, 0.1), "lock")], active=active)
 
 
-def sound(name, clip, length=1.0, loop=False):
-    return obj(name, [C("AudioSource", clip=clip, length=length, loop=loop)])
+def sound(name, clip, length=1.0, loop=False, **more):
+    return obj(name, [C("AudioSource", clip=clip, length=length, loop=loop, **more)])

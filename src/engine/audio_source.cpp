@@ -8,7 +8,14 @@ void audio_source::play() {
   playing_ = true;
   started_ = eng().unscaled_time();
   eng().record_sound(object(), "play");
-  if (auto* out = eng().audio()) out->play(clip, loop);
+  if (auto* out = eng().audio()) {
+    if (spatial) {
+      const vec3 at = object().position();
+      out->play_at(clip, loop, {at.x, at.y, at.z});
+    } else {
+      out->play(clip, loop);
+    }
+  }
 }
 
 void audio_source::stop() {
@@ -34,6 +41,7 @@ void audio_source::reflect(type_builder<audio_source>& b) {
       .field("length", &audio_source::length)
       .field("loop", &audio_source::loop)
       .field("play_on_awake", &audio_source::play_on_awake)
+      .field("spatial", &audio_source::spatial)
       .op("Play", &audio_source::play)
       .op("Stop", &audio_source::stop);
 }

@@ -13,6 +13,7 @@ class audio_source : public component {
   float length = 1;  // seconds; a looping sound plays until stopped
   bool loop = false;
   bool play_on_awake = false;
+  bool spatial = false;  // heard from where its object stands, not everywhere alike
 
   void play();
   void stop();

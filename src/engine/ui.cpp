@@ -58,6 +58,8 @@ void bar_image::reflect(type_builder<bar_image>& b) {
 }
 
 void button::invoke_click() {
+  if (!sound.empty())
+    if (auto* out = eng().audio()) out->play(sound, false);
   // Bindings run in order; a binding may switch this button off, the rest still run.
   auto bindings = on_click;
   for (auto& bnd : bindings) {
@@ -73,6 +75,7 @@ void button::invoke_click() {
 
 void button::reflect(type_builder<button>& b) {
   b.field("interactable", &button::interactable)
+      .field("sound", &button::sound)
       .custom_field(
           "on_click",
           [](button& btn, const nlohmann::json& j, load_context& ctx) {

@@ -76,6 +76,7 @@ class button : public component {
  public:
   bool interactable = true;
   std::vector<button_binding> on_click;
+  std::string sound;  // a clip heard on each click; empty: none
   // Listeners added by code run after the data bindings.
   void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   // Runs the bindings in order (whether or not the button could be pressed by a finger).

@@ -4,6 +4,7 @@
 #include "world/player_handler.h"
 #include "world/scene_behaviours.h"
 #include "world/simple_joystick.h"
+#include "world/sound_behaviours.h"
 
 namespace prowl {
 
@@ -24,6 +25,8 @@ void register_world_types(type_registry& r) {
   r.add<TextureChangeScript>("TextureChangeScript");
   r.add<textureoffset>("textureoffset");
   r.add<WaterHandlerScript>("WaterHandlerScript");
+  r.add<Footsteps>("Footsteps");
+  r.add<ContactSound>("ContactSound");
 }
 
 }  // namespace prowl

@@ -1,15 +1,12 @@
 #pragma once
-// The game's sounds through SDL2 audio: clips are WAV files in the content's sounds folder, mixed
-// into one 16-bit stereo stream; nothing is heard while the menu's sound setting is off.
+// The game's sounds through an SDL2 audio device: the shared mixer fills the device's buffer;
+// nothing is heard while the menu's sound setting is off.
 #include <SDL.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
+#include "app/window/audio_mixer.h"
 #include "platform/audio.h"
 
 namespace prowl {
@@ -25,30 +22,22 @@ class sdl_audio final : public audio_output {
   // Opens the default output device; false when there is none (the game stays silent).
   bool open();
   void play(std::string_view clip, bool loop) override;
+  void play_at(std::string_view clip, bool loop, audio_point where) override;
   void stop(std::string_view clip) override;
+  void set_listener(audio_point position, audio_point right) override {
+    mixer_.set_listener(position, right);
+  }
   // Once a frame: silences everything as soon as the setting turns sound off.
   void update();
-  std::size_t playing() const;
+  std::size_t playing() const { return dev_ ? mixer_.playing() : 0; }
+  audio_mixer& mixer() { return mixer_; }
 
  private:
-  struct samples {
-    std::vector<int16_t> data;  // interleaved stereo at the device rate
-  };
-  struct voice {
-    std::string clip;
-    std::shared_ptr<const samples> s;
-    std::size_t pos = 0;
-    bool loop = false;
-  };
-  std::shared_ptr<const samples> load(const std::string& clip);
-  static void mix(void* self, Uint8* stream, int len);
+  static void fill(void* self, Uint8* stream, int len);
 
-  std::filesystem::path dir_;
+  audio_mixer mixer_;
   std::function<bool()> muted_;
   SDL_AudioDeviceID dev_ = 0;
-  SDL_AudioSpec device_{};
-  std::map<std::string, std::shared_ptr<const samples>, std::less<>> cache_;
-  std::vector<voice> voices_;
 };
 
 }  // namespace prowl

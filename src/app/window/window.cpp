@@ -229,6 +229,7 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
     input.tick(static_cast<float>(dt));
     audio.update();
     rt->step(dt);
+    hear_from_view(rt->eng(), audio);
     if (const std::string& f = rt->eng().load_failure(); !f.empty() && f != reported_failure) {
       err << "prowl: " << f << "\n";
       reported_failure = f;
