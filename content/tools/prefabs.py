@@ -39,11 +39,19 @@ def animal(kind):
         children = [body, health_bar(), arrow, horns, glow]
     else:
         children = [body, head, arrow, health_bar(), glow]
+    # Its voice comes last, so the children the game finds by index keep their places.
+    name = kind.lower()
+    children.append(obj("Voice", children=[
+        obj("Growl", [C("AudioSource", clip=f"{name}_attack", length=1.2, spatial=True)]),
+        obj("Die", [C("AudioSource", clip=f"{name}_die", length=1.4, spatial=True)])]))
+    voice = C("AnimalVoice", growl="Voice/Growl")
+    if kind not in ("Fox", "Deer", "Bear", "Pig"):  # the level controller plays theirs
+        voice["die"] = "Voice/Die"
     clips = [
         {"name": "Moving", "length": 0.8, "loop": True},
         {"name": "Fighting", "length": clip, "loop": True,
-         "events": [{"time": 0.02, "op": "Play"}, {"time": strike, "op": "Damage"}]},
-        {"name": "Dead", "length": 1.0, "loop": False},
+         "events": [{"time": 0.02, "op": "Growl"}, {"time": strike, "op": "Damage"}]},
+        {"name": "Dead", "length": 1.0, "loop": False, "events": [{"time": 0.02, "op": "Die"}]},
     ]
     return {"root": obj(kind, [
         C("EnemyScript", AnimalTyp=kind),
@@ -51,8 +59,7 @@ def animal(kind):
         C("NavAgent", speed=speed),
         C("Collider", size=[1.5, 1.5, 1.5], center=[0, 0.75, 0]),
         C("MinimapMarker", enabled=False, icon="prey", color=[1, 0.2, 0.2]),
-        # Its growl, heard from where it stands, as each bout of fighting starts.
-        C("AudioSource", clip=f"{kind.lower()}_attack", length=1.2, spatial=True),
+        voice,
     ], children)}
 
 

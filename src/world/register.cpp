@@ -27,6 +27,7 @@ void register_world_types(type_registry& r) {
   r.add<WaterHandlerScript>("WaterHandlerScript");
   r.add<Footsteps>("Footsteps");
   r.add<ContactSound>("ContactSound");
+  r.add<AnimalVoice>("AnimalVoice");
 }
 
 }  // namespace prowl

@@ -46,6 +46,21 @@ void Footsteps::reflect(type_builder<Footsteps>& b) {
       .field("min_speed", &Footsteps::min_speed);
 }
 
+void AnimalVoice::Growl() {
+  if (growl) growl->play();
+}
+
+void AnimalVoice::Die() {
+  if (die) die->play();
+}
+
+void AnimalVoice::reflect(type_builder<AnimalVoice>& b) {
+  b.field("growl", &AnimalVoice::growl)
+      .field("die", &AnimalVoice::die)
+      .op("Growl", &AnimalVoice::Growl)
+      .op("Die", &AnimalVoice::Die);
+}
+
 void ContactSound::on_trigger_enter(scene_object& other) {
   if (sound && std::find(tags.begin(), tags.end(), other.tag()) != tags.end()) sound->play();
 }

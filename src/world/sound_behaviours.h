@@ -30,6 +30,18 @@ class Footsteps : public component {
   std::size_t next_ = 0;
 };
 
+// An animal's voice, heard from where it stands: its growl as each bout of fighting starts and
+// its cry as it dies. Its clips call these from their animation events.
+class AnimalVoice : public component {
+ public:
+  audio_source* growl = nullptr;
+  audio_source* die = nullptr;  // null where the level controller already plays the death
+
+  void Growl();
+  void Die();
+  static void reflect(type_builder<AnimalVoice>& b);
+};
+
 // Plays its sound when the object touches something tagged with one of `tags`.
 class ContactSound : public component {
  public:

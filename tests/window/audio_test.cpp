@@ -174,6 +174,9 @@ TEST(Audio, CommittedSoundsMatchARebuild) {
       "command -v fluidsynth >/dev/null && command -v oggenc >/dev/null && "
       "test -f /usr/share/sounds/sf2/FluidR3_GM.sf2 && "
       "/usr/bin/python3 -c 'import numpy' 2>/dev/null";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the rebuild runs in the plain build only: it checks the scripts, not our code";
+#endif
   if (std::system(tools) != 0)
     GTEST_SKIP() << "sound tools missing (scripts/setup.sh --sound installs them): not rebuilt";
   scratch_dir dir;

@@ -1,9 +1,11 @@
-// Paw steps that follow the gait, and the strike heard on prey only.
+// Paw steps that follow the gait, the strike heard on prey only, and an animal's voice timed by
+// its clips.
 #include "world/sound_behaviours.h"
 
 #include <gtest/gtest.h>
 
 #include "../gameplay/gameplay_test_util.h"
+#include "engine/animator.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {
@@ -67,6 +69,35 @@ TEST(WorldSounds, StrikesAreHeardOnPreyOnly) {
   w.obj("/Cat").set_position({20, 0, 0});
   w.frames(2);
   EXPECT_EQ(sounds_played(w, "/Cat/Strike"), 1);
+}
+
+TEST(WorldSounds, AnAnimalGrowlsAsItFightsAndCriesAsItDies) {
+  test_world w;
+  scene_builder b("Wild");
+  auto& a = b.object("Ibex");
+  a.add("Animator", {{"clips",
+                      {{{"name", "Fighting"},
+                        {"flag", "Fighting"},
+                        {"length", 1.0},
+                        {"events", {{{"time", 0.02}, {"op", "Growl"}}}}},
+                       {{"name", "Dead"},
+                        {"flag", "Dead"},
+                        {"length", 1.0},
+                        {"loop", false},
+                        {"events", {{{"time", 0.02}, {"op", "Die"}}}}}}}})
+      .add("AnimalVoice", {{"growl", "/Ibex/Voice/Growl"}, {"die", "/Ibex/Voice/Die"}});
+  auto& voice = a.child("Voice");
+  voice.child("Growl").add("AudioSource", {{"clip", "ibex_attack"}, {"spatial", true}});
+  voice.child("Die").add("AudioSource", {{"clip", "ibex_die"}, {"spatial", true}});
+  w.load(b);
+  auto& anim = w.get<animator>("/Ibex");
+  anim.set_bool("Fighting", true);
+  w.wait(2.5);
+  EXPECT_EQ(sounds_played(w, "/Ibex/Voice/Growl"), 3) << "once a bout";
+  anim.set_bool("Fighting", false);
+  anim.set_bool("Dead", true);
+  w.wait(2);
+  EXPECT_EQ(sounds_played(w, "/Ibex/Voice/Die"), 1);
 }
 
 }  // namespace
