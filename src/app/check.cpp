@@ -39,32 +39,6 @@ namespace {
 
 constexpr int level_count = level_rules::last_level;
 
-// Operations the game's code calls by name after a delay; each must exist on its type.
-const std::vector<std::pair<std::string, std::string>> scheduled_ops = {
-    {"GameplayHandlerScript", "Comp"},
-    {"GameplayHandlerScript", "Final"},
-    {"GameplayHandlerScript", "GameComplete"},
-    {"GameplayHandlerScript", "nextbtnTrue"},
-    {"GameplayHandlerScript", "GameFail"},
-    {"GameplayHandlerScript", "EnabledParticals"},
-    {"GameplayHandlerScript", "DisabledParticals"},
-    {"GameplayHandlerScript", "DamageEffectCall"},
-    {"PlayerHandlerScript", "BlackImgFalse"},
-    {"PlayerHandlerScript", "GameComplete"},
-    {"PlayerHandlerScript", "ChildOn"},
-    {"EnemyScript", "EnemyFalse"},
-    {"MainMenuScript", "AnimationStart"},
-    {"MainMenuScript", "MainStart"},
-    {"MainMenuScript", "EnabledParticals"},
-    {"MainMenuScript", "DisabledParticals"},
-    {"TutorialScript", "restartScene"},
-    {"TextTyper", "StartTyping"},
-    {"TextTyper", "OkBtnActive"},
-    {"DisabledParticals", "DisabledPartical"},
-    {"DestroyScript", "DestroyObject"},
-    {"AgainActiveScript", "Active"},
-};
-
 // The level root paths a level's rules switch, beyond R/1 which every level reads.
 struct level_paths {
   std::vector<std::vector<std::size_t>> paths;    // must exist
@@ -134,7 +108,6 @@ class checker {
   }
 
   std::vector<std::string> run() {
-    check_scheduled_ops();
     // The same build list the game reads, by the same rule for paths.
     std::vector<build_entry> entries;
     int index = 0;
@@ -187,17 +160,6 @@ class checker {
       fault(label + ": " + e.what());
     }
     return nullptr;
-  }
-
-  void check_scheduled_ops() {
-    for (auto& [type, op] : scheduled_ops) {
-      const type_info* t = eng_.types().find(type);
-      if (!t)
-        fault("component type '" + type + "' is not registered, yet its '" + op +
-              "' is scheduled by name");
-      else if (!t->find_op(op))
-        fault(type + " has no operation '" + op + "', which is scheduled by name");
-    }
   }
 
   std::string where(scene& s, const scene_object* o) {

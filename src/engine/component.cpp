@@ -1,6 +1,10 @@
 #include "engine/component.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/engine.h"
+#include "engine/registry.h"
 
 namespace prowl {
 
@@ -22,6 +26,14 @@ void component::set_enabled(bool on) {
 
 bool component::is_active_and_enabled() const {
   return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
+}
+
+std::string_view component::op_name(member_op m) const {
+  if (type_)
+    for (const op_info& o : type_->ops)
+      if (o.member && o.member == m) return o.name;
+  throw std::logic_error("invoke: " + std::string(type_ ? type_->name : "unregistered type") +
+                         " schedules an operation it does not register");
 }
 
 void component::invoke(std::string_view op, float delay_seconds) {

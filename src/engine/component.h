@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 namespace prowl {
 
@@ -51,16 +52,42 @@ class component {
   // True while this component is alive; callbacks from services hold one of these.
   std::weak_ptr<void> lifetime() const { return alive_; }
 
-  // Calls the named operation (no argument) after a delay in game time; still runs after the
-  // object is deactivated. The name must be an operation of this component's type.
+  // An operation without argument, as the registry keeps it to match typed delayed calls.
+  using member_op = void (component::*)();
+
+  // Calls an operation of this component's type after a delay in game time; it still runs after
+  // the object is deactivated. Game code names the member, so a misspelt operation does not
+  // compile: invoke<&GameplayHandlerScript::Final>(5). The member must be registered as an op.
+  template <auto Method>
+  void invoke(float delay_seconds) {
+    invoke(op_name(as_member_op<Method>()), delay_seconds);
+  }
+  template <auto Method>
+  void cancel_invoke() {
+    cancel_invoke(op_name(as_member_op<Method>()));
+  }
+  template <auto Method>
+  bool is_invoking() const {
+    return is_invoking(op_name(as_member_op<Method>()));
+  }
+
+  // The same by name, for names that come from data and for tests.
   void invoke(std::string_view op, float delay_seconds);
   void cancel_invoke(std::string_view op = {});
   bool is_invoking(std::string_view op = {}) const;
+
+  template <auto Method>
+  static member_op as_member_op() {
+    return static_cast<member_op>(Method);
+  }
 
  private:
   friend class engine;
   friend class scene_object;
   friend class scene;
+
+  // The registered name of an operation of this type; throws when the type does not register it.
+  std::string_view op_name(member_op m) const;
 
   engine* engine_ = nullptr;
   scene_object* object_ = nullptr;

@@ -53,6 +53,7 @@ struct op_info {
   std::string name;
   arg_kind arg = arg_kind::none;
   std::function<void(component&, const op_arg&)> call;
+  component::member_op member = nullptr;  // the member behind an op without argument
 };
 
 struct type_info {
@@ -246,7 +247,8 @@ class type_builder {
 
   type_builder& op(std::string name, void (T::*fn)()) {
     info_.ops.push_back({std::move(name), arg_kind::none,
-                         [fn](component& c, const op_arg&) { (static_cast<T&>(c).*fn)(); }});
+                         [fn](component& c, const op_arg&) { (static_cast<T&>(c).*fn)(); },
+                         static_cast<component::member_op>(fn)});
     return *this;
   }
   type_builder& op(std::string name, void (T::*fn)(int)) {

@@ -255,13 +255,13 @@ void GameplayHandlerScript::HomeBtnClicked() {
 void GameplayHandlerScript::Comp() {
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
   level_rules::run(rule.completion, level_anchors());
-  invoke("Final", rule.splash_delay_seconds);
+  invoke<&GameplayHandlerScript::Final>(rule.splash_delay_seconds);
   play(CompleteSound);
 }
 
 void GameplayHandlerScript::Final() {
   set_active(CompleteSplash, true);
-  invoke("GameComplete", 3);
+  invoke<&GameplayHandlerScript::GameComplete>(3);
 }
 
 void GameplayHandlerScript::GameComplete() {
@@ -296,7 +296,7 @@ void GameplayHandlerScript::GameComplete() {
 
   Adcall();
   AddCash(totalreward);
-  invoke("nextbtnTrue", 4);
+  invoke<&GameplayHandlerScript::nextbtnTrue>(4);
   eng().analytics().progression(progression_status::Complete,
                                 "Gameplay Level " + std::to_string(currentLevelGA));
 }
@@ -355,7 +355,7 @@ void GameplayHandlerScript::checkforpowers() {
 
 void GameplayHandlerScript::SkillBtnClicked(int Skillno) {
   skNo = Skillno;
-  invoke("EnabledParticals", 0);
+  invoke<&GameplayHandlerScript::EnabledParticals>(0);
 }
 
 void GameplayHandlerScript::EnabledParticals() {
@@ -365,7 +365,7 @@ void GameplayHandlerScript::EnabledParticals() {
     set_controller_enabled(Player, false);
     if (skNo + 1 >= 0) set_active(Player->child(static_cast<std::size_t>(skNo + 1)), true);
   }
-  invoke("DisabledParticals", 2);
+  invoke<&GameplayHandlerScript::DisabledParticals>(2);
 }
 
 void GameplayHandlerScript::DisabledParticals() {
@@ -430,7 +430,7 @@ void GameplayHandlerScript::UpdateKillCount(int val) {
   // Equality, so kills past the target schedule nothing more.
   if (level_rules::rule(curentLevel).completes_by_kills &&
       currentKillCount == LevelWiseTotalKillCount)
-    invoke("Comp", 2);
+    invoke<&GameplayHandlerScript::Comp>(2);
 }
 
 void GameplayHandlerScript::DamageCall(float h) {
@@ -447,10 +447,10 @@ void GameplayHandlerScript::DamageCall(float h) {
   if (AttackingAnimal == "Deer") play(DeerAttackSound);
   if (AttackingAnimal == "Fox") play(FoxAttackSound);
   if (AttackingAnimal == "Pig") play(PigAttackSound);
-  invoke("DamageEffectCall", 0.3F);
+  invoke<&GameplayHandlerScript::DamageEffectCall>(0.3F);
   if (currenthealth < 2) {
     set_active(FailSplash, true);
-    invoke("GameFail", 4);
+    invoke<&GameplayHandlerScript::GameFail>(4);
   }
 }
 

@@ -58,7 +58,7 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
 void MainMenuScript::start() {
   eng().set_time_scale(1);
   set_active(Loading, true);
-  invoke("AnimationStart", 5);
+  invoke<&MainMenuScript::AnimationStart>(5);
 }
 
 void MainMenuScript::AnimationStart() {
@@ -66,7 +66,7 @@ void MainMenuScript::AnimationStart() {
   if (p.get(keys::MainMenuAnim) != 0)
     MainStart();
   else
-    invoke("MainStart", 0);
+    invoke<&MainMenuScript::MainStart>(0);
 }
 
 void MainMenuScript::MainStart() {
@@ -305,7 +305,7 @@ void MainMenuScript::RateUsBtn() {
 
 void MainMenuScript::SkillBtnClicked(int Skillno) {
   skNo = Skillno;
-  invoke("EnabledParticals", 0);
+  invoke<&MainMenuScript::EnabledParticals>(0);
 }
 
 void MainMenuScript::EnabledParticals() {
@@ -313,7 +313,7 @@ void MainMenuScript::EnabledParticals() {
     set_active(Player->child(7), true);
     if (skNo >= 0) set_active(Player->child(static_cast<std::size_t>(skNo) + 1), true);
   }
-  invoke("DisabledParticals", 2);
+  invoke<&MainMenuScript::DisabledParticals>(2);
 }
 
 void MainMenuScript::DisabledParticals() {

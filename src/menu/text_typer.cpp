@@ -4,7 +4,7 @@
 
 namespace prowl {
 
-void TextTyper::on_enable() { invoke("StartTyping", 0.001F); }
+void TextTyper::on_enable() { invoke<&TextTyper::StartTyping>(0.001F); }
 
 void TextTyper::on_disable() {
   // Typing stops with the object; the label gets its whole text back so the next activation
@@ -25,7 +25,7 @@ void TextTyper::StartTyping() {
   }
   textComp->set_text("");
   TypeText();
-  if (eng().active_scene().name() != "MainMenu") invoke("OkBtnActive", 3);
+  if (eng().active_scene().name() != "MainMenu") invoke<&TextTyper::OkBtnActive>(3);
 }
 
 void TextTyper::TypeText() {

@@ -29,7 +29,7 @@ void TutorialScript::OkbtnClicked() {
 void TutorialScript::skipbtnclicked() {
   profile(eng().store()).set(keys::Tutorial, 1);
   set_active(Loading, true);
-  invoke("restartScene", 4.8F);
+  invoke<&TutorialScript::restartScene>(4.8F);
 }
 
 void TutorialScript::restartScene() { eng().load_scene(eng().active_scene().build_index()); }

@@ -293,7 +293,7 @@ void EnemyScript::die() {
 
   if (Handler) Handler->UpdateKillCount(1);
   if (auto* marker = object().get_component<minimap_marker>()) marker->hide();
-  invoke("EnemyFalse", 2);
+  invoke<&EnemyScript::EnemyFalse>(2);
 }
 
 void EnemyScript::EnemyFalse() {

@@ -26,7 +26,7 @@ void PlayerHandlerScript::start() {
   GhostPickCount = 0;
   curentLevel = profile(eng().store()).get(keys::CurrentLevel);
   const float lift = level_rules::rule(curentLevel).black_screen_seconds;
-  if (lift > 0) invoke("BlackImgFalse", lift);
+  if (lift > 0) invoke<&PlayerHandlerScript::BlackImgFalse>(lift);
 }
 
 scene_object* PlayerHandlerScript::level_child(std::size_t i, int j) const {
@@ -77,8 +77,8 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
     other.set_active(false);
     set_active(BlackImg, true);
     set_active(level18endscene, true);
-    invoke("BlackImgFalse", 2);
-    invoke("GameComplete", 5);
+    invoke<&PlayerHandlerScript::BlackImgFalse>(2);
+    invoke<&PlayerHandlerScript::GameComplete>(5);
     if (Handler) set_active(Handler->Player, false);
   } else if (tag == "Herb") {
     set_active(PickBtn, true);
@@ -138,16 +138,16 @@ void PlayerHandlerScript::PickBtnClicked() {
 void PlayerHandlerScript::Newcompleteevent() {
   set_active(BlackImg, true);
   if (Handler) set_active(Handler->GameplayButtons, false);
-  invoke("BlackImgFalse", 1);
-  invoke("GameComplete", 0.5F);
+  invoke<&PlayerHandlerScript::BlackImgFalse>(1);
+  invoke<&PlayerHandlerScript::GameComplete>(0.5F);
 }
 
 void PlayerHandlerScript::CompleteEventCall() {
   eng().log().write("Abc");
   set_active(BlackImg, true);
   if (Handler) set_active(Handler->GameplayButtons, false);
-  invoke("BlackImgFalse", 2);
-  invoke("GameComplete", 1);
+  invoke<&PlayerHandlerScript::BlackImgFalse>(2);
+  invoke<&PlayerHandlerScript::GameComplete>(1);
 }
 
 void PlayerHandlerScript::GameComplete() {
@@ -156,8 +156,8 @@ void PlayerHandlerScript::GameComplete() {
 
 void PlayerHandlerScript::JumpStopEventCall() {
   set_active(BlackImg, true);
-  invoke("ChildOn", 1);
-  invoke("BlackImgFalse", 2);
+  invoke<&PlayerHandlerScript::ChildOn>(1);
+  invoke<&PlayerHandlerScript::BlackImgFalse>(2);
 }
 
 void PlayerHandlerScript::ChildOn() {

@@ -24,7 +24,7 @@ quat axis_angle(vec3 axis, float degrees) {
 // ---- AgainActiveScript
 
 void AgainActiveScript::on_enable() {
-  invoke("Active", static_cast<float>(eng().random().range(15, 20)));
+  invoke<&AgainActiveScript::Active>(static_cast<float>(eng().random().range(15, 20)));
 }
 
 void AgainActiveScript::Active() {
@@ -56,7 +56,7 @@ void CameraMove::reflect(type_builder<CameraMove>& b) {
 
 // ---- DestroyScript
 
-void DestroyScript::start() { invoke("DestroyObject", 1); }
+void DestroyScript::start() { invoke<&DestroyScript::DestroyObject>(1); }
 
 void DestroyScript::DestroyObject() { object().owner().destroy(object()); }
 
@@ -68,8 +68,8 @@ void DestroyScript::reflect(type_builder<DestroyScript>& b) {
 
 void DisabledParticals::on_enable() {
   // A switch-off left from an earlier activation would cut this one short.
-  cancel_invoke("DisabledPartical");
-  invoke("DisabledPartical", 2);
+  cancel_invoke<&DisabledParticals::DisabledPartical>();
+  invoke<&DisabledParticals::DisabledPartical>(2);
 }
 
 void DisabledParticals::DisabledPartical() { object().set_active(false); }

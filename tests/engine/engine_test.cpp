@@ -100,6 +100,27 @@ TEST_F(EngineTest, ScheduledCallsRunAfterDeactivationAndStopWithDestruction) {
   EXPECT_THROW(pr("/A").invoke("Nope", 0), std::logic_error);
 }
 
+// The typed form schedules the registered operation, so name-based queries and data see it.
+TEST_F(EngineTest, TypedDelayedCallsAreTheRegisteredOperations) {
+  scene_builder b("S");
+  b.object("A").add("Probe");
+  open(b);
+  probe& p = pr("/A");
+  p.invoke<&probe::Ping>(0.5F);
+  EXPECT_TRUE(p.is_invoking("Ping"));
+  EXPECT_TRUE(p.is_invoking<&probe::Ping>());
+  frames(30);
+  EXPECT_EQ(p.pings, 1);
+  EXPECT_FALSE(p.is_invoking<&probe::Ping>());
+
+  p.invoke<&probe::Ping>(1);
+  p.cancel_invoke<&probe::Ping>();
+  frames(90);
+  EXPECT_EQ(p.pings, 1) << "cancelled";
+  EXPECT_THROW(p.invoke<&probe::Unlisted>(0), std::logic_error);
+  EXPECT_FALSE(p.is_invoking());
+}
+
 TEST_F(EngineTest, ZeroDelayCallRunsOnALaterFrame) {
   scene_builder b("S");
   b.object("A").add("Probe");

@@ -28,6 +28,7 @@ class probe : public component {
     note("ping");
   }
   void Add(int n) { pings += n; }
+  void Unlisted() { ++pings; }  // a member the registry does not list as an operation
 
   sequence steps(double gap) {
     note("step1");
