@@ -88,9 +88,7 @@ void EnemyScript::on_enable() {
   agent_ = object().get_component<nav_agent>();
   box_ = object().get_component<collider>();
   parked_ = false;
-  set_flag(flag_moving, false);
-  set_flag(flag_dead, false);
-  set_flag(flag_fighting, false);
+  show(stance::far);
   if (HealthBar) HealthBar->set_fill(1);
   if (box_) box_->set_enabled(true);
   HidePoints();
@@ -137,75 +135,89 @@ void EnemyScript::face(vec3 from, vec3 where) {
   if (d.length() > 1e-6F) object().set_rotation(quat::look_rotation(d));
 }
 
+EnemyScript::stance EnemyScript::stance_at(float d) const {
+  if (health <= 0) return stance::dead;
+  if (d >= far_distance) return stance::far;
+  // Rabbits never fight back: in reach they keep to their walk.
+  if (d < contact_distance && AnimalTyp != AnimalType::Rabbit) return stance::fight;
+  if (AnimalTyp == AnimalType::Bear && d < bear_chase_distance) return stance::chase;
+  return stance::patrol;
+}
+
 void EnemyScript::UpdateMovement() {
   if (!Handler || !Handler->isGameStart || !Player) return;
   // World positions walk the parent chain, so each is read once per step.
   const vec3 here = object().position();
   const vec3 player = Player->position();
   const float d = distance(here, player);
-
-  if (d >= far_distance) {
+  const bool bear = AnimalTyp == AnimalType::Bear;
+  const stance now = stance_at(d);
+  if (now == stance::far) {
     // Parked where it stood last frame: flags off and its agent held there already.
     if (parked_ && same_place(here, parked_at_)) return;
-    set_flag(flag_moving, false);
-    set_flag(flag_fighting, false);
-    go_to(here);
-    islook = false;
     parked_ = true;
     parked_at_ = here;
-    return;
+  } else {
+    parked_ = false;
   }
-  parked_ = false;
 
-  const bool bear = AnimalTyp == AnimalType::Bear;
   // A group without patrol points leaves the animal nowhere to walk: it holds its place.
   scene_object* point = patrol_point();
-  vec3 point_at = point ? point->position() : here;
-  if (health > 0) {
-    if (bear) {
-      if (d < bear_chase_distance) {
-        go_to(player);
-        set_flag(flag_moving, true);
-        set_flag(flag_fighting, false);
-        DisPoint = d;
-        face(here, player);
-      } else {
-        go_to(here + vec3{0, 1, 0});
-        set_flag(flag_moving, false);
-      }
-    } else if (point) {
-      go_to(point_at);
-      set_flag(flag_moving, true);
-      DisPoint = distance(here, point_at);
-      face(here, point_at);
-    }
+  if (now != stance::far && now != stance::dead) {
+    // How near the animal is to where it heads decides when it picks its next patrol point; a
+    // bear heads for the player while it is within chase distance.
+    if (bear && d < bear_chase_distance)
+      DisPoint = d;
+    else if (!bear && point)
+      DisPoint = distance(here, point->position());
     if (DisPoint < point_reached) {
       currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
-      point = patrol_point();
-      point_at = point ? point->position() : here;
+      // A rabbit in the player's reach keeps its heading for this step.
+      if (now == stance::patrol && d >= contact_distance) point = patrol_point();
     }
   }
 
-  if (d < contact_distance) {
-    if (AnimalTyp != AnimalType::Rabbit) {
-      set_flag(flag_moving, false);
-      set_flag(flag_fighting, true);
-      islook = true;
+  switch (now) {
+    case stance::far:
       go_to(here);
+      islook = false;
+      break;
+    case stance::patrol:
+      if (bear) {
+        go_to(here + vec3{0, 1, 0});  // a bear keeps its ground until the player comes close
+      } else {
+        islook = false;
+        if (point) {
+          go_to(point->position());
+          face(here, point->position());
+        }
+      }
+      break;
+    case stance::chase:
+      go_to(player);
+      face(here, player);
+      break;
+    case stance::fight:
+      go_to(here);
+      islook = true;
       if (bear) Handler->AttackingAnimal = "Bear";
       if (AnimalTyp == AnimalType::Deer) Handler->AttackingAnimal = "Deer";
-    }
-  } else if (!bear) {
-    set_flag(flag_fighting, false);
-    set_flag(flag_moving, true);
-    islook = false;
-    if (point) {
-      go_to(point_at);
-      face(here, point_at);
-    }
+      break;
+    case stance::dead:
+      go_to(here);  // the body lies where it fell
+      islook = false;
+      break;
   }
-
+  show(now);
   if (islook) face(here, player);
+}
+
+void EnemyScript::show(stance s) {
+  // Walking for patrol and chase, except a bear standing its ground.
+  const bool moving = s == stance::chase || (s == stance::patrol && AnimalTyp != AnimalType::Bear);
+  set_flag(flag_moving, moving);
+  set_flag(flag_fighting, s == stance::fight);
+  set_flag(flag_dead, s == stance::dead);
 }
 
 // ---- hits both ways
@@ -232,9 +244,7 @@ void EnemyScript::damagecall() {
 }
 
 void EnemyScript::die() {
-  set_flag(flag_fighting, false);
-  set_flag(flag_dead, true);
-  set_flag(flag_moving, false);
+  show(stance::dead);
   go_to(object().position());
   if (box_) box_->set_enabled(false);
 

@@ -42,6 +42,15 @@ class EnemyScript : public component {
   int currentPoint = 0;
   float DisPoint = 0;
 
+  // What the animal does this step, from its distance to the player and its health.
+  enum class stance {
+    far,     // the player is out of sight: it stands
+    patrol,  // it walks its patrol points (a bear stands its ground)
+    chase,   // a bear runs at the player
+    fight,   // in reach: it strikes
+    dead,    // it lies where it fell
+  };
+
   // The per-frame step, run through the level controller's Move event.
   void UpdateMovement();
   // One hit on the animal.
@@ -65,6 +74,9 @@ class EnemyScript : public component {
     float attack;
   };
   static kind_rules rules(AnimalType t);
+  stance stance_at(float player_distance) const;
+  // Sets the animator flags of a stance; the one place that sets them.
+  void show(stance s);
   scene_object* patrol_point() const;
   void go_to(vec3 where);
   void set_flag(animator::flag_id name, bool on);
@@ -77,10 +89,10 @@ class EnemyScript : public component {
   animator* anim_ = nullptr;
   nav_agent* agent_ = nullptr;
   collider* box_ = nullptr;
-  per_instance<bool> subscribed_;
+  per_instance<bool> subscribed_;  // a copy has not subscribed yet
   // Far off and already parked at this spot: the step has nothing to change.
   bool parked_ = false;
-  vec3 parked_at_;  // a copy has not subscribed yet
+  vec3 parked_at_;
 };
 
 }  // namespace prowl

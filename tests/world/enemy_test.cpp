@@ -249,6 +249,29 @@ TEST(WorldAnimals, ADeadAnimalStrikesNoMore) {
   EXPECT_EQ(a.handler().currenthealth, 100);
 }
 
+// One stance a step sets each flag once, so a bear in reach keeps its fighting clip running.
+TEST(WorldAnimals, ABearInReachStrikesOnItsClip) {
+  wild_world a({.kinds = {"Bear"}});
+  a.player().set_position(a.animal().position() + vec3{1, 0, 0});
+  a.handler().currenthealth = 100;
+  a.animal().get_component<collider>()->set_enabled(false);
+  a.w.wait(2.0);
+  EXPECT_NEAR(a.handler().currenthealth, 90, 1e-4);
+}
+
+TEST(WorldAnimals, ADeadAnimalLiesWhereItFell) {
+  wild_world a({.kinds = {"Fox"}});
+  a.place_player({8, 0, 0});  // patrol distance
+  a.enemy().health = 0;
+  a.enemy().damagecall();
+  const vec3 fell = a.animal().position();
+  a.w.wait(1.5);
+  EXPECT_LT(distance(a.animal().position(), fell), 1e-4F);
+  EXPECT_TRUE(a.dead());
+  EXPECT_FALSE(a.anim().get_bool("Moving"));
+  EXPECT_FALSE(a.enemy().islook);
+}
+
 TEST(WorldAnimals, StrikeOutsidePlayClearsAttack) {
   wild_world a({.kinds = {"Bear"}});
   a.handler().GameFail();
