@@ -103,7 +103,7 @@ struct herd {
 
 // The reference: as many plain structs, on the same grid, through an event of their own.
 void plain_herd(const herd& h, std::vector<plain_animal>& plain, event<>& bare) {
-  plain.resize(GameplayHandlerScript::Move.size());
+  plain.resize(h.handler->Move.size());
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(plain.size()))));
   for (std::size_t i = 0; i < plain.size(); ++i) {
     int k = static_cast<int>(i);
@@ -127,7 +127,7 @@ void BM_AnimalsMoveStep(benchmark::State& state) {
   plain_herd(h, plain, bare);
   bench::paired pr;
   for (auto _ : state) {
-    double work = bench::time_ns([] { GameplayHandlerScript::Move.raise(); });
+    double work = bench::time_ns([&] { h.handler->Move.raise(); });
     double ref = bench::time_ns([&] { bare.raise(); });
     pr.add(work, ref);
   }

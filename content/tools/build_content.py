@@ -1,7 +1,8 @@
 """Writes the game's content: the build list, both scenes and the prefabs.
 
-Run from anywhere: python3 content/tools/build_content.py
+Run from anywhere: python3 content/tools/build_content.py [--out FOLDER]
 """
+import argparse
 import json
 import os
 import sys
@@ -16,21 +17,25 @@ from menu import build_menu  # noqa: E402
 ROOT = os.path.dirname(HERE)
 
 
-def write(rel, doc):
-    path = os.path.join(ROOT, rel)
+def write(root, rel, doc):
+    path = os.path.join(root, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
 
 
-def main():
-    write("build.json", {"scenes": [{"name": "MainMenu", "file": "scenes/main_menu.json"},
-                                    {"name": "Gameplay", "file": "scenes/gameplay.json"}]})
-    write("scenes/main_menu.json", build_menu())
-    write("scenes/gameplay.json", build_gameplay())
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Writes the build list, scenes and prefabs.")
+    parser.add_argument("--out", default=ROOT,
+                        help="content folder to write into (default: the game's content/)")
+    out = parser.parse_args(argv).out
+    write(out, "build.json", {"scenes": [{"name": "MainMenu", "file": "scenes/main_menu.json"},
+                                         {"name": "Gameplay", "file": "scenes/gameplay.json"}]})
+    write(out, "scenes/main_menu.json", build_menu())
+    write(out, "scenes/gameplay.json", build_gameplay())
     for name, doc in prefabs.build().items():
-        write(f"prefabs/{name}.json", doc)
+        write(out, f"prefabs/{name}.json", doc)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,11 @@ class event {
  public:
   using fn_type = void (*)(void*, Args...);
 
+  event() = default;
+  // Subscriptions belong to one instance: the copy of an owner starts with none.
+  event(const event&) {}
+  event& operator=(const event&) { return *this; }
+
   template <auto Method, class T>
   void add(T* obj) {
     add(obj, &thunk<Method, T>);

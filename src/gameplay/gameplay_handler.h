@@ -21,9 +21,10 @@ class animal_start_event;
 
 class GameplayHandlerScript : public component {
  public:
-  // The wild animals' movement step, raised once a frame in play (never in level 7).
+  // The wild animals' movement step, raised once a frame in play where the level row moves them.
+  // Each controller has its own, so two engines in one process never share animals' steps.
   using AiMove = event<>;
-  inline static AiMove Move;
+  AiMove Move;
 
   // Levels the game has; a stored level outside 1..last_level is played as the nearest one.
   static constexpr int last_level = level_rules::last_level;

@@ -98,15 +98,15 @@ void EnemyScript::on_enable() {
 void EnemyScript::on_disable() { unsubscribe(); }
 
 void EnemyScript::subscribe() {
-  if (subscribed_.value) return;
-  GameplayHandlerScript::Move.add<&EnemyScript::UpdateMovement>(this);
-  subscribed_ = true;
+  if (subscribed_to_.value || !Handler) return;
+  Handler->Move.add<&EnemyScript::UpdateMovement>(this);
+  subscribed_to_ = Handler;
 }
 
 void EnemyScript::unsubscribe() {
-  if (!subscribed_.value) return;
-  GameplayHandlerScript::Move.remove<&EnemyScript::UpdateMovement>(this);
-  subscribed_ = false;
+  if (!subscribed_to_.value) return;
+  subscribed_to_.value->Move.remove<&EnemyScript::UpdateMovement>(this);
+  subscribed_to_ = nullptr;
 }
 
 void EnemyScript::HidePoints() {

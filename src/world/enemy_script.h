@@ -89,7 +89,7 @@ class EnemyScript : public component {
   animator* anim_ = nullptr;
   nav_agent* agent_ = nullptr;
   collider* box_ = nullptr;
-  per_instance<bool> subscribed_;  // a copy has not subscribed yet
+  per_instance<GameplayHandlerScript*> subscribed_to_;  // whose Move; a copy has not subscribed
   // Far off and already parked at this spot: the step has nothing to change.
   bool parked_ = false;
   vec3 parked_at_;

@@ -8,12 +8,15 @@
 
 namespace prowl::testing {
 
-// Counts raises of the shared movement event while alive.
+// Counts raises of one controller's movement event while alive.
 struct move_counter {
   int raises = 0;
+  GameplayHandlerScript& of;
   void step() { ++raises; }
-  move_counter() { GameplayHandlerScript::Move.add<&move_counter::step>(this); }
-  ~move_counter() { GameplayHandlerScript::Move.remove<&move_counter::step>(this); }
+  explicit move_counter(GameplayHandlerScript& c) : of(c) {
+    of.Move.add<&move_counter::step>(this);
+  }
+  ~move_counter() { of.Move.remove<&move_counter::step>(this); }
   move_counter(const move_counter&) = delete;
   move_counter& operator=(const move_counter&) = delete;
 };

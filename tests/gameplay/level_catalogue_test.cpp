@@ -154,7 +154,7 @@ TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
 
     // Play start.
     snapshot before = take(w, level);
-    move_counter moves;
+    move_counter moves(c);
     begin_play(w);
     EXPECT_EQ(w.obj(p::cam).active_self(), rule.follow_camera);
     EXPECT_EQ(w.obj(p::cam2).active_self(), !rule.follow_camera);

@@ -136,8 +136,7 @@ TEST(GameplayFlow, MoveIsRaisedOncePerFrameInPlayExceptLevelSeven) {
   for (int level : {1, 7, 8}) {
     SCOPED_TRACE(level);
     test_world w;
-    move_counter m;
-    start_level(w, level);
+    move_counter m(start_level(w, level));
     w.frames(5);
     EXPECT_EQ(m.raises, 0) << "not before play";
     begin_play(w);

@@ -71,12 +71,12 @@ TEST(WorldAnimals, EachKindDiesAfterItsContactsAndPaysTheKill) {
     EXPECT_EQ(a.stored(keys::AnimalsKilled), 1);
 
     // The body stays two seconds, then the animal leaves the level and the Move event.
-    std::size_t subscribers = GameplayHandlerScript::Move.size();
+    std::size_t subscribers = a.handler().Move.size();
     a.w.wait(1.8);
     EXPECT_TRUE(a.animal().active_self());
     a.w.wait(0.3);
     EXPECT_FALSE(a.animal().active_self());
-    EXPECT_EQ(GameplayHandlerScript::Move.size(), subscribers - 1);
+    EXPECT_EQ(a.handler().Move.size(), subscribers - 1);
   }
 }
 
@@ -323,14 +323,27 @@ TEST(WorldAnimals, ReactivationStartsAFreshAnimal) {
   EXPECT_FALSE(a.dead());
 }
 
+// Two engines in one process: a frame of one moves only the animals of its own scene.
+TEST(WorldAnimals, EachSceneMovesOnlyItsOwnAnimals) {
+  wild_world a({.kinds = {"Fox"}});
+  wild_world b({.kinds = {"Fox", "Fox"}});
+  EXPECT_EQ(a.handler().Move.size(), 1U);
+  EXPECT_EQ(b.handler().Move.size(), 2U);
+  a.player().set_position(a.animal().position() + vec3{1, 0, 0});  // in reach, not yet stepped
+  b.w.frames(3);
+  EXPECT_FALSE(a.anim().get_bool("Fighting"));
+  a.w.frames(1);
+  EXPECT_TRUE(a.anim().get_bool("Fighting"));
+}
+
 TEST(WorldAnimals, ACopyOfALiveAnimalJoinsTheMoveEventItself) {
   wild_world a({.kinds = {"Fox"}});
-  const std::size_t before = GameplayHandlerScript::Move.size();
+  const std::size_t before = a.handler().Move.size();
   scene_object& copy = a.w.eng.active_scene().instantiate(a.animal(), a.animal().parent());
   copy.set_active(true);
-  EXPECT_EQ(GameplayHandlerScript::Move.size(), before + 1);
+  EXPECT_EQ(a.handler().Move.size(), before + 1);
   copy.set_active(false);
-  EXPECT_EQ(GameplayHandlerScript::Move.size(), before);
+  EXPECT_EQ(a.handler().Move.size(), before);
 }
 
 TEST(WorldAnimals, AnimalWithoutPatrolPointsHoldsItsPlace) {
