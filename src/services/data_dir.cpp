@@ -49,6 +49,10 @@ void create_private_dirs(const std::filesystem::path& dir, std::error_code& ec) 
   std::filesystem::path at;
   for (const auto& part : dir) {
     at /= part;
+    // A folder already there is left as it is (and the browser's file system reports the root
+    // as missing rather than existing when asked to make it).
+    struct stat st{};
+    if (::stat(at.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
     ec = std::error_code(errno, std::generic_category());
     return;
