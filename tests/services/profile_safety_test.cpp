@@ -102,6 +102,7 @@ TEST_F(ProfileSafety, SaveFailureIsToldAndItsEndToo) {
 // One changed byte in the table's text: SQLite still opens the file but its check fails. The file
 // is set aside, and the values the key table knows come over into the fresh profile.
 TEST_F(ProfileSafety, DamagedSchemaIsSetAsideAndItsKeysRecovered) {
+  PROWL_NATIVE_ONLY("reads back its own standard error");
   {
     auto store = open_game();
     store->set_int("Cash", 1234);
@@ -135,6 +136,8 @@ TEST_F(ProfileSafety, DamagedSchemaIsSetAsideAndItsKeysRecovered) {
 
 // A folder or a device where the profile should be is never moved, whatever it holds.
 TEST_F(ProfileSafety, OnlyARegularFileIsEverSetAside) {
+  PROWL_NATIVE_ONLY(
+      "folders and devices of the host; the browser keeps its profile at a path of its own");
   { open_game()->set_int("Cash", 7); }
   for (const fs::path& target : {db_path.parent_path(), fs::path("/dev/null")}) {
     SCOPED_TRACE(target.string());
@@ -153,6 +156,7 @@ TEST_F(ProfileSafety, OnlyARegularFileIsEverSetAside) {
 // A journal copied in from another profile is replayed by SQLite, but its stamp is not ours: the
 // pair is set aside and the file's own pages (without the journal) come over.
 TEST_F(ProfileSafety, JournalOfAnotherProfileIsDetected) {
+  PROWL_NATIVE_ONLY("the write-ahead journal; the browser uses a rollback journal");
   const fs::path other = dir / "other" / "profile.db";
   memory_log quiet;
   { open_game()->set_int("Cash", 2); }  // closed: its pages are in the file, no journal left
@@ -173,6 +177,7 @@ TEST_F(ProfileSafety, JournalOfAnotherProfileIsDetected) {
 // A kill between the renames of a set-aside leaves the damaged file's journal behind; the next
 // open must neither replay it into the fresh profile nor delete it.
 TEST_F(ProfileSafety, JournalLeftByAHalfDoneSetAsideJoinsItsFile) {
+  PROWL_NATIVE_ONLY("the write-ahead journal; the browser uses a rollback journal");
   memory_log quiet;
   auto writer = sqlite_store::open(db_path, quiet);
   writer->set_int("Cash", 99);
@@ -213,6 +218,7 @@ TEST_F(ProfileSafety, FirstSchemaProfileIsKept) {
 
 // The player's data is the player's alone, whatever the umask.
 TEST_F(ProfileSafety, FilesArePrivate) {
+  PROWL_NATIVE_ONLY("host file modes and the write-ahead journal");
   const mode_t old = ::umask(022);
   auto store = open_game();
   store->set_int("Cash", 1);
