@@ -147,15 +147,20 @@ class script_runner {
       need(2, "clock +SECONDS");
       rt_.clock().jump(number(w[1][0] == '+' ? w[1].substr(1) : w[1], "clock change"));
     } else if (cmd == "ads") {
-      need(3, "ads interstitial on|off | ads rewarded complete|skip|none");
+      need(3, "ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS");
       if (w[1] == "interstitial" && (w[2] == "on" || w[2] == "off")) {
         rt_.ads().interstitials = w[2] == "on";
       } else if (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "none")) {
         rt_.ads().rewarded = w[2] == "complete" ? house_ads::rewarded_outcome::complete
                              : w[2] == "skip"   ? house_ads::rewarded_outcome::skip
                                                 : house_ads::rewarded_outcome::none;
+      } else if (w[1] == "cap") {
+        double gap = number(w[2], "ads cap");
+        if (gap < 0) throw script_error("ads cap '" + w[2] + "' is below 0");
+        rt_.ads().cap.min_gap_seconds = gap;
       } else {
-        throw script_error("usage: ads interstitial on|off | ads rewarded complete|skip|none");
+        throw script_error(
+            "usage: ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS");
       }
     } else if (cmd == "screenshot") {
       if (w.size() != 2 && w.size() != 4) throw script_error("usage: screenshot FILE.png [W H]");

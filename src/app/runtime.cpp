@@ -54,6 +54,7 @@ bool runtime::close() {
 
 void runtime::step(double frame_seconds) {
   clock_->set_elapsed(engine_->unscaled_time() + frame_seconds);
+  ads_.advance(frame_seconds);
   engine_->step(frame_seconds);
 }
 

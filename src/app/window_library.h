@@ -10,9 +10,19 @@ namespace prowl {
 
 class engine;
 
+// What a window run did, for tests and benchmarks.
+struct window_report {
+  long frames = 0;  // drawn from half a second after the start to the end
+  double seconds = 0;
+  bool fullscreen = false;
+  bool vsync = false;  // the swap waited for the display
+};
+
 struct window_options {
   runtime_options run;
   int width = 1280, height = 720;
+  bool vsync = true;  // off: the frame cap alone holds the rate
+  window_report* report = nullptr;
 };
 
 // run_window's status when no window can be opened (the reason is in `why`).

@@ -43,7 +43,7 @@ std::vector<key_info> build_catalogue() {
   add(ENV, TotalEnv, Mode);
   for (int n = 1; n <= 5; ++n) add(SkillLocked(n));
   for (int i = 0; i <= 4; ++i) add(SkillPrice(i, 0));
-  add(Quality, Sound, Gender);
+  add(Quality, Sound, Gender, Fullscreen, MusicVolume, EffectsVolume);
   add(Name, Flag, Tutorial, MainMenuAnim);
   add(AnimalsKilled, RabbitsKilled, FoxKilled, DeerKilled, IbexKilled, BearKilled, PigKilled);
   add(DayNo, CompleteQuestNo, TotalCompleteQuest);

@@ -73,6 +73,11 @@ inline const string_key Mode{"Mode", "Desert", {32}};
 inline const int_key Quality{"Quality", 1, {1, 3}};
 inline const int_key Sound{"Sound", 0, {0, 1}};
 inline const int_key Gender{"Gender", 1, {1, 2}};
+// The desktop's own settings: borderless full screen (1) or a window (0), and the music and
+// effects volumes in percent (0 to 100, beside Sound's on and off).
+inline const int_key Fullscreen{"Fullscreen", 0, {0, 1}};
+inline const int_key MusicVolume{"MusicVolume", 100, {0, 100}};
+inline const int_key EffectsVolume{"EffectsVolume", 100, {0, 100}};
 
 // First run and identity.
 inline const string_key Name{"Name", "abc", {64}};

@@ -9,18 +9,41 @@
 
 namespace prowl {
 
+// How often an interstitial may show, as ad networks cap it: at most one in any `min_gap_seconds`
+// of play, and never at two chances in a row. 0 lets every chance show one (for tests).
+class interstitial_cap {
+ public:
+  double min_gap_seconds = 180;
+
+  // Play time passes.
+  void advance(double seconds) { since_shown_ += seconds; }
+  // A chance to show one: true when one may show now. A chance taken is remembered as shown.
+  bool allow() {
+    if (min_gap_seconds <= 0) return true;
+    bool ok = !last_chance_shown_ && since_shown_ >= min_gap_seconds;
+    last_chance_shown_ = ok;
+    if (ok) since_shown_ = 0;
+    return ok;
+  }
+
+ private:
+  double since_shown_ = 1e300;  // none shown yet
+  bool last_chance_shown_ = false;
+};
+
 class house_ads final : public ad_service {
  public:
   enum class rewarded_outcome { complete, skip, none };  // none: no video is available
 
   bool interstitials = true;
   rewarded_outcome rewarded = rewarded_outcome::complete;
+  interstitial_cap cap;
   // Runs as an interstitial shows, so a caller can see what the game had done by then.
   std::function<void()> on_interstitial;
 
   void initialize() override { record("initialize"); }
   void show_banner_top() override { record("banner_top"); }
-  bool interstitial_available() override { return interstitials; }
+  bool interstitial_available() override { return interstitials && cap.allow(); }
   void show_interstitial() override {
     record("interstitial");
     if (on_interstitial) on_interstitial();
@@ -30,6 +53,8 @@ class house_ads final : public ad_service {
   // Delivers the outcome of a shown video on the main thread, on the frame after it was shown.
   void pump() override;
 
+  // Play time passes for the cap.
+  void advance(double seconds) { cap.advance(seconds); }
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:

@@ -144,28 +144,6 @@ TEST_F(Events, ArrowKeysAndWasdDragTheStickAsAFingerWould) {
   EXPECT_EQ(w.get<rect_transform>("/Canvas/Joystick/Stick").anchored_position, (vec2{0, 0}));
 }
 
-TEST_F(Events, EscapePausesAndEnterConfirms) {
-  key(SDL_KEYDOWN, SDLK_ESCAPE);
-  frame();
-  EXPECT_TRUE(w.active("/Canvas/PausePanel")) << "the pause button was clicked";
-  key(SDL_KEYDOWN, SDLK_ESCAPE);
-  frame();
-  EXPECT_FALSE(w.active("/Canvas/PausePanel"))
-      << "the open pause dialog's resume button was clicked";
-  // Without a pause button the window holds game time itself.
-  w.obj("/Canvas/PauseBtn").set_active(false);
-  key(SDL_KEYDOWN, SDLK_ESCAPE);
-  frame();
-  EXPECT_EQ(w.eng.time_scale(), 0);
-  key(SDL_KEYDOWN, SDLK_ESCAPE);
-  frame();
-  EXPECT_EQ(w.eng.time_scale(), 1);
-
-  key(SDL_KEYDOWN, SDLK_RETURN);
-  frame();
-  EXPECT_EQ(beeps(), 1) << "Enter pressed the dialog's OK";
-}
-
 TEST_F(Events, TypingGoesToTheFocusedFieldWithinItsLimit) {
   text("x");
   frame();

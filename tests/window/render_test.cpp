@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/window/front_end.h"
 #include "app/window/png.h"
 #include "app/window/sdl_input.h"
 #include "app/window/ui_style.h"
+#include "app/window/sdl_input.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
 #include "services/scratch_dir.h"
+#include "window/png_read.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {
@@ -262,28 +265,49 @@ TEST(Screenshot, HeadlessCommandWritesThePng) {
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), {});
   ASSERT_GT(bytes.size(), 33U);
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
-  auto be32 = [&](std::size_t i) {
-    return (bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3];
-  };
-  EXPECT_EQ(be32(16), 1280);
-  EXPECT_EQ(be32(20), 720);
-  // Stored deflate: the first scanline's bytes follow the zlib and block headers; it is sky.
-  std::size_t first_pixel = 8 + 25 + 8 + 2 + 5 + 1;
-  EXPECT_GT(bytes[first_pixel + 2], bytes[first_pixel]) << "bluish sky in the top-left corner";
+  png_image img = read_png(bytes);
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+  EXPECT_GT(img.rgba[2], img.rgba[0]) << "bluish sky in the top-left corner";
+  // Raw, the frame is 3.7 MB; deflated, a small part of that.
+  EXPECT_LT(bytes.size(), 1'000'000U);
 }
 
-TEST(Png, StoredBlocksSplitLargeImagesAndKeepChecksums) {
-  std::vector<uint8_t> px(200 * 100 * 4, 7);
-  auto bytes = encode_png(200, 100, px);
-  // 80,100 bytes of scanlines need two stored blocks: the first is full, not final.
-  std::size_t idat = 8 + 25;
-  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(idat) + 4,
-                        bytes.begin() + static_cast<long>(idat) + 8),
-            "IDAT");
-  EXPECT_EQ(bytes[idat + 8 + 2], 0);  // not the last block
-  EXPECT_EQ(bytes[idat + 8 + 3], 0xFF);
-  EXPECT_EQ(bytes[idat + 8 + 4], 0xFF);
-  EXPECT_EQ(std::string(bytes.end() - 8, bytes.end() - 4), "IEND");
+// Images read back exactly, whatever row filters the encoder picked; smooth pictures deflate to
+// a small part of their raw size.
+TEST(Png, ReadsBackExactlyAndCompresses) {
+  struct image_case {
+    const char* name;
+    int w, h;
+    std::function<uint8_t(int x, int y, int channel)> value;
+  };
+  for (const auto& c : std::vector<image_case>{
+           {"one pixel", 1, 1, [](int, int, int ch) { return uint8_t(40 * ch + 3); }},
+           {"gradient", 1280, 720,
+            [](int x, int y, int ch) {
+              return uint8_t(ch == 3 ? 255 : (x + 2 * y + 50 * ch) / 8);
+            }},
+           {"noise", 97, 31,
+            [](int x, int y, int ch) {
+              return uint8_t((x * 7919 + y * 104729 + ch * 31) * 2654435761U >> 24);
+            }},
+       }) {
+    std::vector<uint8_t> px(static_cast<std::size_t>(c.w) * c.h * 4);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        for (int ch = 0; ch < 4; ++ch)
+          px[(static_cast<std::size_t>(y) * c.w + x) * 4 + ch] = c.value(x, y, ch);
+    auto bytes = encode_png(c.w, c.h, px);
+    png_image back = read_png(bytes);
+    ASSERT_EQ(back.error, "") << c.name;
+    EXPECT_EQ(back.width, c.w) << c.name;
+    EXPECT_EQ(back.height, c.h) << c.name;
+    EXPECT_TRUE(back.rgba == px) << c.name;
+    if (std::string(c.name) == "gradient") {
+      EXPECT_LT(bytes.size(), px.size() / 20) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -10,9 +10,6 @@
 
 namespace prowl {
 
-namespace {
-
-// 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
 int direction_of(key k) {
   switch (k) {
     case key::left:
@@ -36,10 +33,7 @@ bool is_letter(key k) {
   return k == key::a || k == key::d || k == key::s || k == key::w || k == key::e;
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
+namespace {
 
 bool is_ancestor_or_self(const scene_object* a, const scene_object* o) {
   for (; o; o = o->parent())
@@ -83,13 +77,13 @@ void front_end::pointer_up(int64_t id, float x, float y) {
 
 void front_end::text(std::string_view utf8) {
   forget_scene_if_changed();
-  if (focus_)
+  if (focus_ && !ad_on_show() && !quit_question_ && !help_)
     if (auto* f = focus_->get_component<input_field>(); f && f->interactable)
       f->set_text(f->text + std::string(utf8));
 }
 
 void front_end::press(int64_t id, vec2 at) {
-  if (ads_ && ads_->press(at)) return;
+  if (overlay_press(at)) return;
   if (!eng_.has_scene()) return;
   auto order = ui_draw_order(eng_.active_scene());
   scene_object* hit = hit_test(order, at);
@@ -149,65 +143,19 @@ void front_end::focus(scene_object* field) {
   focus_ = field;
 }
 
-scene_object* front_end::find_button(std::initializer_list<const char*> words) const {
-  if (!eng_.has_scene()) return nullptr;
-  auto order = ui_draw_order(eng_.active_scene());
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    auto* b = it->object->get_component<button>();
-    if (!b || !b->interactable || !b->is_active_and_enabled()) continue;
-    std::string name = lower(it->object->name());
-    for (const char* w : words)
-      if (name.find(w) != std::string::npos) return it->object;
-  }
-  return nullptr;
-}
-
-void front_end::key_up(key k) {
-  int dir = direction_of(k);
-  if (dir >= 0) held_[dir] = false;
-}
-
-void front_end::key_down(key k, bool repeat) {
-  forget_scene_if_changed();
-  int dir = direction_of(k);
-  // While typing, letters belong to the field.
-  if (dir >= 0 && !(focus_ && is_letter(k))) {
-    held_[dir] = true;
-    return;
-  }
-  if (k == key::backspace && focus_) {
-    if (auto* f = focus_->get_component<input_field>(); f && f->interactable && !f->text.empty()) {
-      std::string t = f->text;
-      std::size_t cut = t.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
-        --cut;  // whole UTF-8 letters
-      f->set_text(t.substr(0, cut));
-    }
-  } else if (k == key::escape && !repeat) {
-    // A pause dialog on show is left by its resume button; otherwise the pause button opens it.
-    if (scene_object* resume = find_button({"resume"})) {
-      eng_.click(*resume);
-    } else if (scene_object* pause = find_button({"pause"})) {
-      eng_.click(*pause);
-    } else {
-      paused_ = !paused_;
-      eng_.set_time_scale(paused_ ? 0.0F : 1.0F);
-    }
-  } else if (k == key::enter && !repeat) {
-    if (focus_) {
-      focus(nullptr);
-      return;
-    }
-    if (scene_object* ok = find_button(
-            {"ok", "confirm", "yes", "continue", "next", "done", "submit", "start", "play"}))
-      eng_.click(*ok);
-  }
+void front_end::end_pointers() {
+  // Lifted without a click: whatever covers the screen now took the finger.
+  for (auto& [id, p] : pointers_)
+    if (p.target && p.target->active_in_hierarchy()) eng_.pointer_up(*p.target);
+  pointers_.clear();
+  for (bool& h : held_) h = false;
 }
 
 void front_end::tick(float real_seconds) {
   forget_scene_if_changed();
   if (ads_) ads_->tick(real_seconds);
   if (!eng_.has_scene()) return;
+  if (ad_on_show() || quit_question_) end_pointers();
   vec2 dir{(held_[1] ? 1.0F : 0.0F) - (held_[0] ? 1.0F : 0.0F),
            (held_[3] ? 1.0F : 0.0F) - (held_[2] ? 1.0F : 0.0F)};
   auto* joy = eng_.find_component<SimpleJoystick>();

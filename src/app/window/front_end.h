@@ -5,7 +5,10 @@
 // translate their own events (SDL, the browser) into these calls; nothing here needs a window.
 #include <cstdint>
 #include <map>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/window/ui_layout.h"
@@ -16,7 +19,10 @@ class engine;
 class scene;
 class window_ads;
 
-// The keys the game reacts to; anything else is `other`.
+// The keys the game reacts to; anything else is `other`. Esc leaves the topmost panel or dialog
+// by its back button, pauses in play and asks whether to quit at the main menu; Enter presses the
+// topmost dialog's default button; Space or E picks; 1 to 5 press the skills; F1 or "?" shows the
+// keys. While an ad covers the screen no key or press reaches the game.
 enum class key {
   other,
   left,
@@ -33,14 +39,19 @@ enum class key {
   enter,
   backspace,
   f1,
-  f11,
   question,
+  fullscreen,  // the front end's own shortcut (F11 or Alt+Enter on a desktop)
   digit1,
   digit2,
   digit3,
   digit4,
   digit5,
 };
+
+// 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
+int direction_of(key k);
+// The letter keys, which type into a focused field instead.
+bool is_letter(key k);
 
 class front_end {
  public:
@@ -80,7 +91,16 @@ class front_end {
   const scene_object* focused_field() const { return focus_; }
   // The front end turns the system's text input on while this holds.
   bool wants_text() const { return focus_ != nullptr; }
-  bool paused_by_key() const { return paused_; }
+
+  // The overlays the front end shows itself, over everything but the ads.
+  bool help_shown() const { return help_; }
+  bool quit_question_shown() const { return quit_question_; }
+  static ui_rect quit_yes_button();  // canvas units
+  static ui_rect quit_no_button();
+  // Key and action lines of the help.
+  static const std::vector<std::pair<std::string, std::string>>& key_help();
+  // Whether full screen was asked to toggle since the last call.
+  bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
 
  private:
   struct pointer {
@@ -89,13 +109,23 @@ class front_end {
     vec2 at;
   };
 
+  // The usable buttons of the panel on top, in drawing order (topmost last).
+  std::vector<scene_object*> top_panel_buttons() const;
+  // The topmost button of that panel named by one of the words, in order of preference.
+  scene_object* topmost_button(std::span<const std::string_view> words) const;
+  // A heads-up button by name while play's heads-up display is on top; "pause" the pause button.
+  scene_object* play_button(std::string_view name) const;
+  bool at_main_menu() const;
+  bool ad_on_show() const;
+  bool overlay_press(vec2 at);
+  void end_pointers();
+
   vec2 to_canvas(float x, float y) const;
   void forget_scene_if_changed();
   void press(int64_t id, vec2 at);
   void move(int64_t id, vec2 at);
   void release(int64_t id, vec2 at);
   void focus(scene_object* field);
-  scene_object* find_button(std::initializer_list<const char*> words) const;
 
   engine& eng_;
   window_ads* ads_;
@@ -109,7 +139,9 @@ class front_end {
   bool held_[4] = {false, false, false, false};
   scene_object* key_drag_ = nullptr;
   vec2 key_origin_;
-  bool paused_ = false;
+  bool help_ = false;
+  bool quit_question_ = false;
+  bool fullscreen_request_ = false;
   bool quit_ = false;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Writes RGBA pixels as a PNG file (stored, uncompressed deflate: no image library needed).
+// Writes RGBA pixels as a PNG file: each row filtered, then deflated by zlib.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@ namespace prowl {
 
 // rows top first, 4 bytes a pixel. False when the file cannot be written.
 bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
-// The same bytes in memory (for tests).
+// The same bytes in memory (for tests); empty when zlib fails.
 std::vector<uint8_t> encode_png(int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace prowl

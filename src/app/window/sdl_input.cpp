@@ -28,13 +28,13 @@ key key_from_sdl(const SDL_Keysym& k) {
       return key::escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return key::enter;
+      return (k.mod & KMOD_ALT) ? key::fullscreen : key::enter;
     case SDLK_BACKSPACE:
       return key::backspace;
     case SDLK_F1:
       return key::f1;
     case SDLK_F11:
-      return key::f11;
+      return key::fullscreen;
     case SDLK_QUESTION:
       return key::question;
     case SDLK_SLASH:

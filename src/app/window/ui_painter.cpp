@@ -338,9 +338,33 @@ void ui_painter::overlays(const front_end* input, const window_ads* ads) {
     add_box({0, 0, 1920, 64}, {0.55F, 0.08F, 0.06F, 0.95F});
     add_text({0, 0, 1920, 64}, notice_, 30, palette::text);
   }
-  if (input && input->paused_by_key()) {
+  if (input && input->help_shown()) {
+    // The keys, one line each, on a card over the dimmed game.
+    const auto& lines = front_end::key_help();
+    float row = 70, h = 230 + row * static_cast<float>(lines.size());
+    ui_rect card{360, 540 - h / 2, 1200, h};
     add_box({0, 0, 1920, 1080}, palette::dim);
-    add_text({0, 440, 1920, 200}, "Paused - Esc to go on", 80, palette::text);
+    add_box(card, palette::panel, radius::panel);
+    add_text({card.x, card.y + card.h - 130, card.w, 100}, "Keys", type_scale::title,
+             palette::text);
+    float y = card.y + card.h - 150 - row;
+    for (const auto& [keys_text, action] : lines) {
+      add_text({card.x + 40, y, 480, row}, keys_text, type_scale::label, palette::gold);
+      add_text({card.x + 540, y, 620, row}, action, type_scale::label, palette::text);
+      y -= row;
+    }
+    add_text({card.x, card.y + 20, card.w, 60}, "Esc, F1 or a click puts this away",
+             type_scale::caption, palette::text_muted);
+  }
+  if (input && input->quit_question_shown()) {
+    ui_rect yes = front_end::quit_yes_button(), no = front_end::quit_no_button();
+    add_box({0, 0, 1920, 1080}, palette::dim);
+    add_box({460, 300, 1000, 480}, palette::panel, radius::panel);
+    add_text({460, 600, 1000, 120}, "Quit Prowl?", type_scale::title, palette::text);
+    add_box(yes, palette::danger, radius::button);
+    add_text(yes, "Quit (Enter)", type_scale::label, palette::text);
+    add_box(no, palette::secondary, radius::button);
+    add_text(no, "Stay (Esc)", type_scale::label, palette::text);
   }
   if (!ads) return;
   if (ads->banner()) {

@@ -3,10 +3,14 @@
 #include <SDL_opengles2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "app/window/frame_pacer.h"
 #include "app/window/front_end.h"
+#include "app/window/icon.h"
 #include "app/window/png.h"
 #include "app/window/sdl_audio.h"
 #include "app/window/sdl_input.h"
@@ -15,6 +19,7 @@
 #include "engine/scene_loader.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "profile/volume.h"
 
 namespace prowl {
 
@@ -53,7 +58,9 @@ std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int hei
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   std::unique_ptr<gl_window> w(new gl_window);
-  Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+  // High-density screens draw at their own pixels (the drawable), not at window points.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
   w->window_ =
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->window_) {
@@ -80,6 +87,34 @@ gl_window::~gl_window() {
 }
 
 void gl_window::drawable_size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+float gl_window::pixels_per_point() const {
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0F;
+}
+
+bool gl_window::set_fullscreen(bool on) {
+  // Borderless at the desktop's own mode: no mode switch, quick to leave.
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  return fullscreen();
+}
+
+bool gl_window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+         SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void gl_window::set_icon() {
+  constexpr int size = 64;
+  std::vector<uint8_t> px = draw_icon(size);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
 
 world_stats frame_drawer::draw(const engine& eng, const canvas_view& view, const front_end* input,
                                const window_ads* ads) {
@@ -171,9 +206,12 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
 }
 
 int run_window(const window_options& opt, std::ostream& err, std::string& why) {
-  auto win = gl_window::open("Prowl", opt.width, opt.height, false, why);
+  auto win = gl_window::open("Prowl - a cheetah in the wild", opt.width, opt.height, false, why);
   if (!win) return no_display;
-  SDL_GL_SetSwapInterval(1);
+  win->set_icon();
+  frame_pacer pacer(60);
+  pacer.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
+  if (!opt.vsync) SDL_GL_SetSwapInterval(0);
 
   window_ads ads;
   std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
@@ -205,22 +243,32 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
   if (std::string why_font; !drawer->load_fonts(content, why_font))
     err << "prowl: no interface font: " << why_font << "; texts are not drawn\n";
 
+  if (profile(rt->store()).get(keys::Fullscreen) != 0) win->set_fullscreen(true);
   front_end input(rt->eng(), &ads);
   int w = 0, h = 0;
-  win->drawable_size(w, h);
-  input.resize(w, h);
+  auto fit = [&] {
+    win->drawable_size(w, h);
+    input.resize(w, h, win->pixels_per_point());
+  };
+  fit();
   Uint64 last = SDL_GetPerformanceCounter();
+  // Counted from half a second in, past the first frames' shader and text set-up.
+  auto settled = frame_pacer::clock::now() + std::chrono::milliseconds(500);
+  std::optional<frame_pacer::clock::time_point> started;
+  long frames = 0;
   std::string reported_failure;
   while (!input.quit_requested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       handle_sdl_event(input, e);
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        win->drawable_size(w, h);
-        input.resize(w, h);
-      }
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit();
     }
     sync_text_input(input);
+    if (input.take_fullscreen_toggle()) {
+      // Remembered in the settings for the next start.
+      profile(rt->store()).set(keys::Fullscreen, win->set_fullscreen(!win->fullscreen()) ? 1 : 0);
+      fit();
+    }
     Uint64 now = SDL_GetPerformanceCounter();
     double dt =
         static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -237,7 +285,20 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
     // Stays up while saving fails; the store clears it when a commit works again.
     drawer->set_notice(rt->store().save_problem());
     drawer->draw(rt->eng(), input.view(), &input, &ads);
+    auto swap_start = frame_pacer::clock::now();
     SDL_GL_SwapWindow(win->sdl());
+    pacer.after_swap(frame_pacer::clock::now() - swap_start);
+    if (started)
+      ++frames;
+    else if (frame_pacer::clock::now() >= settled)
+      started = frame_pacer::clock::now();
+  }
+  if (opt.report) {
+    opt.report->frames = frames;
+    opt.report->seconds =
+        started ? std::chrono::duration<double>(frame_pacer::clock::now() - *started).count() : 0;
+    opt.report->fullscreen = win->fullscreen();
+    opt.report->vsync = pacer.vsync();
   }
   return rt->close() ? 0 : 1;
 }

@@ -30,6 +30,13 @@ class gl_window {
   gl_window(const gl_window&) = delete;
   gl_window& operator=(const gl_window&) = delete;
   void drawable_size(int& w, int& h) const;
+  // Drawable pixels per window point: above 1 on high-density screens.
+  float pixels_per_point() const;
+  // Borderless full screen on or off; returns whether it is on now.
+  bool set_fullscreen(bool on);
+  bool fullscreen() const;
+  // The game's own icon on the window's title bar and task switcher.
+  void set_icon();
   SDL_Window* sdl() const { return window_; }
 
  private:

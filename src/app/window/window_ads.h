@@ -8,6 +8,7 @@
 
 #include "engine/ui.h"
 #include "platform/ads.h"
+#include "services/house_ads.h"
 
 namespace prowl {
 
@@ -20,14 +21,20 @@ class window_ads final : public ad_service {
 
   void initialize() override { calls_.push_back("initialize"); }
   void show_banner_top() override;
-  bool interstitial_available() override { return showing_ == overlay::none; }
+  // The house ads' frequency cap holds here too.
+  interstitial_cap cap;
+
+  bool interstitial_available() override { return showing_ == overlay::none && cap.allow(); }
   void show_interstitial() override;
   bool rewarded_available() override { return showing_ == overlay::none; }
   void show_rewarded(std::function<void(bool completed)> on_closed) override;
   void pump() override;
 
   // Real seconds pass for the overlay (the game's time scale does not hold an ad).
-  void tick(float seconds) { shown_for_ += seconds; }
+  void tick(float seconds) {
+    shown_for_ += seconds;
+    cap.advance(seconds);
+  }
   // A press while an overlay is up goes to the overlay; true when the overlay took it.
   bool press(vec2 canvas_point);
 

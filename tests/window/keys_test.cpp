@@ -1,0 +1,283 @@
+// The keys on the shipped game, through SDL's event queue as the window feeds them: Esc leaves the
+// topmost panel or dialog, pauses only in play and asks before quitting at the menu; Enter presses
+// the default button (tutorial steps and the story's Begin included); Space picks and 1 to 5 press
+// the skills in play; F1 shows the keys; a full-screen ad keeps every key and press from the game.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/runtime.h"
+#include "app/window/front_end.h"
+#include "app/window/sdl_input.h"
+#include "app/window/window_ads.h"
+#include "engine/ui.h"
+#include "services/scratch_dir.h"
+
+namespace prowl::testing {
+namespace {
+
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    runtime_options o;
+    o.profile = dir / "profile.db";
+    o.content = PROWL_SOURCE_CONTENT;
+    o.seed = 3;
+    o.clock_ticks = 638'000'000'000'000'000ULL;
+    o.ads = &ads;
+    rt = std::make_unique<runtime>(o);
+    rt->eng().open_scene(0);
+    fe = std::make_unique<front_end>(rt->eng(), &ads);
+    fe->resize(1920, 1080);  // window points are canvas points, y from the top
+    wait(6);                 // the opening delay
+  }
+  void TearDown() override {
+    fe.reset();
+    rt.reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+
+  void key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    frame();
+  }
+  void hold(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  void mouse(Uint32 type, vec2 canvas) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Sint32>(canvas.x);
+    e.button.y = static_cast<Sint32>(1080 - canvas.y);
+    SDL_PushEvent(&e);
+  }
+  void tap(const std::string& path) {
+    vec2 c = obj(path).get_component<rect_transform>()->screen_rect().center();
+    mouse(SDL_MOUSEBUTTONDOWN, c);
+    mouse(SDL_MOUSEBUTTONUP, c);
+    frame();
+  }
+  void frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_sdl_event(*fe, e);
+    fe->tick(1.0F / 60);
+    rt->step(1.0 / 60);
+  }
+  void wait(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) frame();
+  }
+  scene_object& obj(const std::string& path) {
+    scene_object* o = rt->eng().active_scene().find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  bool active(const std::string& path) {
+    scene_object* o = rt->eng().active_scene().find(path);
+    return o && o->active_in_hierarchy();
+  }
+  // Counts the clicks of a button from now on.
+  int& clicks(const std::string& path) {
+    auto counter = std::make_shared<int>(0);
+    counters.push_back(counter);
+    obj(path).get_component<button>()->add_listener([counter] { ++*counter; });
+    return *counter;
+  }
+  std::string scene() { return rt->eng().active_scene().name(); }
+  // From the menu with the welcome dialog put away, Enter plays; the tutorial's five steps and
+  // the story's Begin go by Enter too.
+  void into_play() {
+    key(SDLK_ESCAPE);
+    key(SDLK_RETURN);
+    frame();
+    ASSERT_EQ(scene(), "Gameplay");
+    for (int step = 1; step <= 5; ++step) {
+      ASSERT_TRUE(active("/Canvas/TutorialUI/Step" + std::to_string(step))) << step;
+      key(SDLK_RETURN);
+    }
+    wait(5.5);
+    ASSERT_TRUE(active("/Canvas/GameplayUI/BlackScreen"));
+    wait(3.5);
+    ASSERT_TRUE(active("/Canvas/GameplayUI/StoryStart"));
+    key(SDLK_KP_ENTER);
+    wait(0.5);
+    ASSERT_FALSE(active("/Canvas/GameplayUI/BlackScreen"));
+    ASSERT_TRUE(active("/Canvas/GameplayUI/GameplayButtons/PauseBtn"));
+  }
+
+  const std::string menu = "/Canvas/MainMenuItems";
+  const std::string name_dialog = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog";
+  const std::string hud = "/Canvas/GameplayUI/GameplayButtons";
+  scratch_dir dir;
+  window_ads ads;
+  std::unique_ptr<runtime> rt;
+  std::unique_ptr<front_end> fe;
+  std::vector<std::shared_ptr<int>> counters;
+};
+
+TEST_F(Keys, EscLeavesPanelsAndDialogsThenAsksBeforeQuittingAtTheMenu) {
+  ASSERT_TRUE(active(name_dialog));
+  int& play = clicks(menu + "/PlayBtn");
+  // The welcome dialog's OK waits for a name: Enter presses nothing, not the Play under it.
+  key(SDLK_RETURN);
+  EXPECT_TRUE(active(name_dialog));
+  EXPECT_EQ(play, 0);
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(active(name_dialog)) << "Esc is the dialog's Later";
+
+  for (const char* open : {"AnimalsBtn", "SettingsBtn", "SkillsBtn", "StatsBtn"}) {
+    tap(menu + "/" + open);
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(active(menu)) << open;
+    for (const char* panel :
+         {"/Canvas/AnimalPanel", "/Canvas/SkillPanel", "/Canvas/MainMenuItems/SettingsPanel",
+          "/Canvas/MainMenuItems/StatsPanel"})
+      EXPECT_FALSE(active(panel)) << open << " left " << panel << " open";
+    EXPECT_FALSE(fe->quit_question_shown()) << open;
+  }
+
+  // At the menu itself Esc asks; Esc again stays, and so does "Stay". The question takes every
+  // press: the Play button under it is not pressed.
+  key(SDLK_ESCAPE);
+  EXPECT_TRUE(fe->quit_question_shown());
+  tap(menu + "/PlayBtn");
+  EXPECT_EQ(play, 0);
+  EXPECT_TRUE(fe->quit_question_shown());
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(fe->quit_question_shown());
+  key(SDLK_ESCAPE);
+  mouse(SDL_MOUSEBUTTONDOWN, front_end::quit_no_button().center());
+  frame();
+  EXPECT_FALSE(fe->quit_question_shown());
+  EXPECT_FALSE(fe->quit_requested());
+  key(SDLK_ESCAPE);
+  key(SDLK_RETURN);
+  EXPECT_TRUE(fe->quit_requested());
+  EXPECT_EQ(play, 0);
+}
+
+TEST_F(Keys, HelpListsTheKeysAndGoesAwayOnEscOrAClick) {
+  key(SDLK_F1);
+  EXPECT_TRUE(fe->help_shown());
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(fe->help_shown());
+  EXPECT_TRUE(active(name_dialog)) << "the Esc that put the help away went no further";
+  key(SDLK_SLASH, KMOD_LSHIFT);  // "?"
+  EXPECT_TRUE(fe->help_shown());
+  tap(name_dialog + "/Later");
+  EXPECT_FALSE(fe->help_shown());
+  EXPECT_TRUE(active(name_dialog)) << "the click that put the help away pressed nothing";
+  key(SDLK_SLASH);  // the slash alone is no key of the game
+  EXPECT_FALSE(fe->help_shown());
+  bool listed_esc = false;
+  for (const auto& [keys, action] : front_end::key_help()) listed_esc |= keys == "Esc";
+  EXPECT_TRUE(listed_esc);
+}
+
+TEST_F(Keys, InPlaySpacePicksDigitsPressSkillsAndEscPausesAndResumes) {
+  into_play();
+  // The Pick button shows next to something to pick up.
+  obj(hud + "/PickBtn").set_active(true);
+  int& pick = clicks(hud + "/PickBtn");
+  key(SDLK_SPACE);
+  key(SDLK_e);
+  EXPECT_EQ(pick, 2);
+  // Skills: a locked one is covered by its lock, which keeps the key off it as it keeps a finger.
+  for (int n = 1; n <= 5; ++n) {
+    std::string path = hud + "/Skill" + std::to_string(n);
+    int& skill = clicks(path);
+    key(SDLK_1 + n - 1);
+    EXPECT_EQ(skill, active(path + "/Locked") ? 0 : 1) << path;
+  }
+  key(SDLK_ESCAPE);
+  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
+  EXPECT_EQ(rt->eng().time_scale(), 0);
+  // The pause is a chance for an interstitial: Esc waits for its close button, then closes it.
+  EXPECT_EQ(ads.showing(), window_ads::overlay::interstitial);
+  wait(window_ads::close_after + 0.1);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
+  // Paused, the heads-up buttons lie under the dialog: Space picks nothing.
+  key(SDLK_SPACE);
+  EXPECT_EQ(pick, 2);
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(active("/Canvas/GameplayUI/PauseDialog"));
+  EXPECT_EQ(rt->eng().time_scale(), 1);
+  // F1 in play pauses under the help; within 3 minutes of the last, no second interstitial.
+  key(SDLK_F1);
+  EXPECT_TRUE(fe->help_shown());
+  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+}
+
+TEST_F(Keys, AFullScreenAdKeepsKeysAndPressesFromTheGameUntilEscClosesIt) {
+  key(SDLK_ESCAPE);  // the welcome dialog
+  int& play = clicks(menu + "/PlayBtn");
+  ads.show_interstitial();
+  for (SDL_Keycode k : {SDLK_RETURN, SDLK_SPACE, SDLK_F1, SDLK_ESCAPE}) key(k);
+  tap(menu + "/PlayBtn");
+  EXPECT_EQ(play, 0);
+  EXPECT_FALSE(fe->help_shown());
+  EXPECT_FALSE(fe->quit_question_shown());
+  EXPECT_EQ(ads.showing(), window_ads::overlay::interstitial) << "Esc before the close button";
+  wait(3.1);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+  EXPECT_FALSE(fe->quit_question_shown()) << "the Esc that closed the ad went no further";
+  // A rewarded video: Esc does not skip it; once its close button shows Esc closes it completed.
+  std::vector<bool> outcomes;
+  ads.show_rewarded([&](bool completed) { outcomes.push_back(completed); });
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::rewarded);
+  wait(window_ads::video_length + 0.1);
+  key(SDLK_ESCAPE);
+  frame();
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_EQ(play, 0);
+}
+
+TEST_F(Keys, AnAdThatComesUpLetsGoOfTheStickAndHeldKeys) {
+  into_play();
+  auto axis = [&] { return rt->eng().input().get_axis("Vertical"); };
+  hold(SDLK_UP, true);
+  frame();
+  frame();
+  EXPECT_GT(axis(), 0.5F);
+  ads.show_interstitial();
+  frame();
+  frame();
+  EXPECT_EQ(axis(), 0) << "the held key lets go under the ad";
+  hold(SDLK_UP, false);
+  ads.tick(3.5F);
+  key(SDLK_ESCAPE);
+  // A finger on the stick when the ad comes up is lifted too.
+  vec2 stick = obj(hud + "/JoystickArea").get_component<rect_transform>()->screen_rect().center();
+  mouse(SDL_MOUSEBUTTONDOWN, stick);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = static_cast<Sint32>(stick.x);
+  e.motion.y = static_cast<Sint32>(1080 - stick.y - 80);
+  SDL_PushEvent(&e);
+  frame();
+  frame();
+  EXPECT_GT(axis(), 0.5F);
+  ads.show_interstitial();
+  frame();
+  frame();
+  EXPECT_EQ(axis(), 0);
+}
+
+}  // namespace
+}  // namespace prowl::testing

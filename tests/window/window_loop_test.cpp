@@ -1,0 +1,106 @@
+// The window loop on SDL's offscreen driver with events pushed into its queue: the frame cap holds
+// 60 frames a second of wall time with vsync off, and F11 or Alt+Enter toggle borderless full
+// screen, remembered in the settings for the next start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/window/window.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "services/scratch_dir.h"
+#include "services/sqlite_store.h"
+#include "window/window_support.h"
+
+namespace prowl::testing {
+namespace {
+
+Uint32 push_quit(Uint32, void*) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  return 0;
+}
+
+class WindowLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(open_offscreen(64, 64, why)) << why;  // keeps the driver (see lsan.supp)
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    opt.run.profile = dir / "profile.db";
+    opt.run.content = window_content;
+    opt.width = 320;
+    opt.height = 180;
+    opt.report = &report;
+  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER); }
+
+  void push_key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  // Runs the window until the events pushed so far and a quit after them are handled.
+  int run() {
+    push_quit(0, nullptr);
+    std::string why;
+    std::stringstream err;
+    int rc = run_window(opt, err, why);
+    EXPECT_EQ(why, "");
+    return rc;
+  }
+  int stored_fullscreen() {
+    memory_log log;
+    auto store = sqlite_store::open(opt.run.profile, log);
+    return profile(*store).get(keys::Fullscreen);
+  }
+
+  scratch_dir dir;
+  window_options opt;
+  window_report report;
+};
+
+TEST_F(WindowLoop, FrameCapHoldsSixtyFramesASecondWithVsyncOff) {
+  opt.vsync = false;
+  SDL_TimerID timer = SDL_AddTimer(3000, &push_quit, nullptr);
+  ASSERT_NE(timer, 0) << SDL_GetError();
+  std::string why;
+  std::stringstream err;
+  ASSERT_EQ(run_window(opt, err, why), 0) << why << err.str();
+  EXPECT_FALSE(report.vsync);
+  ASSERT_GT(report.seconds, 2.0);
+  double fps = static_cast<double>(report.frames) / report.seconds;
+  EXPECT_GE(fps, 55) << report.frames << " frames in " << report.seconds << " s";
+  EXPECT_LE(fps, 65) << report.frames << " frames in " << report.seconds << " s";
+}
+
+TEST_F(WindowLoop, F11AndAltEnterToggleFullScreenAndTheSettingRemembersIt) {
+  push_key(SDLK_F11);
+  ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(report.fullscreen);
+  EXPECT_EQ(stored_fullscreen(), 1);
+
+  ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(report.fullscreen) << "the next start opens in full screen";
+
+  push_key(SDLK_RETURN, KMOD_LALT);
+  ASSERT_EQ(run(), 0);
+  EXPECT_FALSE(report.fullscreen);
+  EXPECT_EQ(stored_fullscreen(), 0);
+
+  // Enter alone is no full-screen key; F11 twice in one frame leaves it as it was.
+  push_key(SDLK_RETURN);
+  push_key(SDLK_F11);
+  push_key(SDLK_F11);
+  ASSERT_EQ(run(), 0);
+  EXPECT_FALSE(report.fullscreen);
+}
+
+}  // namespace
+}  // namespace prowl::testing
