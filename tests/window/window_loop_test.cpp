@@ -33,8 +33,8 @@ class WindowLoop : public ::testing::Test {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     opt.run.profile = dir / "profile.db";
     opt.run.content = window_content;
-    opt.width = 320;
-    opt.height = 180;
+    opt.width = 160;  // small: the loop's pace is measured, not the renderer
+    opt.height = 90;
     opt.report = &report;
   }
   void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER); }

@@ -16,7 +16,9 @@ double frame_pacer::after_swap(clock::duration swap_took) {
     last_ = now;
   }
   if (vsync_) return 0;
-  if (next_ == clock::time_point{} || now - next_ > period_) next_ = now;  // no catching up
+  // A late frame or two is made up by the next ones, so the rate holds on average; after a long
+  // stall (a dragged window) the count starts afresh instead of racing.
+  if (next_ == clock::time_point{} || now - next_ > period_ * 4) next_ = now;
   next_ += period_;
   if (now >= next_) return 0;
   std::this_thread::sleep_until(next_);
