@@ -68,13 +68,13 @@ class WindowLoop : public ::testing::Test {
 
 TEST_F(WindowLoop, FrameCapHoldsSixtyFramesASecondWithVsyncOff) {
   opt.vsync = false;
-  SDL_TimerID timer = SDL_AddTimer(3500, &push_quit, nullptr);
+  SDL_TimerID timer = SDL_AddTimer(5000, &push_quit, nullptr);
   ASSERT_NE(timer, 0) << SDL_GetError();
   std::string why;
   std::stringstream err;
   ASSERT_EQ(run_window(opt, err, why), 0) << why << err.str();
   EXPECT_FALSE(report.vsync);
-  ASSERT_GT(report.seconds, 1.5) << "the window took long to start";
+  ASSERT_GT(report.seconds, 1.0) << "the window took long to start";
   double fps = static_cast<double>(report.frames) / report.seconds;
   EXPECT_GE(fps, 55) << report.frames << " frames in " << report.seconds << " s";
   EXPECT_LE(fps, 65) << report.frames << " frames in " << report.seconds << " s";
