@@ -51,6 +51,13 @@ store_value as_read(const key_info& info, const store_value& v) {
   return nearest_valid(info.strings, std::get<std::string>(v), std::get<std::string>(info.def));
 }
 
+// The name rule of the name dialog: 1 to 16 characters (letters, not bytes).
+bool fits_name_rule(const std::string& name) {
+  std::size_t letters = 0;
+  for (unsigned char c : name) letters += (c & 0xC0) != 0x80;
+  return letters >= 1 && letters <= 16;
+}
+
 // VALUE parsed by the key's type; null when it does not fit.
 std::optional<store_value> parse_value(const key_info& info, const std::string& text) {
   const char* first = text.data();
@@ -72,6 +79,7 @@ std::optional<store_value> parse_value(const key_info& info, const std::string& 
     if (text.empty() || (text != "0" && parse_stamp(text) == 0)) return std::nullopt;
     return store_value{format_stamp(parse_stamp(text))};
   }
+  if (info.text == keys::Name.text && !fits_name_rule(text)) return std::nullopt;
   return store_value{text};
 }
 
@@ -79,6 +87,7 @@ std::string_view expected(const key_info& info) {
   if (info.type == "int") return "an int (a whole number from -2147483648 to 2147483647)";
   if (info.type == "float") return "a float (a finite decimal number such as 12.5)";
   if (is_stamp(info.text)) return "a string of decimal digits (a time stamp in ticks)";
+  if (info.text == keys::Name.text) return "1 to 16 characters, as the name dialog does";
   return "a string";
 }
 
@@ -92,6 +101,30 @@ std::string range_text(const key_info& info) {
            format_float(info.floats.hi);
   if (info.strings.stamp) return "takes up to 20 decimal digits";
   return "takes one line of text of at most " + std::to_string(info.strings.max_bytes) + " bytes";
+}
+
+// Prints every key (show) or one (get) as the game would read it.
+int show_or_get(const profile_request& request, const key_value_store& store, const key_info* info,
+                std::ostream& out) {
+  if (request.action == profile_action::show) {
+    for (const key_info& k : all_keys()) {
+      auto v = stored_as(store, k);
+      out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
+          << (v ? "" : "\t(default)");
+      if (v && !value_in_range(k, *v))
+        out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
+      out << '\n';
+    }
+    for (const auto& [key, value] : store.entries()) {
+      if (find_key(key) == nullptr) {
+        out << escape_text(key) << '\t' << type_of(value) << '\t' << format_value(value) << '\n';
+      }
+    }
+    return 0;
+  }
+  auto v = stored_as(store, *info);
+  out << format_value(as_read(*info, v ? *v : info->def)) << '\n';
+  return 0;
 }
 
 }  // namespace
@@ -131,6 +164,12 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
     err << "prowl profile " << verb << ": " << problem << "; nothing was changed\n";
     return 2;
   }
+  // Reading a profile that is not there shows the defaults and creates nothing.
+  std::error_code missing;
+  if (request.action != profile_action::set && !std::filesystem::exists(path, missing)) {
+    auto fresh = sqlite_store::in_memory();
+    return show_or_get(request, *fresh, info, out);
+  }
   auto store = open_profile_store(path, log);
   if (!store->persistent()) {
     // The store has already said why on stderr.
@@ -139,27 +178,9 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
   }
 
   switch (request.action) {
-    case profile_action::show: {
-      for (const key_info& k : all_keys()) {
-        auto v = stored_as(*store, k);
-        out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
-            << (v ? "" : "\t(default)");
-        if (v && !value_in_range(k, *v))
-          out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
-        out << '\n';
-      }
-      for (const auto& [key, value] : store->entries()) {
-        if (find_key(key) == nullptr) {
-          out << escape_text(key) << '\t' << type_of(value) << '\t' << format_value(value) << '\n';
-        }
-      }
-      return 0;
-    }
-    case profile_action::get: {
-      auto v = stored_as(*store, *info);
-      out << format_value(as_read(*info, v ? *v : info->def)) << '\n';
-      return 0;
-    }
+    case profile_action::show:
+    case profile_action::get:
+      return show_or_get(request, *store, info, out);
     case profile_action::set: {
       if (const int32_t* i = std::get_if<int32_t>(&*new_value)) {
         store->set_int(info->text, *i);

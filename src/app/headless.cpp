@@ -316,7 +316,7 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
     try {
       runner.run_line(line);
     } catch (const script_error& e) {
-      err << "script line " << number_of_line << ": " << e.what() << "\n";
+      err << opt.script_name << ':' << number_of_line << ": " << e.what() << "\n";
       return 3;
     }
   }

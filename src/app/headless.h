@@ -22,11 +22,12 @@ struct headless_options {
   runtime_options run;
   std::string scene = "0";  // build index or name
   double frame_time = 1.0 / 60.0;
-  std::string dump_file;  // empty: standard output
+  std::string dump_file;               // empty: standard output
+  std::string script_name = "script";  // names the script in its errors
 };
 
 // Runs a script. Exit status: 0 done, 1 the game could not start (profile, content, scene),
-// 3 a script error (one line on `err` naming the script line).
+// 3 a script error (one line on `err`: SCRIPT:LINE: what is wrong).
 int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
                  std::ostream& err);
 

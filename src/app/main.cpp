@@ -7,6 +7,7 @@
 #include "app/autoplay.h"
 #include "app/check.h"
 #include "app/cli_profile.h"
+#include "app/cli_status.h"
 #include "app/headless.h"
 #include "app/window/play.h"
 
@@ -32,12 +33,15 @@ CLI::App* add_run_command(CLI::App& app, run_args& a) {
   run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")
       ->check(CLI::PositiveNumber);
   run->add_option("--dump", a.opt.dump_file, "Write dumps to this file instead of standard output");
-  run->add_option("--profile", a.profile, "Profile file");
+  run->add_option("--profile", a.profile,
+                  "Profile file (without one, the run's profile stays in memory)");
   return run;
 }
 
 int run_script(run_args& a) {
-  a.opt.run.profile = a.profile;
+  // A test run never writes into the player's own profile or analytics.
+  a.opt.run.profile = a.profile.empty() ? std::string(":memory:") : a.profile;
+  a.opt.script_name = a.script;
   a.opt.run.content = a.content;
   // A folder opens as a stream that reads nothing: the run would pass on no script at all.
   if (std::error_code ec; std::filesystem::is_directory(a.script, ec)) {
@@ -56,6 +60,7 @@ int run_script(run_args& a) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Prowl: a cheetah in the wild."};
+  app.footer(prowl::help_footer());
   app.set_version_flag("--version", std::string("prowl ") + PROWL_VERSION);
   app.require_subcommand(0, 1);
 
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
   run_args run;
   CLI::App* run_cmd = add_run_command(app, run);
 
-  CLI11_PARSE(app, argc, argv);
+  if (auto status = prowl::run_command_line(app, argc, argv, std::cout, std::cerr)) return *status;
 
   if (*run_cmd) return run_script(run);
   return prowl::play_default(std::cout, std::cerr);

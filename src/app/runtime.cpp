@@ -10,9 +10,20 @@
 
 namespace prowl {
 
+std::filesystem::path binary_dir() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
+}
+
 std::filesystem::path default_content_dir() {
   if (const char* env = std::getenv("PROWL_CONTENT"); env && *env) return env;
-  return PROWL_SOURCE_CONTENT;
+  std::filesystem::path bin = binary_dir();
+  std::filesystem::path installed = (bin / ".." / "share" / "prowl" / "content").lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::exists(installed, ec)) return installed;
+  if (std::filesystem::exists(bin / "content" / "build.json", ec)) return bin / "content";
+  return installed;  // where an error message should point
 }
 
 runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.seed) {

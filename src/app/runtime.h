@@ -25,7 +25,11 @@ struct runtime_options {
   link_opener* links = nullptr;   // null: the embedded launcher (the browser brings its own)
 };
 
-// The content folder: PROWL_CONTENT, else content/ beside the binary's source tree.
+// The folder the running binary is in (empty when it cannot be told).
+std::filesystem::path binary_dir();
+
+// The content folder: PROWL_CONTENT when set, else the one installed beside the binary
+// (../share/prowl/content from it), else content/ next to it (a build folder links it there).
 std::filesystem::path default_content_dir();
 
 // The clock moves with the frames (unscaled time) from its start reading, plus any jumps; a

@@ -15,12 +15,6 @@ const window_entry*& provided() {
   return entry;
 }
 
-std::filesystem::path binary_dir() {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : self.parent_path();
-}
-
 }  // namespace
 
 void provide_window_entry(const window_entry* entry) { provided() = entry; }

@@ -32,8 +32,8 @@ struct window_entry {
   // Plays the game in a resizable window from the main menu; no_display or the exit status.
   int (*run_window)(const window_options& opt, std::ostream& err, std::string& why);
   // Draws the engine's current frame offscreen at width x height into a PNG; false with a reason.
-  bool (*write_screenshot)(const engine& eng, const std::string& path, std::string& why,
-                           int width, int height);
+  bool (*write_screenshot)(const engine& eng, const std::string& path, std::string& why, int width,
+                           int height);
 };
 
 // The file name of the library, and the entry symbol it exports.

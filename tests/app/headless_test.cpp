@@ -90,13 +90,12 @@ TEST_F(HeadlessTest, BadScriptLinesStopTheRunNamingTheLine) {
     std::string message;
   };
   const std::vector<row> rows = {
-      {"frames 1\nfly away\n", "script line 2: unknown command 'fly'"},
-      {"\n# comment\nclick /Canvas/Nothing\n", "script line 3: no object at '/Canvas/Nothing'"},
-      {"frames many\n", "script line 1: frame count 'many' is not a number"},
-      {"call /Canvas/Beep AudioSource Sing\n",
-       "script line 1: AudioSource has no operation 'Sing'"},
-      {"activate /Canvas 2\n", "script line 1: activate takes 0 or 1, not '2'"},
-      {"ads rewarded maybe\n", "script line 1: usage: ads"},
+      {"frames 1\nfly away\n", "script:2: unknown command 'fly'"},
+      {"\n# comment\nclick /Canvas/Nothing\n", "script:3: no object at '/Canvas/Nothing'"},
+      {"frames many\n", "script:1: frame count 'many' is not a number"},
+      {"call /Canvas/Beep AudioSource Sing\n", "script:1: AudioSource has no operation 'Sing'"},
+      {"activate /Canvas 2\n", "script:1: activate takes 0 or 1, not '2'"},
+      {"ads rewarded maybe\n", "script:1: usage: ads"},
   };
   for (const auto& r : rows) {
     auto res = run(r.script);

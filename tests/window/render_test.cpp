@@ -13,7 +13,6 @@
 #include "app/window/png.h"
 #include "app/window/sdl_input.h"
 #include "app/window/ui_style.h"
-#include "app/window/sdl_input.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
 #include "services/scratch_dir.h"

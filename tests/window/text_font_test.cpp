@@ -137,7 +137,8 @@ TEST(InterfaceFonts, NumbersAndTitlesTakeTheDisplayFace) {
   EXPECT_EQ(fonts.for_label("120", 32), fonts.display.get());
   EXPECT_EQ(fonts.for_label("Play", 32), fonts.text.get());
   // A content folder without fonts/ falls back to the shipped ones.
-  EXPECT_EQ(interface_fonts::folder_for("/nonexistent"), fonts_dir);
+  EXPECT_TRUE(std::filesystem::equivalent(interface_fonts::folder_for("/nonexistent"), fonts_dir))
+      << interface_fonts::folder_for("/nonexistent");
   // With one face missing, every label takes the other.
   fonts.display.reset();
   EXPECT_EQ(fonts.for_label("120", 32), fonts.text.get());

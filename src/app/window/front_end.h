@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/key_help.h"
 #include "app/window/ui_layout.h"
 
 namespace prowl {
@@ -98,7 +99,9 @@ class front_end {
   static ui_rect quit_yes_button();  // canvas units
   static ui_rect quit_no_button();
   // Key and action lines of the help.
-  static const std::vector<std::pair<std::string, std::string>>& key_help();
+  static const std::vector<std::pair<std::string, std::string>>& key_help() {
+    return prowl::key_help();
+  }
   // Whether full screen was asked to toggle since the last call.
   bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
 

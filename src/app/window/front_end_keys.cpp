@@ -215,17 +215,4 @@ void front_end::key_down(key k, bool repeat) {
   }
 }
 
-const std::vector<std::pair<std::string, std::string>>& front_end::key_help() {
-  static const std::vector<std::pair<std::string, std::string>> lines = {
-      {"Arrows / WASD", "run"},
-      {"Space / E", "pick"},
-      {"1 to 5", "skills"},
-      {"Enter", "the dialog's default button"},
-      {"Esc", "back, pause in play, quit at the menu"},
-      {"F11 / Alt+Enter", "full screen"},
-      {"F1 / ?", "this help"},
-  };
-  return lines;
-}
-
 }  // namespace prowl

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/runtime.h"
+
 namespace prowl {
 
 bool uses_display_font(std::string_view text, float font_size) {
@@ -33,7 +35,7 @@ std::filesystem::path interface_fonts::folder_for(const std::filesystem::path& c
   std::error_code ec;
   if (!content_dir.empty() && std::filesystem::exists(content_dir / "fonts" / text_font_file, ec))
     return content_dir / "fonts";
-  return std::filesystem::path(PROWL_SOURCE_CONTENT) / "fonts";
+  return default_content_dir() / "fonts";
 }
 
 const text_font* interface_fonts::for_label(std::string_view s, float font_size) const {
