@@ -79,7 +79,6 @@ std::optional<store_value> parse_value(const key_info& info, const std::string& 
     if (text.empty() || (text != "0" && parse_stamp(text) == 0)) return std::nullopt;
     return store_value{format_stamp(parse_stamp(text))};
   }
-  if (info.text == keys::Name.text && !fits_name_rule(text)) return std::nullopt;
   return store_value{text};
 }
 
@@ -87,7 +86,6 @@ std::string_view expected(const key_info& info) {
   if (info.type == "int") return "an int (a whole number from -2147483648 to 2147483647)";
   if (info.type == "float") return "a float (a finite decimal number such as 12.5)";
   if (is_stamp(info.text)) return "a string of decimal digits (a time stamp in ticks)";
-  if (info.text == keys::Name.text) return "1 to 16 characters, as the name dialog does";
   return "a string";
 }
 
@@ -153,6 +151,10 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
       err << "prowl profile set: " << info->text << " " << range_text(*info) << "; '"
           << escape_text(request.value.substr(0, 60)) << (request.value.size() > 60 ? "..." : "")
           << "' " << why << '\n';
+      return 2;
+    }
+    if (info->text == keys::Name.text && !fits_name_rule(std::get<std::string>(*new_value))) {
+      err << "prowl profile set: Name takes 1 to 16 characters, as the name dialog does\n";
       return 2;
     }
   }
