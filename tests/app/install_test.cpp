@@ -39,7 +39,7 @@ TEST(Install, PutsTheGameUnderThePrefixAndTheInstalledBotPlaysFromThere) {
   const fs::path content = prefix / "share/prowl/content";
   for (const fs::path& f :
        {prefix / "bin/prowl", prefix / "lib/prowl/prowl_window.so", content / "build.json",
-        content / "scenes/main_menu.json", content / "sounds/menu_theme.wav",
+        content / "scenes/main_menu.json", content / "sounds/menu_theme.ogg",
         prefix / "share/applications/prowl.desktop",
         prefix / "share/icons/hicolor/256x256/apps/prowl.png"})
     EXPECT_TRUE(fs::exists(f)) << f;
