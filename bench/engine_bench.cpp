@@ -3,6 +3,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "engine/event.h"
 #include "engine/physics.h"
 #include "engine/scene_builder.h"

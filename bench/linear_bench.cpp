@@ -9,6 +9,7 @@
 #include "app/window/ui_layout.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "engine/event.h"
 #include "engine/physics.h"
 #include "engine/scene_builder.h"

@@ -1,6 +1,6 @@
 #include "app/game_types.h"
 
-#include "engine/camera.h"
+#include "engine/engine_types.h"
 #include "gameplay/register.h"
 #include "menu/register.h"
 #include "shop/register.h"

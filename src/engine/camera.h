@@ -29,6 +29,4 @@ class visual : public component {
   static void reflect(type_builder<visual>& b);
 };
 
-void register_engine_types(type_registry& r);
-
 }  // namespace prowl

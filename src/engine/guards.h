@@ -1,6 +1,7 @@
 #pragma once
 // A scene reference left unwired is a set-up fault, not a reason to crash: these do nothing then.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ inline void set_text(text_label* label, int value) { set_text(label, std::to_str
 inline scene_object* entry(const std::vector<scene_object*>& list, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)]
                                                              : nullptr;
+}
+
+// Where entry i of a list of values is, or null when the scene gave fewer.
+template <class T>
+const T* item(const std::vector<T>& list, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? &list[static_cast<std::size_t>(i)]
+                                                             : nullptr;
+}
+
+// The object a path of child indexes names below `o`, or null where a child is missing.
+inline scene_object* child_at(scene_object* o, std::initializer_list<std::size_t> path) {
+  for (std::size_t i : path) {
+    if (!o) return nullptr;
+    o = o->child(i);
+  }
+  return o;
 }
 
 }  // namespace prowl

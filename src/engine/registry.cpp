@@ -33,7 +33,33 @@ float to_float(const nlohmann::json& j, double limit) {
   if (!std::isfinite(v) || std::abs(v) > limit) bad_field("a number in the float range", j);
   return static_cast<float>(v);
 }
+
+void out_of_limits(const nlohmann::json& got, double least, double most) {
+  auto shown = [](double v) {
+    std::string s = nlohmann::json(v).dump();
+    if (s.size() > 2 && s.ends_with(".0")) s.resize(s.size() - 2);
+    return s;
+  };
+  std::string range = std::isinf(most)    ? "at least " + shown(least)
+                      : std::isinf(least) ? "at most " + shown(most)
+                                          : "from " + shown(least) + " to " + shown(most);
+  throw load_error("is " + got.dump() + ", but must be " + range);
+}
 }  // namespace detail
+
+void check_context::want_buttons(std::initializer_list<wanted_call> calls) {
+  const auto& bound = button_calls();
+  for (const wanted_call& w : calls) {
+    auto it = bound.find(w.op);
+    if (it == bound.end()) {
+      fault(nullptr, std::string("no button calls ") + w.op);
+      continue;
+    }
+    for (int a = w.from; a <= w.to; ++a)
+      if (!it->second.count(a))
+        fault(nullptr, std::string("no button calls ") + w.op + " with " + std::to_string(a));
+  }
+}
 
 void field_codec<int>::decode(int& f, const nlohmann::json& j, load_context&) {
   if (j.is_number_integer()) {

@@ -2,14 +2,17 @@
 // One description per component type: its name, the fields data may set, and the operations that
 // buttons, scheduled calls and animation events may call by name.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,9 +44,46 @@ class load_context {
 // Maps references into a copied subtree onto the copies.
 using remap_fn = std::function<scene_object*(scene_object*)>;
 
+// The values a number field accepts; data outside them is a load error naming the field.
+struct field_limits {
+  double least = -std::numeric_limits<double>::infinity();
+  double most = std::numeric_limits<double>::infinity();
+};
+
+// What a type's own check of loaded content may ask: the scene's components, what its buttons
+// call, and where a fault goes. The content check drives it over every scene and prefab.
+class check_context {
+ public:
+  virtual ~check_context() = default;
+  // One fault about an object (the line starts with its file and path), or the file when null.
+  virtual void fault(const scene_object* about, const std::string& text) = 0;
+  // Every component of the scene or prefab being checked.
+  virtual const std::vector<component*>& components() const = 0;
+  // "Type.Op" of every button binding, with the int arguments it passes (-1: none).
+  virtual const std::map<std::string, std::set<int>>& button_calls() const = 0;
+
+  // The scene's component of type T (the last of several), or null.
+  template <class T>
+  T* single() const {
+    T* found = nullptr;
+    for (component* c : components())
+      if (auto* t = dynamic_cast<T*>(c)) found = t;
+    return found;
+  }
+
+  // Each operation some button must call, with every int argument from..to (to < from: none).
+  struct wanted_call {
+    const char* op;  // "Type.Op"
+    int from = 0, to = -1;
+  };
+  void want_buttons(std::initializer_list<wanted_call> calls);
+};
+
 struct field_info {
   std::string name;
   std::string type_name;
+  field_limits limits;             // numbers only
+  std::vector<std::string> names;  // an enum's names, in data
   std::function<void(component&, const nlohmann::json&, load_context&)> decode;
   std::function<void(component&, const remap_fn&)>
       remap;  // empty when the field holds no reference
@@ -67,6 +107,9 @@ struct type_info {
   std::vector<op_info> ops;
   // Runs after every field of a loaded component is set (checks and derived values).
   std::function<void(component&)> after_load;
+  // The type's own content check, run by `prowl check` on every loaded instance; set when the
+  // type declares `static void validate(T&, check_context&)`.
+  std::function<void(component&, check_context&)> validate;
 
   const field_info* find_field(std::string_view n) const;
   const op_info* find_op(std::string_view n) const;
@@ -85,6 +128,7 @@ namespace detail {
 [[noreturn]] void bad_field(const char* want, const nlohmann::json& got);
 // A JSON number as a float; a load error when it is not finite or beyond `limit`.
 float to_float(const nlohmann::json& j, double limit = 3.4e38);
+[[noreturn]] void out_of_limits(const nlohmann::json& got, double least, double most);
 }  // namespace detail
 
 template <>
@@ -208,22 +252,41 @@ class type_builder {
     return *this;
   }
 
-  // An enum field written in data by the names given, in the order of the enum's values.
+  // A number field with the values it accepts: `.field("health", &T::health, {0, 100})`.
+  template <class F>
+  requires std::is_arithmetic_v<F> &&
+      (!std::is_same_v<F, bool>)type_builder& field(std::string name, F T::*member,
+                                                    field_limits limits) {
+    field(std::move(name), member);
+    field_info& f = info_.fields.back();
+    f.limits = limits;
+    f.decode = [member, limits](component& c, const nlohmann::json& j, load_context& ctx) {
+      F& v = static_cast<T&>(c).*member;
+      field_codec<F>::decode(v, j, ctx);
+      if (static_cast<double>(v) < limits.least || static_cast<double>(v) > limits.most)
+        detail::out_of_limits(j, limits.least, limits.most);
+    };
+    return *this;
+  }
+
+  // An enum field written in data by name; each name is paired with its value, so reordering
+  // the enum cannot change what a scene means.
   template <class E>
-  type_builder& enum_field(std::string name, E T::*member, std::vector<std::string> names) {
+  type_builder& enum_field(std::string name, E T::*member,
+                           std::vector<std::pair<std::string, E>> values) {
     field_info f;
     f.name = std::move(name);
     f.type_name = "enum";
-    f.decode = [member, names](component& c, const nlohmann::json& j, load_context&) {
-      if (j.is_string()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-          if (names[i] == j.get<std::string>()) {
-            static_cast<T&>(c).*member = static_cast<E>(i);
+    for (auto& [n, v] : values) f.names.push_back(n);
+    f.decode = [member, values](component& c, const nlohmann::json& j, load_context&) {
+      if (j.is_string())
+        for (auto& [n, v] : values)
+          if (n == j.get<std::string>()) {
+            static_cast<T&>(c).*member = v;
             return;
           }
-      }
       std::string all;
-      for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+      for (auto& [n, v] : values) all += (all.empty() ? "" : ", ") + n;
       detail::bad_field(("one of " + all).c_str(), j);
     };
     info_.fields.push_back(std::move(f));
@@ -306,6 +369,11 @@ class type_registry {
     info->has_start = !std::is_same_v<decltype(&T::start), void (component::*)()>;
     info->has_update = !std::is_same_v<decltype(&T::update), void (component::*)()>;
     info->has_late_update = !std::is_same_v<decltype(&T::late_update), void (component::*)()>;
+    // A type that declares `static void validate(T&, check_context&)` checks its own content.
+    if constexpr (requires(T & t, check_context & ctx) { T::validate(t, ctx); })
+      info->validate = [](component& c, check_context& ctx) {
+        T::validate(static_cast<T&>(c), ctx);
+      };
     type_builder<T> b(*info);
     T::reflect(b);
     return insert(std::move(info));

@@ -150,12 +150,4 @@ void input_field::reflect(type_builder<input_field>& b) {
       .field("interactable", &input_field::interactable);
 }
 
-void register_ui_types(type_registry& r) {
-  r.add<rect_transform>("RectTransform");
-  r.add<text_label>("Text");
-  r.add<bar_image>("Image");
-  r.add<button>("Button");
-  r.add<input_field>("InputField");
-}
-
 }  // namespace prowl

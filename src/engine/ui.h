@@ -97,6 +97,4 @@ class input_field : public component {
   static void reflect(type_builder<input_field>& b);
 };
 
-void register_ui_types(type_registry& r);
-
 }  // namespace prowl

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 
 #include "engine/animal_controller.h"
 #include "engine/engine.h"
@@ -20,10 +19,6 @@ namespace prowl {
 
 namespace {
 
-void set_label(text_label* l, std::string t) {
-  if (l) l->set_text(std::move(t));
-}
-
 void set_bar(bar_image* b, float fill) {
   if (b) b->set_fill(fill);
 }
@@ -33,19 +28,22 @@ void set_controller_enabled(scene_object* player, bool on) {
   if (auto* c = player->get_component<animal_controller>()) c->set_enabled(on);
 }
 
-scene_object* child_of(scene_object* o, std::initializer_list<std::size_t> path) {
-  for (std::size_t i : path) {
-    if (!o) return nullptr;
-    o = o->child(i);
-  }
-  return o;
-}
-
-template <class T>
-T* at(std::vector<T>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)]
-                                                          : nullptr;
-}
+constexpr float stamina_full = 100;
+constexpr float stamina_drain_per_second = 0.1F;
+constexpr double story_screen_seconds = 8;
+constexpr float splash_to_dialog_seconds = 3;  // complete splash to the complete dialog
+constexpr float next_button_seconds = 4;       // complete dialog to its Next button
+constexpr float last_kill_to_complete_seconds = 2;
+constexpr float damage_flash_seconds = 0.3F;
+constexpr float fail_splash_seconds = 4;   // the fatal hit's splash before the fail dialog
+constexpr float skill_effect_seconds = 2;  // the player holds still while a skill plays
+constexpr float ignored_hit_health = 2;    // hits at or below this are ignored
+constexpr int skill_count = 5;
+constexpr std::size_t shared_skill_effect_child = 7;
+// Rewards of a completed level, drawn from the shared generator: [from, to) each.
+constexpr int stamina_reward_from = 100, stamina_reward_to = 200;
+constexpr int coins_reward_from = 100, coins_reward_to = 200;
+constexpr int kill_reward_from = 30, kill_reward_to = 60;  // per kill
 
 // The far layers of scenery fade out early on phones; 0 leaves a layer to the far clip.
 constexpr std::array<std::pair<int, float>, 6> cull_distances{
@@ -62,8 +60,8 @@ void GameplayHandlerScript::start() {
 
   const int env = p.get(keys::ENV);
   if (env >= 1 && env <= 3) {
-    if (auto* root = at(Env, env - 1)) set_active(*root, true);
-    if (auto* sky = at(Mat, env == 1 ? 0 : 1)) eng().graphics().sky_material = *sky;
+    if (auto* root = item(Env, env - 1)) set_active(*root, true);
+    if (auto* sky = item(Mat, env == 1 ? 0 : 1)) eng().graphics().sky_material = *sky;
   }
 
   if (p.get(keys::Tutorial) != 0) {
@@ -106,9 +104,9 @@ void GameplayHandlerScript::GameStart() {
   isGameStart = false;
 
   Cash = p.get(keys::Cash);
-  set_label(CashText, std::to_string(Cash));
+  set_text(CashText, std::to_string(Cash));
   Diamond = p.get(keys::Diamond);
-  set_label(DiamondText, std::to_string(Diamond));
+  set_text(DiamondText, std::to_string(Diamond));
 
   health = p.get(keys::HealthGameplay);
   currenthealth = health;
@@ -116,7 +114,7 @@ void GameplayHandlerScript::GameStart() {
   Experience = p.get(keys::Experience);
   const float total_xp = p.get(keys::TotalExperience);
   set_bar(ExpereinceBar, Experience / total_xp);
-  set_label(ExpereienceText, format_float(Experience) + " / " + format_float(total_xp));
+  set_text(ExpereienceText, format_float(Experience) + " / " + format_float(total_xp));
 
   // A stored level past the last (21 once all are done) or below the first plays the nearest
   // real level; the stored value is left for the menus to own.
@@ -124,10 +122,10 @@ void GameplayHandlerScript::GameStart() {
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
 
   if (rule.story_text)
-    if (auto* t = at(cubobjectives, curentLevel - 1)) set_label(screenText, *t);
-  if (auto* t = at(Objectives, curentLevel - 1)) set_label(ObjectiveText, *t);
+    if (auto* t = item(cubobjectives, curentLevel - 1)) set_text(screenText, *t);
+  if (auto* t = item(Objectives, curentLevel - 1)) set_text(ObjectiveText, *t);
 
-  if (auto* pose = at(PlayerPos, curentLevel - 1); pose && *pose && Player) {
+  if (auto* pose = item(PlayerPos, curentLevel - 1); pose && *pose && Player) {
     Player->set_position((*pose)->position());
     Player->set_rotation((*pose)->rotation());
   }
@@ -150,13 +148,13 @@ void GameplayHandlerScript::GameStart() {
     Player->set_local_scale({rule.player_scale, rule.player_scale, rule.player_scale});
 
   CL = nullptr;
-  if (auto* root = at(Levels, curentLevel - 1)) CL = *root;
+  if (auto* root = item(Levels, curentLevel - 1)) CL = *root;
   set_active(CL, true);
 
   AddHealth(0);
-  AddStamina(100);
+  AddStamina(stamina_full);
 
-  scene_object* targets = child_of(CL, {1});
+  scene_object* targets = child_at(CL, {1});
   LevelWiseTotalKillCount = targets ? static_cast<int>(targets->child_count()) : 0;
   currentKillCount = 0;
   UpdateKillCount(0);
@@ -183,7 +181,7 @@ void GameplayHandlerScript::GameStart() {
 
 sequence GameplayHandlerScript::blacktext() {
   set_active(blackscreenText, true);
-  co_await wait(8);
+  co_await wait(story_screen_seconds);
   set_active(blackscreenText, false);
 }
 
@@ -214,13 +212,13 @@ void GameplayHandlerScript::update() {
     GameFail();
     return;
   }
-  stamina -= eng().delta_time() * 0.1F;
-  set_bar(StaminaBar, stamina / 100);
-  set_label(StaminaText, std::to_string(static_cast<int>(stamina)) + " / 100");
+  stamina -= eng().delta_time() * stamina_drain_per_second;
+  set_bar(StaminaBar, stamina / stamina_full);
+  set_text(StaminaText, std::to_string(static_cast<int>(stamina)) + " / 100");
 }
 
 void GameplayHandlerScript::skip() {
-  if (level_rules::rule(curentLevel).skip_restores_intro) set_active(child_of(CL, {0}), true);
+  if (level_rules::rule(curentLevel).skip_restores_intro) set_active(child_at(CL, {0}), true);
 }
 
 // ---- pause and leaving ------------------------------------------------------------------------
@@ -261,7 +259,7 @@ void GameplayHandlerScript::Comp() {
 
 void GameplayHandlerScript::Final() {
   set_active(CompleteSplash, true);
-  invoke<&GameplayHandlerScript::GameComplete>(3);
+  invoke<&GameplayHandlerScript::GameComplete>(splash_to_dialog_seconds);
 }
 
 void GameplayHandlerScript::GameComplete() {
@@ -285,18 +283,18 @@ void GameplayHandlerScript::GameComplete() {
 
   // Three draws from the shared generator, always in this order.
   auto& rnd = eng().random();
-  staminareward = rnd.range(100, 200);
-  set_label(StaminaRewardText, std::to_string(staminareward));
-  coinsreward = rnd.range(100, 200);
-  set_label(CoinsRewardText, std::to_string(coinsreward));
-  Killsreward = saturating_mul(rnd.range(30, 60), currentKillCount);
-  set_label(KilsRewardText, std::to_string(Killsreward));
+  staminareward = rnd.range(stamina_reward_from, stamina_reward_to);
+  set_text(StaminaRewardText, std::to_string(staminareward));
+  coinsreward = rnd.range(coins_reward_from, coins_reward_to);
+  set_text(CoinsRewardText, std::to_string(coinsreward));
+  Killsreward = saturating_mul(rnd.range(kill_reward_from, kill_reward_to), currentKillCount);
+  set_text(KilsRewardText, std::to_string(Killsreward));
   totalreward = saturating_add(saturating_add(staminareward, coinsreward), Killsreward);
-  set_label(TotalRewardText, std::to_string(totalreward));
+  set_text(TotalRewardText, std::to_string(totalreward));
 
   Adcall();
   AddCash(totalreward);
-  invoke<&GameplayHandlerScript::nextbtnTrue>(4);
+  invoke<&GameplayHandlerScript::nextbtnTrue>(next_button_seconds);
   eng().analytics().progression(progression_status::Complete,
                                 "Gameplay Level " + std::to_string(currentLevelGA));
 }
@@ -314,7 +312,7 @@ void GameplayHandlerScript::VideoButtonClicked() {
 
 void GameplayHandlerScript::CompleteMethod(bool completed) {
   if (!completed) return;
-  set_label(TotalRewardText, std::to_string(2 * totalreward));
+  set_text(TotalRewardText, std::to_string(2 * totalreward));
   AddCash(totalreward);
 }
 
@@ -348,9 +346,9 @@ void GameplayHandlerScript::CP() {
 
 void GameplayHandlerScript::checkforpowers() {
   profile p(eng().store());
-  for (int i = 1; i <= 5; ++i)
+  for (int i = 1; i <= skill_count; ++i)
     if (p.get(keys::SkillLocked(i)) == 1)
-      if (auto* marker = at(skillunlocked, i - 1)) set_active(*marker, false);
+      if (auto* marker = item(skillunlocked, i - 1)) set_active(*marker, false);
 }
 
 void GameplayHandlerScript::SkillBtnClicked(int Skillno) {
@@ -360,17 +358,17 @@ void GameplayHandlerScript::SkillBtnClicked(int Skillno) {
 
 void GameplayHandlerScript::EnabledParticals() {
   if (Player) {
-    set_active(Player->child(7), true);
+    set_active(Player->child(shared_skill_effect_child), true);
     // The player holds still while the skill plays.
     set_controller_enabled(Player, false);
     if (skNo + 1 >= 0) set_active(Player->child(static_cast<std::size_t>(skNo + 1)), true);
   }
-  invoke<&GameplayHandlerScript::DisabledParticals>(2);
+  invoke<&GameplayHandlerScript::DisabledParticals>(skill_effect_seconds);
 }
 
 void GameplayHandlerScript::DisabledParticals() {
   if (!Player) return;
-  set_active(Player->child(7), false);
+  set_active(Player->child(shared_skill_effect_child), false);
   set_controller_enabled(Player, true);
 }
 
@@ -378,7 +376,7 @@ void GameplayHandlerScript::DisabledParticals() {
 
 void GameplayHandlerScript::show_health() {
   set_bar(HealthBar, health != 0 ? currenthealth / health : 0);
-  set_label(HealthText, format_float(currenthealth) + " / " + format_float(health));
+  set_text(HealthText, format_float(currenthealth) + " / " + format_float(health));
 }
 
 void GameplayHandlerScript::AddHealth(float /*h*/) {
@@ -388,9 +386,9 @@ void GameplayHandlerScript::AddHealth(float /*h*/) {
 }
 
 void GameplayHandlerScript::AddStamina(float s) {
-  stamina = std::min(stamina + s, 100.0F);
-  set_bar(StaminaBar, stamina / 100);
-  set_label(StaminaText, format_float(stamina) + " / 100");
+  stamina = std::min(stamina + s, stamina_full);
+  set_bar(StaminaBar, stamina / stamina_full);
+  set_text(StaminaText, format_float(stamina) + " / 100");
 }
 
 void GameplayHandlerScript::AddExperience(float h) {
@@ -406,7 +404,7 @@ void GameplayHandlerScript::AddExperience(float h) {
   }
   Experience = next;
   set_bar(ExpereinceBar, next / total);
-  set_label(ExpereienceText, format_float(next) + " / " + format_float(total));
+  set_text(ExpereienceText, format_float(next) + " / " + format_float(total));
   p.set(keys::Experience, next);
 }
 
@@ -419,23 +417,23 @@ void GameplayHandlerScript::AddCash(int Val) {
 void GameplayHandlerScript::AddDiamond(int Val) {
   profile p(eng().store());
   Diamond = saturating_add(p.get(keys::Diamond), Val);
-  set_label(DiamondText, std::to_string(Diamond));
+  set_text(DiamondText, std::to_string(Diamond));
   p.set(keys::Diamond, Diamond);
 }
 
 void GameplayHandlerScript::UpdateKillCount(int val) {
   currentKillCount = saturating_add(currentKillCount, val);
-  set_label(TargetCount,
-            std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
+  set_text(TargetCount,
+           std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
   // Equality, so kills past the target schedule nothing more.
   if (level_rules::rule(curentLevel).completes_by_kills &&
       currentKillCount == LevelWiseTotalKillCount)
-    invoke<&GameplayHandlerScript::Comp>(2);
+    invoke<&GameplayHandlerScript::Comp>(last_kill_to_complete_seconds);
 }
 
 void GameplayHandlerScript::DamageCall(float h) {
   // Hits at or below 2 health are ignored so the fail splash shows once.
-  if (currenthealth <= 2) return;
+  if (currenthealth <= ignored_hit_health) return;
   eng().log().write("damagecall");
   currenthealth -= h;
   if (Player)
@@ -447,10 +445,10 @@ void GameplayHandlerScript::DamageCall(float h) {
   if (AttackingAnimal == "Deer") play(DeerAttackSound);
   if (AttackingAnimal == "Fox") play(FoxAttackSound);
   if (AttackingAnimal == "Pig") play(PigAttackSound);
-  invoke<&GameplayHandlerScript::DamageEffectCall>(0.3F);
-  if (currenthealth < 2) {
+  invoke<&GameplayHandlerScript::DamageEffectCall>(damage_flash_seconds);
+  if (currenthealth < ignored_hit_health) {
     set_active(FailSplash, true);
-    invoke<&GameplayHandlerScript::GameFail>(4);
+    invoke<&GameplayHandlerScript::GameFail>(fail_splash_seconds);
   }
 }
 

@@ -154,6 +154,8 @@ class GameplayHandlerScript : public component {
   void update() override;
 
   static void reflect(type_builder<GameplayHandlerScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(GameplayHandlerScript& self, check_context& ctx);
 
  private:
   // What the level table's steps reach in this scene.

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/guards.h"
+#include "menu/name_and_flag.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
@@ -339,7 +342,7 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .field("GiftDialog", &MainMenuScript::GiftDialog)
       .field("GifBtn", &MainMenuScript::GifBtn)
       .field("chestTimer", &MainMenuScript::chestTimer)
-      .field("TimeInMintues", &MainMenuScript::TimeInMintues)
+      .field("TimeInMintues", &MainMenuScript::TimeInMintues, {.least = 1})
       .field("ExperienceBar", &MainMenuScript::ExperienceBar)
       .field("NameText", &MainMenuScript::NameText)
       .field("PlayerLevelText", &MainMenuScript::PlayerLevelText)
@@ -388,6 +391,40 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .op("SkillBtnClicked", &MainMenuScript::SkillBtnClicked)
       .op("EnabledParticals", &MainMenuScript::EnabledParticals)
       .op("DisabledParticals", &MainMenuScript::DisabledParticals);
+}
+
+void MainMenuScript::validate(MainMenuScript& m, check_context& ctx) {
+  if (m.GiftDialog &&
+      (!m.GiftDialog->child(2) || !m.GiftDialog->child(3) || !m.GiftDialog->child(3)->child(0)))
+    ctx.fault(m.GiftDialog, "the gift dialog needs children 2 and 3/0");
+  if (m.GifBtn && !m.GifBtn->child(1))
+    ctx.fault(m.GifBtn, "the gift button needs children 0 and 1");
+  if (m.Player && !m.Player->child(7))
+    ctx.fault(m.Player, "the menu's animal has no child 7 for skill previews");
+  if (!ctx.single<EnterNameAndFlagScript>())
+    ctx.fault(&m.object(), "the menu has no name and flag dialog");
+  // The opening animation calls these three at its moments.
+  std::set<std::string> called;
+  for (component* c : ctx.components())
+    if (auto* a = dynamic_cast<animator*>(c))
+      for (auto& clip : a->clips)
+        for (auto& e : clip.events) called.insert(e.op);
+  for (const char* op : {"skipon", "DisplayText1", "AnimEnd"})
+    if (!called.count(op))
+      ctx.fault(&m.object(), std::string("no opening animation event calls ") + op);
+  ctx.want_buttons({{"MainMenuScript.PlayBtnClicked"},
+                    {"MainMenuScript.GiftBtnClicked"},
+                    {"MainMenuScript.HealthAttributeBtnClicked"},
+                    {"MainMenuScript.DefenceAttributeBtnClicked"},
+                    {"MainMenuScript.AttackAttributeBtnClicked"},
+                    {"MainMenuScript.SelectQuality", 1, 3},
+                    {"MainMenuScript.SelectSound", 0, 1},
+                    {"MainMenuScript.GenderClick", 1, 2},
+                    {"MainMenuScript.ModeSelection"},
+                    {"MainMenuScript.AdCall"},
+                    {"MainMenuScript.MoreAppsBtn"},
+                    {"MainMenuScript.RateUsBtn"},
+                    {"MainMenuScript.SkillBtnClicked", 1, 5}});
 }
 
 }  // namespace prowl

@@ -89,6 +89,8 @@ class MainMenuScript : public component {
   void DisabledParticals();
 
   static void reflect(type_builder<MainMenuScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(MainMenuScript& self, check_context& ctx);
 
  private:
   sequence story_texts();

@@ -67,4 +67,15 @@ void EnterNameAndFlagScript::reflect(type_builder<EnterNameAndFlagScript>& b) {
       .op("OkBtnClicked", &EnterNameAndFlagScript::OkBtnClicked);
 }
 
+void EnterNameAndFlagScript::validate(EnterNameAndFlagScript& d, check_context& ctx) {
+  if (auto* m = ctx.single<MainMenuScript>(); m && d.Flags.size() != m->Flag.size())
+    ctx.fault(&d.object(), "the dialog has " + std::to_string(d.Flags.size()) +
+                               " flags, the menu " + std::to_string(m->Flag.size()) +
+                               " flag pictures");
+  auto* field = d.InputField ? d.InputField->get_component<input_field>() : nullptr;
+  if (!field || field->character_limit < 1 || field->character_limit > 16)
+    ctx.fault(&d.object(), "the name field needs a limit of 1 to 16 characters");
+  ctx.want_buttons({{"EnterNameAndFlagScript.OkBtnClicked"}});
+}
+
 }  // namespace prowl

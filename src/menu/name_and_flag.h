@@ -25,6 +25,8 @@ class EnterNameAndFlagScript : public component {
   void OkBtnClicked();
 
   static void reflect(type_builder<EnterNameAndFlagScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(EnterNameAndFlagScript& self, check_context& ctx);
 
  private:
   // OK counts only once a flag was chosen in this scene and the name is not empty.

@@ -45,4 +45,8 @@ void TutorialScript::reflect(type_builder<TutorialScript>& b) {
       .op("restartScene", &TutorialScript::restartScene);
 }
 
+void TutorialScript::validate(TutorialScript&, check_context& ctx) {
+  ctx.want_buttons({{"TutorialScript.OkbtnClicked"}, {"TutorialScript.skipbtnclicked"}});
+}
+
 }  // namespace prowl

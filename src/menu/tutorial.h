@@ -25,6 +25,8 @@ class TutorialScript : public component {
   void restartScene();
 
   static void reflect(type_builder<TutorialScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(TutorialScript& self, check_context& ctx);
 
  private:
   int count = 0;

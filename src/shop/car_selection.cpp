@@ -5,6 +5,7 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/ui_checks.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
 
@@ -324,6 +325,31 @@ void CarSelectionScript::reflect(type_builder<CarSelectionScript>& b) {
       .op("HideAllVehicles", &T::HideAllVehicles)
       .op("HideAllHighlight", &T::HideAllHighlight)
       .op("HideAllEnvHighlight", &T::HideAllEnvHighlight);
+}
+
+void CarSelectionScript::validate(CarSelectionScript& c, check_context& ctx) {
+  if (c.WolfPrices.size() != 5 || c.Wolf.size() != 5 || c.BtnHighLight.size() != 5)
+    ctx.fault(&c.object(), "five skins need five prices, models and highlights");
+  if (c.EnvLocked.size() != c.EnvHighLight.size() || c.EnvPrices.size() != c.EnvLocked.size())
+    ctx.fault(&c.object(), "each environment needs a lock, a highlight and a price");
+  if (c.skillprice.size() != 5) ctx.fault(&c.object(), "skillprice needs five prices");
+  for (scene_object* o : c.EnvLocked) check_lock_overlay(ctx, o, "environment");
+  check_lock_overlay(ctx, c.Locked, "skin");
+  ctx.want_buttons({{"CarSelectionScript.PlayerTextureBtnClicked", 1, 5},
+                    {"CarSelectionScript.LeftButtonClicked"},
+                    {"CarSelectionScript.RightButtonClicked"},
+                    {"CarSelectionScript.BuyButtonClicked"},
+                    {"CarSelectionScript.OkButtonNotEnoughCash"},
+                    {"CarSelectionScript.YesButtonClickedBuyDialog"},
+                    {"CarSelectionScript.NoButtonClickedBuyDialog"},
+                    {"CarSelectionScript.SelectButtonClicked"},
+                    {"CarSelectionScript.BackBtnClicked"},
+                    {"CarSelectionScript.EnvSelectionClicked", 1, 3},
+                    {"CarSelectionScript.BuyEnvBtnClicked", 1, 3},
+                    {"CarSelectionScript.checkskillstatus", 0, 4},
+                    {"CarSelectionScript.skillunlock", 1, 4},
+                    {"CarSelectionScript.buyskillbtnclicked"},
+                    {"CarSelectionScript.VideoButtonClicked"}});
 }
 
 }  // namespace prowl

@@ -69,6 +69,8 @@ class CarSelectionScript : public component {
   void update() override;
 
   static void reflect(type_builder<CarSelectionScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(CarSelectionScript& self, check_context& ctx);
 
  private:
   bool owned(int bus) const;

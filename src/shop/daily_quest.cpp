@@ -414,4 +414,8 @@ void DailyQuestScript::reflect(type_builder<DailyQuestScript>& b) {
       .op("GetReward", &T::GetReward);
 }
 
+void DailyQuestScript::validate(DailyQuestScript&, check_context& ctx) {
+  ctx.want_buttons({{"DailyQuestScript.GetReward", 1, 5}});
+}
+
 }  // namespace prowl

@@ -43,6 +43,8 @@ class DailyQuestScript : public component {
   void update() override;
 
   static void reflect(type_builder<DailyQuestScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(DailyQuestScript& self, check_context& ctx);
 
  private:
   // Progress, target and completion mark of task n (1 to 5) as last read.

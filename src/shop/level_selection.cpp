@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/ui_checks.h"
+#include "gameplay/level_rules.h"
 #include "profile/profile.h"
 #include "shop/shop_common.h"
 
@@ -30,6 +32,14 @@ void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
   b.field("locks", &T::locks)
       .op("LevelButtonClicked", &T::LevelButtonClicked)
       .op("LoadLevel", &T::LoadLevel);
+}
+
+void LevelSelectionScript::validate(LevelSelectionScript& l, check_context& ctx) {
+  if (l.locks.size() != static_cast<std::size_t>(level_rules::last_level))
+    ctx.fault(&l.object(), std::to_string(l.locks.size()) + " level locks for 20 levels");
+  for (scene_object* o : l.locks) check_lock_overlay(ctx, o, "level");
+  ctx.want_buttons({{"LevelSelectionScript.LevelButtonClicked", 1, level_rules::last_level},
+                    {"LevelSelectionScript.LoadLevel"}});
 }
 
 }  // namespace prowl

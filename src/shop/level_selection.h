@@ -20,6 +20,8 @@ class LevelSelectionScript : public component {
   void on_enable() override;
 
   static void reflect(type_builder<LevelSelectionScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(LevelSelectionScript& self, check_context& ctx);
 };
 
 }  // namespace prowl

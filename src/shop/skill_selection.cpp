@@ -37,4 +37,10 @@ void SkillSelection::reflect(type_builder<SkillSelection>& b) {
       .op("skillunlock", &T::skillunlock);
 }
 
+void SkillSelection::validate(SkillSelection&, check_context& ctx) {
+  ctx.want_buttons({{"SkillSelection.checkskillstatus", 0, 4},
+                    {"SkillSelection.skillunlock", 1, 4},
+                    {"SkillSelection.buyskillbtnclicked"}});
+}
+
 }  // namespace prowl

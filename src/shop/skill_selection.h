@@ -27,6 +27,8 @@ class SkillSelection : public component {
   void start() override;
 
   static void reflect(type_builder<SkillSelection>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(SkillSelection& self, check_context& ctx);
 
  private:
   shop::skill_panel skills() { return {buyskillbtn, skillpricettext, skillprice, skilllocked}; }

@@ -32,6 +32,13 @@ bool same_place(vec3 a, vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 constexpr float bear_chase_distance = 6;
 constexpr float contact_distance = 2;
 constexpr float point_reached = 3;
+constexpr float full_health = 100;
+constexpr float body_seconds = 2;  // a dead animal lies this long before it leaves the level
+// What a kill pays the player.
+constexpr float kill_stamina = 5;
+constexpr float kill_experience = 50;
+constexpr int kill_cash = 50;
+constexpr int kill_diamonds = 2;
 
 }  // namespace
 
@@ -80,7 +87,7 @@ void EnemyScript::on_enable() {
 
   const kind_rules r = rules(AnimalTyp);
   object().set_tag(r.tag);
-  health = 100;
+  health = full_health;
   Defense = r.defense;
   AttackPower = r.attack;
 
@@ -234,9 +241,9 @@ void EnemyScript::on_trigger_enter(scene_object& other) {
 void EnemyScript::damagecall() {
   health -= Defense;
   // Without a bar in the scene the animal still dies by its health.
-  float fill = std::clamp(health / 100, 0.0F, 1.0F);
+  float fill = std::clamp(health / full_health, 0.0F, 1.0F);
   if (HealthBar) {
-    HealthBar->set_fill(health / 100);
+    HealthBar->set_fill(health / full_health);
     fill = HealthBar->fill();
   }
   if (fill > 0) return;
@@ -250,10 +257,10 @@ void EnemyScript::die() {
 
   if (Handler) {
     Handler->AddHealth(0);
-    Handler->AddStamina(5);
-    Handler->AddExperience(50);
-    Handler->AddCash(50);
-    Handler->AddDiamond(2);
+    Handler->AddStamina(kill_stamina);
+    Handler->AddExperience(kill_experience);
+    Handler->AddCash(kill_cash);
+    Handler->AddDiamond(kill_diamonds);
   }
 
   profile p(eng().store());
@@ -303,7 +310,7 @@ void EnemyScript::die() {
 
   if (Handler) Handler->UpdateKillCount(1);
   if (auto* marker = object().get_component<minimap_marker>()) marker->hide();
-  invoke<&EnemyScript::EnemyFalse>(2);
+  invoke<&EnemyScript::EnemyFalse>(body_seconds);
 }
 
 void EnemyScript::EnemyFalse() {
@@ -330,13 +337,51 @@ void EnemyScript::Damage() {
 }
 
 void EnemyScript::reflect(type_builder<EnemyScript>& b) {
+  using A = AnimalType;
   b.enum_field("AnimalTyp", &EnemyScript::AnimalTyp,
-               {"Rabbit", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Scorpio"})
+               {{"Rabbit", A::Rabbit},
+                {"Fox", A::Fox},
+                {"Deer", A::Deer},
+                {"Ibex", A::Ibex},
+                {"Sheep", A::Sheep},
+                {"Bear", A::Bear},
+                {"Moose", A::Moose},
+                {"Pig", A::Pig},
+                {"Scorpio", A::Scorpio}})
       .op("UpdateMovement", &EnemyScript::UpdateMovement)
       .op("damagecall", &EnemyScript::damagecall)
       .op("Damage", &EnemyScript::Damage)
       .op("EnemyFalse", &EnemyScript::EnemyFalse)
       .op("HidePoints", &EnemyScript::HidePoints);
+}
+
+void EnemyScript::validate(EnemyScript& a, check_context& ctx) {
+  scene_object& o = a.object();
+  const bool ibex = a.AnimalTyp == AnimalType::Ibex;
+  scene_object* holder = o.child(ibex ? 1U : 3U);
+  scene_object* bar = holder && holder->child(0) ? holder->child(0)->child(0) : nullptr;
+  if (!bar || !bar->get_component<bar_image>())
+    ctx.fault(&o, std::string("the animal has no health bar at child ") + (ibex ? "1" : "3") +
+                      " / child 0 / child 0");
+  if (!o.get_component<nav_agent>()) ctx.fault(&o, "the animal has no NavAgent");
+  if (!o.get_component<collider>()) ctx.fault(&o, "the animal has no Collider");
+  if (!o.get_component<minimap_marker>()) ctx.fault(&o, "the animal has no MinimapMarker");
+  auto* anim = o.get_component<animator>();
+  bool strikes = false;
+  if (anim)
+    for (auto& clip : anim->clips)
+      if (clip.flag == "Fighting")
+        for (auto& e : clip.events) strikes = strikes || e.op == "Damage";
+  if (!strikes && a.AnimalTyp != AnimalType::Rabbit)
+    ctx.fault(&o, "the animal's \"Fighting\" clip never calls Damage, so it never strikes");
+  if (o.child_count() < 5)
+    ctx.fault(&o, "the animal has " + std::to_string(o.child_count()) +
+                      " children; target sweeps switch on child 2 or 4");
+  // Patrol points live at child 1 of the group; a prefab seen alone has no group yet.
+  if (!o.parent()) return;
+  scene_object* points = o.parent()->child(1);
+  if (a.AnimalTyp != AnimalType::Bear && (!points || points->child_count() == 0))
+    ctx.fault(&o, "the animal's group has no patrol points at child 1");
 }
 
 }  // namespace prowl

@@ -66,6 +66,8 @@ class EnemyScript : public component {
   void on_trigger_enter(scene_object& other) override;
 
   static void reflect(type_builder<EnemyScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(EnemyScript& self, check_context& ctx);
 
  private:
   struct kind_rules {

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/guards.h"
 #include "engine/minimap.h"
+#include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_rules.h"
 #include "profile/keys.h"
@@ -220,6 +221,23 @@ void Colliderlevel16::on_trigger_enter(scene_object& other) {
 
 void Colliderlevel16::reflect(type_builder<Colliderlevel16>& b) {
   b.field("checkpoint2", &Colliderlevel16::checkpoint2).field("sound", &Colliderlevel16::sound);
+}
+
+void PlayerHandlerScript::validate(PlayerHandlerScript& ph, check_context& ctx) {
+  const std::pair<const void*, const char*> wired[] = {{ph.PickBtn, "PickBtn"},
+                                                       {ph.GhostinJaw, "GhostinJaw"},
+                                                       {ph.PlantinJaw, "PlantinJaw"},
+                                                       {ph.Handler, "Handler"},
+                                                       {ph.finalpos, "finalpos"},
+                                                       {ph.BlackImg, "BlackImg"},
+                                                       {ph.level18endscene, "level18endscene"},
+                                                       {ph.picksound, "picksound"}};
+  for (auto& [p, name] : wired)
+    if (!p)
+      ctx.fault(&ph.object(), std::string("PlayerHandlerScript field '") + name + "' is not set");
+  if (ph.PickBtn && !ph.PickBtn->get_component<button>())
+    ctx.fault(ph.PickBtn, "the pick button has no Button");
+  ctx.want_buttons({{"PlayerHandlerScript.PickBtnClicked"}});
 }
 
 }  // namespace prowl

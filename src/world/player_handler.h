@@ -46,6 +46,8 @@ class PlayerHandlerScript : public component {
   void on_trigger_exit(scene_object& other) override;
 
   static void reflect(type_builder<PlayerHandlerScript>& b);
+  // Its own content check, run by `prowl check` on every loaded instance.
+  static void validate(PlayerHandlerScript& self, check_context& ctx);
 
  private:
   scene_object* level_child(std::size_t i, int j = -1) const;

@@ -130,3 +130,29 @@ TEST(ContentCheck, NamesAnArgumentNoButtonPasses) {
   EXPECT_NE(faults[0].find("no button calls MainMenuScript.SelectQuality with 2"),
             std::string::npos);
 }
+
+// Each type checks itself: a field outside its limits names the field, and the menu's and the
+// level table's own checks report on the objects they know.
+TEST(ContentCheck, TypesCheckTheirOwnFieldsAndShape) {
+  content_copy c;
+  const fs::path mp = c.dir / "scenes" / "main_menu.json";
+  std::string menu = read(mp).dump();
+  auto at = menu.find("\"TimeInMintues\":");
+  ASSERT_NE(at, std::string::npos);
+  menu.replace(at, menu.find_first_of(",}", at) - at, "\"TimeInMintues\":0");
+  std::ofstream(mp) << menu;
+
+  const fs::path gp = c.dir / "scenes" / "gameplay.json";
+  nlohmann::json g = read(gp);
+  // Level 14's pick button switches R/1 on and enables its marker; drop the marker.
+  nlohmann::json& r14 = (*named(g["objects"], "Levels"))["children"][13]["children"][1];
+  auto& comps = r14["components"];
+  for (std::size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].value("type", std::string()) == "MinimapMarker") comps.erase(i--);
+  write(gp, g);
+
+  auto faults = prowl::check_content(c.dir);
+  const std::string all = joined(faults);
+  EXPECT_TRUE(has_line(faults, "field 'TimeInMintues'", "is 0, but must be at least 1")) << all;
+  EXPECT_TRUE(has_line(faults, "Level14", "R/1 has no minimap marker to enable")) << all;
+}

@@ -5,6 +5,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "engine/sequence.h"
 
 namespace prowl::testing {

@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "engine/scene_builder.h"
 #include "services/analytics_sink.h"
 #include "services/house_ads.h"
