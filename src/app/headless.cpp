@@ -174,8 +174,12 @@ class script_runner {
       }
       std::string why;
       const window_entry* win = window_library(why);
-      if (!win || !win->write_screenshot(rt_.eng(), w[1], why, sw, sh))
-        throw script_error("screenshot: " + why);
+      // The screens are laid out for the picture's shape, as a window of that size would.
+      const canvas_frame before = rt_.eng().canvas();
+      rt_.eng().set_canvas(canvas_frame::for_screen(sw, sh));
+      const bool written = win && win->write_screenshot(rt_.eng(), w[1], why, sw, sh);
+      rt_.eng().set_canvas(before);
+      if (!written) throw script_error("screenshot: " + why);
     } else if (cmd == "dump") {
       need(1, "dump");
       dump();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
@@ -101,6 +102,10 @@ class engine {
   // ---- user interface and input
   // ------------------------------------------------------------------
   input_axes& input() { return input_; }
+  // The canvas the interface is laid out on: the window sets it from its size (the reference
+  // 1920x1080 until then), and every layout pass reads it.
+  const canvas_frame& canvas() const { return canvas_; }
+  void set_canvas(const canvas_frame& c) { canvas_ = c; }
   void pointer_down(scene_object& o, vec2 at);
   void pointer_drag(scene_object& o, vec2 at);
   void pointer_up(scene_object& o);
@@ -186,6 +191,7 @@ class engine {
   std::vector<std::unique_ptr<running_sequence>> sequences_;
 
   input_axes input_;
+  canvas_frame canvas_;
   std::unique_ptr<contact_system> contacts_;
   std::vector<sound_event> sounds_;
   std::vector<std::function<void()>> end_of_frame_;

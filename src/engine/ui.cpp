@@ -7,7 +7,7 @@
 namespace prowl {
 
 ui_rect rect_transform::screen_rect() const {
-  ui_rect parent_rect{0, 0, canvas_reference_size.x, canvas_reference_size.y};
+  ui_rect parent_rect = eng().canvas().rect();
   for (scene_object* p = object().parent(); p; p = p->parent())
     if (auto* pr = p->get_component<rect_transform>()) {
       parent_rect = pr->screen_rect();
@@ -17,9 +17,18 @@ ui_rect rect_transform::screen_rect() const {
 }
 
 ui_rect rect_transform::rect_in(const ui_rect& parent_rect) const {
-  float ax = parent_rect.x + parent_rect.w * anchor.x + anchored_position.x;
-  float ay = parent_rect.y + parent_rect.h * anchor.y + anchored_position.y;
-  return {ax - size.x * pivot.x, ay - size.y * pivot.y, size.x, size.y};
+  return rect_in(parent_rect, eng().canvas());
+}
+
+ui_rect rect_transform::rect_in(const ui_rect& parent_rect, const canvas_frame& canvas) const {
+  const ui_rect p = safe_area ? intersect(parent_rect, canvas.safe_rect()) : parent_rect;
+  const vec2 hi = anchor_max.value_or(anchor);
+  const float x0 = p.x + p.w * anchor.x, y0 = p.y + p.h * anchor.y;
+  const float span_x = p.w * (hi.x - anchor.x), span_y = p.h * (hi.y - anchor.y);
+  const float w = span_x + size.x, h = span_y + size.y;
+  const float px = x0 + span_x * pivot.x + anchored_position.x;
+  const float py = y0 + span_y * pivot.y + anchored_position.y;
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
 vec2 rect_transform::world_position() const {
@@ -33,6 +42,13 @@ void rect_transform::set_world_position(vec2 p) {
 
 void rect_transform::reflect(type_builder<rect_transform>& b) {
   b.field("anchor", &rect_transform::anchor)
+      .custom_field("anchor_max",
+                    [](rect_transform& rt, const nlohmann::json& j, load_context& ctx) {
+                      vec2 v;
+                      field_codec<vec2>::decode(v, j, ctx);
+                      rt.anchor_max = v;
+                    })
+      .field("safe_area", &rect_transform::safe_area)
       .field("pivot", &rect_transform::pivot)
       .field("anchored_position", &rect_transform::anchored_position)
       .field("size", &rect_transform::size);

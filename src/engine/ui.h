@@ -1,37 +1,38 @@
 #pragma once
 // User-interface primitives. Canvas units, origin bottom left, y up; the root canvas is the
-// reference size below.
+// engine's canvas, shaped like the screen (engine/canvas.h).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/registry.h"
 
 namespace prowl {
 
-inline constexpr vec2 canvas_reference_size{1920, 1080};
-
-struct ui_rect {
-  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
-  bool contains(vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-  vec2 center() const { return {x + w * 0.5F, y + h * 0.5F}; }
-};
-
-// Where a user-interface object sits: anchored to a point of its parent's rectangle.
+// Where a user-interface object sits: anchored to a point of its parent's rectangle, or
+// stretched between two anchors so it grows with the screen.
 class rect_transform : public component {
  public:
-  vec2 anchor{0.5F, 0.5F};  // in the parent's rectangle, 0..1
-  vec2 pivot{0.5F, 0.5F};   // in this rectangle, 0..1
-  vec2 anchored_position;   // pivot offset from the anchor point
-  vec2 size{100, 100};
+  vec2 anchor{0.5F, 0.5F};  // in the parent's rectangle, 0..1; the lower-left one when stretched
+  // Stretched: the upper-right anchor. The rectangle spans the two anchors, grown by size.
+  std::optional<vec2> anchor_max;
+  // Anchors in the part of the parent clear of the screen's notch and rounded corners.
+  bool safe_area = false;
+  vec2 pivot{0.5F, 0.5F};  // in this rectangle, 0..1
+  vec2 anchored_position;  // pivot offset from the anchor point
+  vec2 size{100, 100};     // stretched: added to the span of the anchors
 
   // This rectangle on the canvas.
   ui_rect screen_rect() const;
   // This rectangle inside its parent's: a pass over a whole tree hands each parent's rectangle
   // down instead of folding the chain again for every element.
   ui_rect rect_in(const ui_rect& parent) const;
+  // The same for a given canvas, without the engine's.
+  ui_rect rect_in(const ui_rect& parent, const canvas_frame& canvas) const;
   // The pivot point on the canvas (the "world position" of a user-interface object).
   vec2 world_position() const;
   void set_world_position(vec2 p);

@@ -192,7 +192,8 @@ TEST_F(Events, AdOverlaysTakePressesAndReportTheVideoOutcome) {
 }
 
 TEST(UiLayout, CanvasFitsTheWindowAndTheTopmostTargetTakesThePointer) {
-  canvas_view wide = canvas_view::fit(2560, 1080);  // letterboxed left and right
+  // The reference canvas on a wider window is letterboxed left and right.
+  canvas_view wide = canvas_view::fit(2560, 1080, canvas_reference_size);
   EXPECT_FLOAT_EQ(wide.scale, 1);
   EXPECT_FLOAT_EQ(wide.offset_x, 320);
   vec2 p = wide.to_canvas(320, 1080);

@@ -157,7 +157,7 @@ TEST_F(Keys, EscLeavesPanelsAndDialogsThenAsksBeforeQuittingAtTheMenu) {
   key(SDLK_ESCAPE);
   EXPECT_FALSE(fe->quit_question_shown());
   key(SDLK_ESCAPE);
-  mouse(SDL_MOUSEBUTTONDOWN, front_end::quit_no_button().center());
+  mouse(SDL_MOUSEBUTTONDOWN, fe->quit_no_button().center());
   frame();
   EXPECT_FALSE(fe->quit_question_shown());
   EXPECT_FALSE(fe->quit_requested());

@@ -45,6 +45,14 @@ bool is_ancestor_or_self(const scene_object* a, const scene_object* o) {
 
 front_end::front_end(engine& eng, window_ads* ads) : eng_(eng), ads_(ads) {}
 
+void front_end::resize(int width, int height, float pixels_per_point) {
+  const canvas_frame canvas = canvas_frame::for_screen(width, height);
+  eng_.set_canvas(canvas);
+  if (ads_) ads_->set_canvas(canvas);
+  view_ = canvas_view::fit(width, height, canvas.size);
+  pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
+}
+
 void front_end::forget_scene_if_changed() {
   const scene* now = eng_.has_scene() ? &eng_.active_scene() : nullptr;
   if (now == scene_) return;

@@ -60,11 +60,9 @@ class front_end {
   front_end(engine& eng, window_ads* ads);
 
   // The drawable's size in pixels, and how many pixels one window point covers (above 1 on
-  // high-density screens, where pointer positions arrive in points).
-  void resize(int width, int height, float pixels_per_point = 1) {
-    view_ = canvas_view::fit(width, height);
-    pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
-  }
+  // high-density screens, where pointer positions arrive in points). The engine's canvas (and
+  // the ads' overlay) take the window's shape, so the interface fills it edge to edge.
+  void resize(int width, int height, float pixels_per_point = 1);
   const canvas_view& view() const { return view_; }
   float pixels_per_point() const { return pixels_per_point_; }
 
@@ -96,8 +94,8 @@ class front_end {
   // The overlays the front end shows itself, over everything but the ads.
   bool help_shown() const { return help_; }
   bool quit_question_shown() const { return quit_question_; }
-  static ui_rect quit_yes_button();  // canvas units
-  static ui_rect quit_no_button();
+  ui_rect quit_yes_button() const;  // canvas units
+  ui_rect quit_no_button() const;
   // Key and action lines of the help.
   static const std::vector<std::pair<std::string, std::string>>& key_help() {
     return prowl::key_help();

@@ -126,8 +126,15 @@ bool front_end::at_main_menu() const {
   return menu && menu->MainMenuItems && menu->MainMenuItems->active_in_hierarchy();
 }
 
-ui_rect front_end::quit_yes_button() { return {560, 380, 360, 130}; }
-ui_rect front_end::quit_no_button() { return {1000, 380, 360, 130}; }
+// In the middle of the canvas, whatever its shape.
+ui_rect front_end::quit_yes_button() const {
+  const ui_rect c = eng_.canvas().rect();
+  return {c.w * 0.5F - 400, c.h * 0.5F - 160, 360, 130};
+}
+ui_rect front_end::quit_no_button() const {
+  const ui_rect c = eng_.canvas().rect();
+  return {c.w * 0.5F + 40, c.h * 0.5F - 160, 360, 130};
+}
 
 bool front_end::overlay_press(vec2 at) {
   if (quit_question_) {

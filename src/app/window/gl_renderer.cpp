@@ -415,8 +415,9 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
 
   view_setup view = choose_view(eng);
   float draw_distance = quality_draw_distance(gfx.quality_level, view.far_clip);
-  mat4 vp = mat4::perspective(view.fov, static_cast<float>(width_) / static_cast<float>(height_),
-                              0.1F, std::max(draw_distance, 1.0F)) *
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  mat4 vp = mat4::perspective(vertical_fov_for(view.fov, aspect), aspect, 0.1F,
+                              std::max(draw_distance, 1.0F)) *
             mat4::look_at(view.eye, view.target, {0, 1, 0});
   const view_frustum frustum(vp.m.data());
 

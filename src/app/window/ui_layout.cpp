@@ -3,19 +3,21 @@
 #include <algorithm>
 
 #include "engine/audio_source.h"
+#include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 
 namespace prowl {
 
-canvas_view canvas_view::fit(int width, int height) {
+canvas_view canvas_view::fit(int width, int height, vec2 canvas) {
   canvas_view v;
   v.width = std::max(width, 1);
   v.height = std::max(height, 1);
-  v.scale = std::min(static_cast<float>(v.width) / canvas_reference_size.x,
-                     static_cast<float>(v.height) / canvas_reference_size.y);
-  v.offset_x = (static_cast<float>(v.width) - canvas_reference_size.x * v.scale) * 0.5F;
-  v.offset_y = (static_cast<float>(v.height) - canvas_reference_size.y * v.scale) * 0.5F;
+  canvas = {std::max(canvas.x, 1.0F), std::max(canvas.y, 1.0F)};
+  v.scale =
+      std::min(static_cast<float>(v.width) / canvas.x, static_cast<float>(v.height) / canvas.y);
+  v.offset_x = (static_cast<float>(v.width) - canvas.x * v.scale) * 0.5F;
+  v.offset_y = (static_cast<float>(v.height) - canvas.y * v.scale) * 0.5F;
   return v;
 }
 
@@ -32,15 +34,16 @@ namespace {
 
 // `outer`: the rectangle of the nearest ancestor that has one (the canvas at the top), handed
 // down so each element costs one step, not its depth.
-void collect(scene_object* o, const ui_rect& outer, std::vector<ui_node>& out) {
+void collect(scene_object* o, const ui_rect& outer, const canvas_frame& canvas,
+             std::vector<ui_node>& out) {
   if (o->destroyed() || !o->active_self()) return;
   const ui_rect* mine = &outer;
   if (auto* rt = o->get_component<rect_transform>()) {
-    out.push_back({o, rt->rect_in(outer)});
+    out.push_back({o, rt->rect_in(outer, canvas)});
     mine = &out.back().rect;
   }
   const ui_rect pass = *mine;  // out may grow and move while the children are collected
-  for (scene_object* c : o->children()) collect(c, pass, out);
+  for (scene_object* c : o->children()) collect(c, pass, canvas, out);
 }
 
 bool plain_display(const component& c) {
@@ -53,8 +56,8 @@ bool plain_display(const component& c) {
 
 std::vector<ui_node> ui_draw_order(const scene& s) {
   std::vector<ui_node> out;
-  const ui_rect canvas{0, 0, canvas_reference_size.x, canvas_reference_size.y};
-  for (scene_object* r : s.roots()) collect(r, canvas, out);
+  const canvas_frame& canvas = s.eng().canvas();
+  for (scene_object* r : s.roots()) collect(r, canvas.rect(), canvas, out);
   return out;
 }
 

@@ -11,13 +11,17 @@ namespace prowl {
 class scene;
 class scene_object;
 
-// The 1920x1080 canvas scaled uniformly to fit the window, centred; window pixels have their
-// origin at the bottom left, as GL's do.
+// The canvas scaled uniformly to fit the window, centred; window pixels have their origin at the
+// bottom left, as GL's do. The canvas the window's shape asks for (canvas_frame::for_screen)
+// fills it edge to edge; another one is letterboxed.
 struct canvas_view {
   int width = 1920, height = 1080;
   float scale = 1, offset_x = 0, offset_y = 0;
 
-  static canvas_view fit(int width, int height);
+  static canvas_view fit(int width, int height, vec2 canvas);
+  static canvas_view fit(int width, int height) {
+    return fit(width, height, canvas_frame::for_screen(width, height).size);
+  }
   // A point of the window as SDL reports it (origin top left) on the canvas.
   vec2 to_canvas(float window_x, float window_y_from_top) const;
   ui_rect to_window(const ui_rect& canvas_rect) const;

@@ -456,9 +456,10 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     if (sprite == "loading" || black) {
       p.box(r, tint(c), 0);
     } else if (full_screen(r)) {
-      // A dialog: what lies behind is dimmed and its contents sit on a card that comes in.
+      // A dialog: what lies behind is dimmed, edge to edge of any screen, and its contents sit
+      // on a card that comes in.
       float t = ease_out(p.motion.appear(o));
-      p.box(r, with_alpha(palette::dim, palette::dim.a * t), 0);
+      p.box(p.eng.canvas().rect(), with_alpha(palette::dim, palette::dim.a * t), 0);
       ui_rect card = card_around(o);
       card.y -= (1 - t) * 40;
       ui_color edge =

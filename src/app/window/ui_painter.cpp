@@ -315,7 +315,9 @@ void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
   }
 }
 
-void ui_painter::overlays(const front_end* input, const window_ads* ads) {
+void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
+                          const window_ads* ads) {
+  const float cw = canvas.size.x, ch = canvas.size.y;
   auto add_box = [&](ui_rect r, ui_color fill, float radius = 0) {
     paint_cmd c;
     c.rect = r;
@@ -335,15 +337,15 @@ void ui_painter::overlays(const front_end* input, const window_ads* ads) {
   };
   if (!notice_.empty()) {
     // Over everything but the pause dim: the player must see that progress is not saved.
-    add_box({0, 0, 1920, 64}, {0.55F, 0.08F, 0.06F, 0.95F});
-    add_text({0, 0, 1920, 64}, notice_, 30, palette::text);
+    add_box({0, 0, cw, 64}, {0.55F, 0.08F, 0.06F, 0.95F});
+    add_text({0, 0, cw, 64}, notice_, 30, palette::text);
   }
   if (input && input->help_shown()) {
     // The keys, one line each, on a card over the dimmed game.
     const auto& lines = front_end::key_help();
     float row = 70, h = 230 + row * static_cast<float>(lines.size());
-    ui_rect card{360, 540 - h / 2, 1200, h};
-    add_box({0, 0, 1920, 1080}, palette::dim);
+    ui_rect card{cw * 0.5F - 600, ch * 0.5F - h / 2, 1200, h};
+    add_box({0, 0, cw, ch}, palette::dim);
     add_box(card, palette::panel, radius::panel);
     add_text({card.x, card.y + card.h - 130, card.w, 100}, "Keys", type_scale::title,
              palette::text);
@@ -357,10 +359,13 @@ void ui_painter::overlays(const front_end* input, const window_ads* ads) {
              type_scale::caption, palette::text_muted);
   }
   if (input && input->quit_question_shown()) {
-    ui_rect yes = front_end::quit_yes_button(), no = front_end::quit_no_button();
-    add_box({0, 0, 1920, 1080}, palette::dim);
-    add_box({460, 300, 1000, 480}, palette::panel, radius::panel);
-    add_text({460, 600, 1000, 120}, "Quit Prowl?", type_scale::title, palette::text);
+    ui_rect yes = input->quit_yes_button(), no = input->quit_no_button();
+    // The question's card sits in the middle of any canvas, as its buttons do.
+    const float dx = (cw - canvas_reference_size.x) * 0.5F,
+                dy = (ch - canvas_reference_size.y) * 0.5F;
+    add_box({0, 0, cw, ch}, palette::dim);
+    add_box({460 + dx, 300 + dy, 1000, 480}, palette::panel, radius::panel);
+    add_text({460 + dx, 600 + dy, 1000, 120}, "Quit Prowl?", type_scale::title, palette::text);
     add_box(yes, palette::danger, radius::button);
     add_text(yes, "Quit (Enter)", type_scale::label, palette::text);
     add_box(no, palette::secondary, radius::button);
@@ -368,17 +373,18 @@ void ui_painter::overlays(const front_end* input, const window_ads* ads) {
   }
   if (!ads) return;
   if (ads->banner()) {
-    ui_rect strip{0, 1080 - window_ads::banner_height, 1920, window_ads::banner_height};
+    ui_rect strip{0, ch - window_ads::banner_height, cw, window_ads::banner_height};
     add_box(strip, {0.12F, 0.12F, 0.16F, 0.92F});
     add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
   }
   if (ads->showing() == window_ads::overlay::none) return;
   bool video = ads->showing() == window_ads::overlay::rewarded;
-  add_box({0, 0, 1920, 1080}, video ? ui_color{0.05F, 0.05F, 0.1F, 1} : palette::primary);
-  add_text({0, 560, 1920, 200}, video ? "Rewarded video" : "Prowl: run wilder", 110, palette::text);
+  add_box({0, 0, cw, ch}, video ? ui_color{0.05F, 0.05F, 0.1F, 1} : palette::primary);
+  add_text({0, ch * 0.5F + 20, cw, 200}, video ? "Rewarded video" : "Prowl: run wilder", 110,
+           palette::text);
   if (video && ads->shown_for() < window_ads::video_length) {
     int left = static_cast<int>(std::ceil(window_ads::video_length - ads->shown_for()));
-    add_text({0, 380, 1920, 140}, "Reward in " + std::to_string(left), 70, palette::text);
+    add_text({0, ch * 0.5F - 160, cw, 140}, "Reward in " + std::to_string(left), 70, palette::text);
   }
   if (ui_rect c = ads->close_button(); c.w > 0) {
     add_box(c, palette::danger, c.w);
@@ -405,7 +411,7 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
     pointer.caret_on = (frame_ / 30) % 2 == 0;
   }
   paint_scene(eng, fonts_, pointer, motion_, paint_);
-  overlays(input, ads);
+  overlays(eng.canvas(), input, ads);
 
   gl_.begin_2d(view.width, view.height);  // blending on, depth off, the frame's viewport
   glUseProgram(prog_);

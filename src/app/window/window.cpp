@@ -195,7 +195,8 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
     }
   }
   if (!frame.bind(w, h, why)) return false;
-  frame.drawer->draw(eng, canvas_view::fit(w, h), nullptr, nullptr);
+  // The interface as the engine has laid it out; a canvas of another shape is letterboxed.
+  frame.drawer->draw(eng, canvas_view::fit(w, h, eng.canvas().size), nullptr, nullptr);
   std::vector<uint8_t> px = read_frame(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!write_png(path, w, h, px)) {

@@ -29,12 +29,14 @@ void window_ads::show_rewarded(std::function<void(bool)> on_closed) {
 ui_rect window_ads::close_button() const {
   bool shown = (showing_ == overlay::interstitial && shown_for_ >= close_after) ||
                (showing_ == overlay::rewarded && shown_for_ >= video_length);
-  return shown ? ui_rect{1920 - 160, 1080 - 160, 120, 120} : ui_rect{};
+  const ui_rect safe = canvas_.safe_rect();
+  return shown ? ui_rect{safe.x + safe.w - 160, safe.y + safe.h - 160, 120, 120} : ui_rect{};
 }
 
 ui_rect window_ads::skip_button() const {
   return showing_ == overlay::rewarded && shown_for_ < video_length
-             ? ui_rect{1920 - 360, 60, 300, 110}
+             ? ui_rect{canvas_.safe_rect().x + canvas_.safe_rect().w - 360,
+                       canvas_.safe_rect().y + 60, 300, 110}
              : ui_rect{};
 }
 

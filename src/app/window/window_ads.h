@@ -41,6 +41,9 @@ class window_ads final : public ad_service {
   bool banner() const { return banner_; }
   overlay showing() const { return showing_; }
   float shown_for() const { return shown_for_; }
+  // The canvas the overlay covers; its buttons keep to the safe area's corners.
+  void set_canvas(const canvas_frame& c) { canvas_ = c; }
+  const canvas_frame& canvas() const { return canvas_; }
   // The buttons the overlay shows now (w == 0 when hidden), in canvas units.
   ui_rect close_button() const;
   ui_rect skip_button() const;
@@ -50,6 +53,7 @@ class window_ads final : public ad_service {
   void finish(bool completed);
 
   bool banner_ = false;
+  canvas_frame canvas_;
   overlay showing_ = overlay::none;
   float shown_for_ = 0;
   std::function<void(bool)> on_closed_;
