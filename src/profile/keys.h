@@ -76,7 +76,8 @@ inline const int_key Gender{"Gender", 1, {1, 2}};
 // The desktop's own settings: borderless full screen (1) or a window (0), and the music and
 // effects volumes in percent (0 to 100, beside Sound's on and off).
 inline const int_key Fullscreen{"Fullscreen", 0, {0, 1}};
-inline const int_key MusicVolume{"MusicVolume", 100, {0, 100}};
+// Music sits a little under the effects unless the player says otherwise.
+inline const int_key MusicVolume{"MusicVolume", 80, {0, 100}};
 inline const int_key EffectsVolume{"EffectsVolume", 100, {0, 100}};
 
 // First run and identity.

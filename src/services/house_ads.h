@@ -55,10 +55,12 @@ class house_ads final : public ad_service {
 
   // Play time passes for the cap.
   void advance(double seconds) { cap.advance(seconds); }
+  // The latest calls (between max_calls and twice that many are kept).
+  static constexpr std::size_t max_calls = 500;
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:
-  void record(const char* call) { append_bounded(calls_, std::string(call), 500); }
+  void record(const char* call) { append_bounded(calls_, std::string(call), max_calls); }
   std::vector<std::string> calls_;
   std::vector<std::pair<std::function<void(bool)>, bool>> pending_;
 };

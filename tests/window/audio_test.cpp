@@ -1,6 +1,6 @@
 // Sounds: every clip the content names shipped and decodable, the mixer's volumes, the sound
-// setting, distance and pan, seamless theme loops, the SDL device (its dummy driver here), and
-// the committed files against a rebuild by the sound scripts.
+// setting, distance and pan, seamless theme loops, the SDL device (its dummy driver here) on the
+// stored settings, and the committed files against a rebuild by the sound scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,13 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/window/audio_mixer.h"
 #include "app/window/sdl_audio.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "services/memory_store.h"
 #include "services/scratch_dir.h"
 
 namespace prowl::testing {
@@ -154,18 +158,34 @@ TEST(Audio, NamesOnlyNeverPaths) {
   EXPECT_EQ(m.playing(), 0U);
 }
 
-TEST(Audio, TheSdlDeviceStaysSilentWhileSoundIsOff) {
+TEST(Audio, TheSdlDeviceFollowsTheStoredVolumesAndTheSoundSwitch) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  bool muted = false;
-  sdl_audio out(sounds, [&] { return muted; });
+  memory_store store;
+  profile p(store);
+  sdl_audio out(sounds, [&] { return read_sound_gains(store); });
   ASSERT_TRUE(out.open()) << SDL_GetError();
+  auto volumes = [&] {
+    out.update();  // a frame
+    const mixer_volumes v = out.mixer().volumes();
+    return std::pair{v.music, v.effects};
+  };
+  EXPECT_EQ(volumes(), std::pair(0.8F, 1.0F)) << "the profile's defaults";
+  p.set(keys::MusicVolume, 25);
+  p.set(keys::EffectsVolume, 60);
+  EXPECT_EQ(volumes(), std::pair(0.25F, 0.6F));
   out.play("coin", false);
   EXPECT_EQ(out.playing(), 1U);
-  muted = true;  // the menu switched sound off
-  out.update();
+
+  p.set(keys::Sound, 1);  // the menu switched sound off
+  EXPECT_EQ(volumes(), std::pair(0.0F, 0.0F));
   EXPECT_EQ(out.playing(), 0U);
   out.play("coin", false);
-  EXPECT_EQ(out.playing(), 0U);
+  EXPECT_EQ(out.playing(), 0U) << "nothing starts while sound is off";
+
+  p.set(keys::Sound, 0);  // and on again, at the stored volumes
+  EXPECT_EQ(volumes(), std::pair(0.25F, 0.6F));
+  out.play("coin", false);
+  EXPECT_EQ(out.playing(), 1U);
 }
 
 // The committed sounds are what the scripts make: rebuilt here when the tools are installed.

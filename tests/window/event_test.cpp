@@ -191,6 +191,20 @@ TEST_F(Events, AdOverlaysTakePressesAndReportTheVideoOutcome) {
   EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
+TEST(WindowAds, ALongSessionKeepsOnlyTheLatestCalls) {
+  window_ads ads;
+  ads.initialize();
+  for (int i = 0; i < 100000; ++i) {
+    ads.show_banner_top();
+    ads.show_interstitial();
+  }
+  EXPECT_GE(ads.calls().size(), house_ads::max_calls);
+  EXPECT_LT(ads.calls().size(), 2 * house_ads::max_calls);
+  EXPECT_EQ(ads.calls().back(), "interstitial");
+  EXPECT_EQ(ads.calls()[ads.calls().size() - 2], "banner_top");
+  EXPECT_EQ(ads.showing(), window_ads::overlay::interstitial) << "the overlay is unaffected";
+}
+
 TEST(UiLayout, CanvasFitsTheWindowAndTheTopmostTargetTakesThePointer) {
   // The reference canvas on a wider window is letterboxed left and right.
   canvas_view wide = canvas_view::fit(2560, 1080, canvas_reference_size);

@@ -1,12 +1,16 @@
-// What the browser build brings of its own: the toolchain's missing number conversions and the
-// page's link rule.
+// What the browser build brings of its own: the toolchain's missing number conversions, the
+// page's link rule and its sound settings.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "app/web/browser_services.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
+#include "services/memory_store.h"
 
 namespace prowl {
 namespace {
@@ -78,6 +82,25 @@ TEST(BrowserLinks, OnlyWebAndStoreAddressesOpen) {
       {"", false},
   };
   for (const auto& [url, ok] : rows) EXPECT_EQ(browser_may_open(url), ok) << url;
+}
+
+TEST(BrowserAudio, ThePagesGainsFollowTheStoredVolumesAndTheSoundSwitch) {
+  memory_store store;
+  profile p(store);
+  browser_audio audio([&] { return read_sound_gains(store); });
+  auto sent = [&] {
+    audio.update();  // a frame
+    const sound_gains g = audio.sent();
+    return std::tuple{g.music, g.effects, g.muted};
+  };
+  EXPECT_EQ(sent(), std::tuple(0.8F, 1.0F, false)) << "the profile's defaults";
+  p.set(keys::MusicVolume, 30);
+  p.set(keys::EffectsVolume, 0);
+  EXPECT_EQ(sent(), std::tuple(0.3F, 0.0F, false));
+  p.set(keys::Sound, 1);
+  EXPECT_EQ(sent(), std::tuple(0.0F, 0.0F, true));
+  p.set(keys::Sound, 0);
+  EXPECT_EQ(sent(), std::tuple(0.3F, 0.0F, false));
 }
 
 }  // namespace

@@ -238,6 +238,11 @@ def main():
         page.tap("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
         time.sleep(0.3)
         f.check(page.tap("/Canvas/MainMenuItems/PlayBtn"), "Play is tapped")
+        # The first touch made the page's sound; its two buses carry the profile's volumes.
+        g = d.run("return prowlPage.gains()")
+        f.check(abs(g["music"] - 0.8) < 0.01 and abs(g["effects"] - 1) < 0.01,
+                "the music and effects gains are the profile's (%.2f, %.2f)"
+                % (g["music"], g["effects"]))
         page.wait("the gameplay scene", lambda: page.state()["scene"] == "Gameplay", 20)
         page.wait("the tutorial", lambda: page.rect("/Canvas/TutorialUI"), 10)
         for _ in range(10):

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <string>
 
+#include "app/window/audio_mixer.h"
+
 namespace prowl {
 
 // The page's script keeps these; each call is a no-op where the page has none (node).
@@ -15,8 +17,11 @@ EM_JS(void, prowl_js_open, (const char* url), {
   if (typeof window !== 'undefined')
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
 });
-EM_JS(void, prowl_js_play, (const char* clip, int loop), {
-  if (typeof prowlPage !== 'undefined') prowlPage.play(UTF8ToString(clip), loop !== 0);
+EM_JS(void, prowl_js_play, (const char* clip, int loop, int music), {
+  if (typeof prowlPage !== 'undefined') prowlPage.play(UTF8ToString(clip), loop !== 0, music !== 0);
+});
+EM_JS(void, prowl_js_gains, (double music, double effects), {
+  if (typeof prowlPage !== 'undefined') prowlPage.setGains(music, effects);
 });
 EM_JS(void, prowl_js_stop, (const char* clip), {
   if (typeof prowlPage !== 'undefined') prowlPage.stop(UTF8ToString(clip));
@@ -45,18 +50,21 @@ void browser_links::open(std::string_view url) {
 }
 
 void browser_audio::play(std::string_view clip, bool loop) {
-  if (muted_ && muted_()) return;
+  if (settings_ && settings_().muted) return;
   // Clip names are names, not paths.
   if (clip.empty() || clip.find_first_of("/\\") != std::string_view::npos) return;
-  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0);
+  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0, audio_mixer::is_music(clip) ? 1 : 0);
 }
 
 void browser_audio::stop(std::string_view clip) { prowl_js_stop(std::string(clip).c_str()); }
 
 void browser_audio::update() {
-  bool muted = muted_ && muted_();
-  if (muted && !was_muted_) prowl_js_stop_all();
-  was_muted_ = muted;
+  const sound_gains g = settings_ ? settings_() : sound_gains{};
+  if (g.muted && !sent_.muted) prowl_js_stop_all();
+  if (!sent_once_ || g.music != sent_.music || g.effects != sent_.effects)
+    prowl_js_gains(g.music, g.effects);
+  sent_ = g;
+  sent_once_ = true;
 }
 
 std::string profile_sync::stamp() const {

@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"
 #include "platform/links.h"
+#include "profile/volume.h"
 
 namespace prowl {
 
@@ -22,17 +23,22 @@ class browser_links final : public link_opener {
 
 // Clips are WAV files under the content's sounds folder; the browser decodes them. Nothing is
 // heard before the player's first touch (browsers start sound only then) nor while muted.
+// Themes play through the page's music gain, everything else through its effects gain.
 class browser_audio final : public audio_output {
  public:
-  explicit browser_audio(std::function<bool()> muted) : muted_(std::move(muted)) {}
+  // settings is asked at every play and every frame.
+  explicit browser_audio(std::function<sound_gains()> settings) : settings_(std::move(settings)) {}
   void play(std::string_view clip, bool loop) override;
   void stop(std::string_view clip) override;
-  // Once a frame: silences everything as soon as the setting turns sound off.
+  // Once a frame: the page's gains follow the volumes, and sound turned off stops everything.
   void update();
+  // The gains last handed to the page.
+  sound_gains sent() const { return sent_; }
 
  private:
-  std::function<bool()> muted_;
-  bool was_muted_ = false;
+  std::function<sound_gains()> settings_;
+  sound_gains sent_;
+  bool sent_once_ = false;
 };
 
 // The profile folder lives in memory and is copied to IndexedDB. A copy starts after any frame

@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "profile/volume.h"
 
 namespace prowl {
 namespace {
@@ -33,7 +34,7 @@ struct page {
   window_ads ads;
   browser_links links;
   runtime* game = nullptr;
-  browser_audio audio{[this] { return game && profile(game->store()).get(keys::Sound) != 0; }};
+  browser_audio audio{[this] { return game ? read_sound_gains(game->store()) : sound_gains{}; }};
   profile_sync sync{profile_folder};
   std::unique_ptr<runtime> rt;
   std::unique_ptr<gl_renderer> gl;

@@ -2,8 +2,8 @@
 
 namespace prowl {
 
-sdl_audio::sdl_audio(std::filesystem::path sounds_dir, std::function<bool()> muted)
-    : mixer_(std::move(sounds_dir)), muted_(std::move(muted)) {}
+sdl_audio::sdl_audio(std::filesystem::path sounds_dir, std::function<sound_gains()> settings)
+    : mixer_(std::move(sounds_dir)), settings_(std::move(settings)) {}
 
 sdl_audio::~sdl_audio() {
   if (dev_) SDL_CloseAudioDevice(dev_);
@@ -28,12 +28,12 @@ bool sdl_audio::open() {
 }
 
 void sdl_audio::play(std::string_view clip, bool loop) {
-  if (!dev_ || (muted_ && muted_())) return;
+  if (!dev_ || muted()) return;
   mixer_.play(clip, loop);
 }
 
 void sdl_audio::play_at(std::string_view clip, bool loop, audio_point where) {
-  if (!dev_ || (muted_ && muted_())) return;
+  if (!dev_ || muted()) return;
   mixer_.play_at(clip, loop, where);
 }
 
@@ -42,7 +42,10 @@ void sdl_audio::stop(std::string_view clip) {
 }
 
 void sdl_audio::update() {
-  if (dev_) mixer_.set_muted(muted_ && muted_());
+  if (!dev_ || !settings_) return;
+  const sound_gains g = settings_();
+  mixer_.set_muted(g.muted);
+  mixer_.set_volumes({g.music, g.effects});
 }
 
 void sdl_audio::fill(void* self, Uint8* stream, int len) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds through an SDL2 audio device: the shared mixer fills the device's buffer;
-// nothing is heard while the menu's sound setting is off.
+// it follows the menu's sound setting and the two volumes.
 #include <SDL.h>
 
 #include <filesystem>
@@ -8,13 +8,14 @@
 
 #include "app/window/audio_mixer.h"
 #include "platform/audio.h"
+#include "profile/volume.h"
 
 namespace prowl {
 
 class sdl_audio final : public audio_output {
  public:
-  // muted is asked at every play and every frame.
-  sdl_audio(std::filesystem::path sounds_dir, std::function<bool()> muted);
+  // settings is asked at every play and every frame.
+  sdl_audio(std::filesystem::path sounds_dir, std::function<sound_gains()> settings);
   ~sdl_audio() override;
   sdl_audio(const sdl_audio&) = delete;
   sdl_audio& operator=(const sdl_audio&) = delete;
@@ -27,16 +28,17 @@ class sdl_audio final : public audio_output {
   void set_listener(audio_point position, audio_point right) override {
     mixer_.set_listener(position, right);
   }
-  // Once a frame: silences everything as soon as the setting turns sound off.
+  // Once a frame: the volumes as they are set now, and silence as soon as sound is turned off.
   void update();
   std::size_t playing() const { return dev_ ? mixer_.playing() : 0; }
   audio_mixer& mixer() { return mixer_; }
 
  private:
   static void fill(void* self, Uint8* stream, int len);
+  bool muted() const { return settings_ && settings_().muted; }
 
   audio_mixer mixer_;
-  std::function<bool()> muted_;
+  std::function<sound_gains()> settings_;
   SDL_AudioDeviceID dev_ = 0;
 };
 

@@ -216,11 +216,11 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
 
   window_ads ads;
   std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
-  // The menu's sound setting: 0 on, 1 off. The device outlives the game, which stops its sounds
-  // as its scene unloads.
+  // The menu's sound setting and the volumes. The device outlives the game, which stops its
+  // sounds as its scene unloads.
   runtime* game = nullptr;
   sdl_audio audio(content / "sounds",
-                  [&game] { return game && profile(game->store()).get(keys::Sound) != 0; });
+                  [&game] { return game ? read_sound_gains(game->store()) : sound_gains{}; });
   std::unique_ptr<runtime> rt;
   runtime_options ro = opt.run;
   ro.ads = &ads;

@@ -3,19 +3,19 @@
 namespace prowl {
 
 void window_ads::show_banner_top() {
-  calls_.push_back("banner_top");
+  record("banner_top");
   banner_ = true;
 }
 
 void window_ads::show_interstitial() {
-  calls_.push_back("interstitial");
+  record("interstitial");
   if (showing_ != overlay::none) return;
   showing_ = overlay::interstitial;
   shown_for_ = 0;
 }
 
 void window_ads::show_rewarded(std::function<void(bool)> on_closed) {
-  calls_.push_back("rewarded");
+  record("rewarded");
   if (showing_ != overlay::none) {
     // One overlay at a time: a second video request closes at once, not completed.
     due_.emplace_back(std::move(on_closed), false);

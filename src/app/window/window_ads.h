@@ -8,6 +8,7 @@
 
 #include "engine/ui.h"
 #include "platform/ads.h"
+#include "platform/bounded.h"
 #include "services/house_ads.h"
 
 namespace prowl {
@@ -19,7 +20,7 @@ class window_ads final : public ad_service {
   static constexpr float video_length = 5;    // seconds of a rewarded video
   static constexpr float banner_height = 90;  // canvas units
 
-  void initialize() override { calls_.push_back("initialize"); }
+  void initialize() override { record("initialize"); }
   void show_banner_top() override;
   // The house ads' frequency cap holds here too.
   interstitial_cap cap;
@@ -47,10 +48,12 @@ class window_ads final : public ad_service {
   // The buttons the overlay shows now (w == 0 when hidden), in canvas units.
   ui_rect close_button() const;
   ui_rect skip_button() const;
+  // The latest calls, bounded as the house ads' record is.
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:
   void finish(bool completed);
+  void record(const char* call) { append_bounded(calls_, std::string(call), house_ads::max_calls); }
 
   bool banner_ = false;
   canvas_frame canvas_;
