@@ -12,6 +12,7 @@
 
 #include "app/cli_status.h"
 #include "services/scratch_dir.h"
+#include "support/native_only.h"
 
 namespace prowl::testing {
 namespace {
@@ -39,6 +40,7 @@ shell_result prowl_cmd(const std::string& env_and_args) {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
+    PROWL_NATIVE_ONLY("runs the prowl binary");
     fs::create_directories(dir / "data");
     std::ofstream(dir / "bad.txt") << "frames 1\nclik /Canvas/Open\n";
     std::ofstream(dir / "ok.txt") << "frames 3\n";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "services/scratch_dir.h"
+#include "support/native_only.h"
 
 namespace prowl::testing {
 namespace {
@@ -31,6 +32,7 @@ std::string read_text(const fs::path& p) {
 }
 
 TEST(Install, PutsTheGameUnderThePrefixAndTheInstalledBotPlaysFromThere) {
+  PROWL_NATIVE_ONLY("installs the native build and runs it");
   scratch_dir prefix;
   auto [rc, log] =
       sh("cmake --install " + std::string(PROWL_BUILD_DIR) + " --prefix " + prefix.path().string());
