@@ -50,12 +50,9 @@ std::map<std::string, bool, std::less<>> animator::flags() const {
 
 void animator::set_bool(flag_id f, bool v) {
   if (f >= flags_.size()) flags_.resize(f + 1, unset);
-  const uint8_t now = v ? on : off;
-  if (flags_[f] == now) return;
-  flags_[f] = now;
-  if (!v)
-    for (auto& c : clips)
-      if (clip_flag(c) == f) c.time = 0;  // the clip starts over the next time its flag goes on
+  // Flags are read at the animator's step: a flag set off and on again before then leaves its
+  // clip running, the way a state machine sees only the state it is in when it ticks.
+  flags_[f] = v ? on : off;
 }
 
 float animator::get_float(const std::string& name) const {
@@ -67,7 +64,12 @@ void animator::update() {
   float dt = eng().delta_time();
   if (dt <= 0) return;
   for (std::size_t ci = 0; ci < clips.size(); ++ci) {
-    if (!get_bool(clip_flag(clips[ci])) || clips[ci].length <= 0) continue;
+    if (!get_bool(clip_flag(clips[ci]))) {
+      // Off at this step: the clip starts over the next time its flag is on at a step.
+      clips[ci].time = 0;
+      continue;
+    }
+    if (clips[ci].length <= 0) continue;
     float from = clips[ci].time;
     float to = from + dt;
     // Events at moments passed this frame, including across the loop point.

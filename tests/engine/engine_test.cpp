@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/event.h"
 #include "engine/physics.h"
@@ -375,6 +376,36 @@ TEST_F(EngineTest, WorldTransformsComposeThroughRotatedScaledParents) {
   hand.set_euler_angles({0, 45, 0});
   EXPECT_NEAR(hand.euler_angles().y, 45.0F, 1e-3F);
   EXPECT_NEAR(hand.local_rotation().to_euler().y, 315.0F, 1e-3F);
+}
+
+}  // namespace
+}  // namespace prowl::testing
+
+namespace prowl::testing {
+namespace {
+
+// Flags are read at the animator's step: off and on again within a frame keeps the clip where it
+// is; off at a step starts it over.
+TEST(Animator, FlagsAreReadAtItsStep) {
+  test_world w{probe_types()};
+  scene_builder b("S");
+  b.object("A").add("Animator",
+                    {{"clips", {{{"name", "Fight"}, {"flag", "Fighting"}, {"length", 1.0}}}}});
+  w.load(b);
+  auto& a = w.get<animator>("/A");
+  a.set_bool("Fighting", true);
+  for (int i = 0; i < 30; ++i) {
+    a.set_bool("Fighting", false);
+    a.set_bool("Fighting", true);
+    w.frames(1);
+  }
+  EXPECT_NEAR(a.clips[0].time, 0.5F, 1e-3F);
+  a.set_bool("Fighting", false);
+  w.frames(1);
+  a.set_bool("Fighting", true);
+  EXPECT_EQ(a.clips[0].time, 0.0F);
+  w.frames(1);
+  EXPECT_NEAR(a.clips[0].time, 1.0F / 60.0F, 1e-4F);
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ TEST(WorldAnimals, StrikesFromTheFightingClipHurtOnlyInPlay) {
     const char* kind;
     float per_strike;
   };
-  for (const row& r : {row{"Fox", 5}, row{"Scorpio", 10}}) {
+  // The bear's step sets "Fighting" off and on again each frame; its clip must still run.
+  for (const row& r : {row{"Fox", 5}, row{"Scorpio", 10}, row{"Bear", 5}}) {
     SCOPED_TRACE(r.kind);
     wild_world a({.kinds = {r.kind}});
     a.player().set_position(a.animal().position() + vec3{1, 0, 0});
