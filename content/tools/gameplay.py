@@ -1,6 +1,6 @@
 """The gameplay scene (build index 1)."""
 from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
-                lock_overlay, sound, rect)
+                lock_overlay, sound, rect, TOP_Y)
 from levels import build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
@@ -89,16 +89,16 @@ def family_objects():
 
 def hud():
     return ui("HUD", 0, 0, 1920, 1080, [], [
-        ui("HealthBar", -700, 480, 400, 30, [image((0.8, 0.1, 0.1), "bar", False, 1.0)]),
-        label("HealthText", -700, 480, 400, 30, "100 / 100", 24),
-        ui("StaminaBar", -700, 440, 400, 30, [image((0.9, 0.8, 0.1), "bar", False, 1.0)]),
-        label("StaminaText", -700, 440, 400, 30, "100 / 100", 24),
-        ui("ExperienceBar", -700, 400, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
-        label("ExperienceText", -700, 400, 400, 30, "0 / 1000", 24),
-        label("TargetCount", 0, 480, 300, 50, "0 / 0", 40),
-        label("CashText", 600, 480, 200, 50, "0", 36),
-        label("DiamondText", 820, 480, 160, 50, "0", 36),
-        ui("Minimap", 800, 300, 260, 260, [image((0, 0, 0), "minimap", False)]),
+        ui("HealthBar", -700, 420, 400, 30, [image((0.8, 0.1, 0.1), "bar", False, 1.0)]),
+        label("HealthText", -700, 420, 400, 30, "100 / 100", 24),
+        ui("StaminaBar", -700, 380, 400, 30, [image((0.9, 0.8, 0.1), "bar", False, 1.0)]),
+        label("StaminaText", -700, 380, 400, 30, "100 / 100", 24),
+        ui("ExperienceBar", -700, 340, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
+        label("ExperienceText", -700, 340, 400, 30, "0 / 1000", 24),
+        label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40),
+        label("CashText", 430, TOP_Y, 200, 50, "0", 36),
+        label("DiamondText", 620, TOP_Y, 160, 50, "0", 36),
+        ui("Minimap", 800, 220, 260, 260, [image((0, 0, 0), "minimap", False)]),
     ])
 
 
@@ -121,7 +121,7 @@ def gameplay_buttons():
         ]),
         btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
             active=False),
-        btn("PauseBtn", 880, 480, 100, 80, "II", gh("PauseBtnClicked")),
+        btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked")),
     ] + skills)
 
 
@@ -132,7 +132,10 @@ def dialogs():
         label("KillsReward", 200, -10, 300, 60, "0", 40),
         label("TotalReward", 200, -110, 300, 70, "0", 52),
     ]
-    names = [label(f"{n}Caption", -150, y, 300, 60, n, 36)
+    # The three rewards are cash: the captions say what each one is paid for.
+    captions = {"Coins": "Hunt reward", "Stamina": "Stamina bonus", "Kills": "Kill bonus",
+                "Total": "Total cash"}
+    names = [label(f"{n}Caption", -150, y, 360, 60, captions[n], 36)
              for n, y in (("Coins", 150), ("Stamina", 70), ("Kills", -10), ("Total", -110))]
     return [
         panel("ObjectiveDialog", [
@@ -144,12 +147,27 @@ def dialogs():
             ui("StoryText", 0, 80, 1400, 400, [text("", 40),
                                                 C("TextTyper", letterPause=0.03,
                                                   okbutton=UI + "/StoryStart")]),
-            btn("SkipStory", 760, 440, 240, 90, "Skip", gh("skip"), gh("ObjectiveOkBtnClicked"),
+            btn("SkipStory", 760, TOP_Y, 240, 90, "Skip", gh("skip"), gh("ObjectiveOkBtnClicked"),
                 switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False)),
         ], color=(0, 0, 0), active=False),
         # Shown by the story typer 3 s after the story starts, and kept after the story ends.
         btn("StoryStart", 0, -380, 340, 110, "Begin", gh("ObjectiveOkBtnClicked"),
             switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False), active=False),
+        # Splashes and the hurt edges lie under the dialogs, so a pause during a splash can still
+        # be resumed; they take no touches.
+        ui("CompleteSplash", 0, 0, 1000, 200, [image((0.1, 0.4, 0.1), "panel", False),
+                                                text("Well done!", 72)], active=False),
+        ui("FailSplash", 0, 0, 1000, 200, [image((0.4, 0.1, 0.1), "panel", False),
+                                            text("You are hurt...", 72)], active=False),
+        # Red edges at a fifth of full strength: the game stays in view and nothing flashes the
+        # whole screen.
+        ui("DamageEffect", 0, 0, 1920, 1080, [C("AudioSource", clip="hurt", length=0.5,
+                                                play_on_awake=True)], [
+            ui("Top", 0, 410, 1920, 80, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
+            ui("Bottom", 0, -500, 1920, 80, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
+            ui("Left", -920, -45, 80, 830, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
+            ui("Right", 920, -45, 80, 830, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
+        ], active=False),
         panel("PauseDialog", [
             label("Title", 0, 250, 600, 80, "Paused", 56),
             btn("Resume", 0, 100, 360, 100, "Resume", gh("ResumeBtnClicked")),
@@ -163,20 +181,13 @@ def dialogs():
             btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
             btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
             btn("NextBtn", 560, -300, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
-            btn("MoreGame", 760, 440, 240, 90, "More", gh("CP")),
+            btn("MoreGame", 760, TOP_Y, 240, 90, "More", gh("CP")),
         ], active=False),
         panel("FailDialog", [
             label("Title", 0, 200, 900, 90, "The hunt failed", 60),
             btn("Restart", -200, -150, 320, 110, "Try again", gh("RestartBtnClicked")),
             btn("Home", 200, -150, 320, 110, "Home", gh("HomeBtnClicked")),
         ], active=False),
-        ui("CompleteSplash", 0, 0, 1000, 200, [image((0.1, 0.4, 0.1)), text("Well hunted!", 72)],
-           active=False),
-        ui("FailSplash", 0, 0, 1000, 200, [image((0.4, 0.1, 0.1)), text("You are hurt...", 72)],
-           active=False),
-        ui("DamageEffect", 0, 0, 1920, 1080, [image((0.8, 0, 0), "hurt", False),
-                                              C("AudioSource", clip="hurt", length=0.5,
-                                                play_on_awake=True)], active=False),
         # Covers scene changes; it takes every touch while it is shown.
         panel("BlackImg", [], color=(0, 0, 0), active=False),
     ]
@@ -194,7 +205,7 @@ def tutorial_ui():
         ("Step1", -660, -290, "Drag here"),
         ("Step2", 700, -200, "Pick"),
         ("Step3", 420, -440, "Skill"),
-        ("Step4", 0, 480, "Targets"),
+        ("Step4", 0, 300, "Targets"),
         ("Step5", 0, -300, "Go!"),
     ]
     btns = [btn(n, x, y, 220, 110, t, tut, active=(i == 0)) for i, (n, x, y, t) in enumerate(steps)]
@@ -214,7 +225,7 @@ def tutorial_ui():
           Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
           Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],
         [label("Text", 0, 250, 1400, 250, texts[0], 40)] + btns + hands + [
-            btn("SkipBtn", 820, 480, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"))],
+            btn("SkipBtn", 820, TOP_Y, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"))],
         active=False)
 
 
@@ -286,7 +297,8 @@ def build_gameplay():
                 Cheetahlevel2=["/family2/Cub1", "/family2/Cub2"], Cheetahlevel3="/Cheetahlevel3",
                 Cheetahpsolevel2="/Cheetahpsolevel2")
     objects = [
-        obj("GameManager", [handler]),
+        obj("GameManager", [handler, C("BalanceLabels", Cash=[UI + "/HUD/CashText"],
+                                       Diamonds=[UI + "/HUD/DiamondText"])]),
         obj("RunEvent", [C("AnimalStartEvent")]),
         obj("WaterEvents", [C("WaterHandlerScript")]),
         obj("QuestTracker", [C("DailyQuestScript", chestTimer="/Canvas/QuestPanel/Timer",

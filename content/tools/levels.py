@@ -232,7 +232,7 @@ OBJECTIVES = [
 ]
 
 STORIES = [
-    "Dawn breaks over the savanna. You are a young cheetah, and hunger stirs. Learn to stalk, "
+    "Dawn breaks over the wild. You are a young cheetah, and hunger stirs. Learn to stalk, "
     "sprint and strike.",
     "Your first litter tumbles through the grass. They cannot hunt yet; their lives rest on "
     "your speed.",

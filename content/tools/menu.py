@@ -1,6 +1,6 @@
 """The main menu scene (build index 0, "MainMenu")."""
 from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
-                lock_overlay, sound)
+                lock_overlay, sound, TOP_Y)
 
 M = "/MenuManager"
 MM = "MainMenuScript"
@@ -47,10 +47,10 @@ def quest_days(path, script, closable=True):
                                                     n + 1)]}},
             }))
         days.append(ui(f"Day{d + 1}", 0, -40, 1000, 700, [], rows, active=False))
-    children = [label("Title", 0, 440, 800, 80, "Daily Quests", 56),
-                label("Timer", 0, 370, 600, 60, "Ready", 36)] + days
+    children = [label("Title", 0, TOP_Y, 800, 80, "Daily Quests", 56),
+                label("Timer", 0, 330, 600, 60, "Ready", 36)] + days
     if closable:
-        children.append(btn("Close", 860, 460, 140, 90, "X", switch(path, False)))
+        children.append(btn("Close", 860, TOP_Y, 140, 90, "X", switch(path, False)))
     return panel(path.rsplit("/", 1)[1], children, active=False)
 
 
@@ -72,7 +72,7 @@ def flags():
     # name and flag are confirmed.
     pictures = [ui("Flag0", 0, 0, 1920, 1080, [], [name_dialog()])]
     for i, c in enumerate(FLAG_COLOURS):
-        pictures.append(ui(f"Flag{i + 1}", -800, 470, 90, 60, [image(c, f"flag{i + 1}", False)],
+        pictures.append(ui(f"Flag{i + 1}", -800, TOP_Y, 90, 60, [image(c, f"flag{i + 1}", False)],
                            active=False))
     return ui("Flags", 0, 0, 1920, 1080, [], pictures)
 
@@ -108,10 +108,11 @@ def gift():
     dialog = panel("GiftDialog", [
         ui("Backdrop", 0, 0, 900, 700, [image((0.2, 0.15, 0.05), "chest_bg", False)]),
         label("Title", 0, 280, 800, 80, "Daily Gift", 56),
-        ui("Closed", 0, 0, 800, 400, [], [
+        # The closed chest and the reward take turns: each is a layer of its own.
+        ui("Closed", 0, 0, 800, 400, [image((0, 0, 0), "clear")], [
             ui("Chest", 0, 50, 300, 200, [image((0.6, 0.4, 0.1), "chest", False)]),
             btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"), sound="chest_open")]),
-        ui("Reward", 0, 0, 800, 400, [], [
+        ui("Reward", 0, 0, 800, 400, [image((0, 0, 0), "clear")], [
             label("Amount", 0, 60, 400, 100, "+0", 72),
             btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),
                 switch(G + "/Reward", False), switch(G + "/Closed", True))], active=False),
@@ -132,7 +133,7 @@ def main_items():
                       btn(f"{name}Upgrade", 120, y, 240, 90, "Upgrade", m(op)),
                       label(amt, 320, y, 140, 80, "100", 34)]
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
-                     [btn("Close", 860, 460, 140, 90, "X", switch(I + "/UpgradePanel", False))],
+                     [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False))],
                      active=False)
     settings = panel("SettingsPanel", [
         label("Title", 0, 300, 800, 80, "Settings", 56),
@@ -154,7 +155,7 @@ def main_items():
                       ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
         btn("RateUs", -150, -300, 240, 90, "Rate us", m("RateUsBtn")),
         btn("MoreGames", 150, -300, 240, 90, "More games", m("MoreAppsBtn")),
-        btn("Close", 860, 460, 140, 90, "X", switch(I + "/SettingsPanel", False)),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False)),
     ], active=False)
     stats = panel("StatsPanel", [
         label("Title", 0, 300, 800, 80, "Your cheetah", 56),
@@ -164,7 +165,7 @@ def main_items():
         label("HealthStats", 0, -30, 600, 60, "100", 36),
         label("AttackStats", 0, -100, 600, 60, "10", 36),
         label("DefenceStats", 0, -170, 600, 60, "5", 36),
-        btn("Close", 860, 460, 140, 90, "X", switch(I + "/StatsPanel", False)),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False)),
     ], active=False)
     modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name))
              for i, name in enumerate(["Desert", "Savanna", "Jungle"])]
@@ -172,16 +173,16 @@ def main_items():
               for n in range(1, 6)]
     return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
         ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
-        label("Name", -600, 470, 300, 60, "abc", 36),
-        label("PlayerLevel", -400, 470, 160, 60, "LVL 1", 32),
-        label("CP", -250, 470, 160, 60, "CP 10", 32),
-        ui("ExperienceBar", -600, 420, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
-        label("Experience", -600, 390, 400, 40, "0 / 1000", 24),
-        label("Cash", 500, 470, 200, 60, "0", 36),
-        label("Diamonds", 750, 470, 200, 60, "0", 36),
+        label("Name", -600, TOP_Y, 300, 60, "abc", 36),
+        label("PlayerLevel", -390, TOP_Y, 160, 60, "LVL 1", 32),
+        label("CP", -220, TOP_Y, 160, 60, "CP 10", 32),
+        ui("ExperienceBar", -600, 355, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
+        label("Experience", -600, 320, 400, 40, "0 / 1000", 24),
+        label("Cash", 500, TOP_Y, 200, 60, "0", 36),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
         btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
         btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
-        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True)),
+        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False)),
         btn("SkillsBtn", 400, -170, 300, 100, "Skills", switch(SK, True)),
         btn("UpgradesBtn", -400, -300, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
         btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
@@ -194,7 +195,7 @@ def main_items():
         btn("GiftBtn", -800, 200, 200, 120, "Gift", switch(CV + "/GiftDialog", True), children=[
             ui("Ready", 80, 50, 40, 40, [image((1, 0.2, 0.2), "dot", False)], active=False),
             btn("Chest", 0, -100, 120, 70, "Open", switch(CV + "/GiftDialog", True))]),
-        label("GiftTimer", -800, 90, 200, 50, "Ready", 28),
+        label("GiftTimer", -800, 25, 200, 50, "Ready", 28),
     ] + modes + skills + [upgrades, settings, stats, flags()], active=False)
 
 
@@ -215,7 +216,9 @@ def animal_panel():
             C("Animator", clips=[{"name": "Pulse", "length": 1}])], [
             ui("Highlight", 0, -75, 170, 12, [image((1, 1, 0.3), "underline", False)],
                active=False),
-            btn("Buy", 0, 100, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k)),
+            # Below the button, clear of Select; only the next locked one shows, with its price.
+            btn("Buy", 0, -115, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k),
+                active=False),
             lock_overlay("Locked", 180, 130)]))
     # Skill 1 is not for sale: its button only chooses it (which hides the buy button).
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
@@ -223,21 +226,26 @@ def animal_panel():
                     ([cs("skillunlock", n - 1)] if n > 1 else [])),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
+    # The middle stays clear so the skin on show can be seen: only bands along the top and the
+    # bottom are painted, and the menu behind is hidden while this screen is open.
     return panel("AnimalPanel", [
-        label("Title", 0, 460, 800, 80, "Choose your cheetah", 56),
-        label("Cash", 500, 470, 200, 60, "0", 36),
-        label("Diamonds", 750, 470, 200, 60, "0", 36),
-        btn("Left", -500, 0, 120, 120, "<", cs("LeftButtonClicked")),
-        btn("Right", 500, 0, 120, 120, ">", cs("RightButtonClicked")),
+        ui("TopBand", 0, 395, 1920, 110, [image((0.05, 0.08, 0.06), "panel", False)]),
+        ui("BottomBand", 0, -350, 1920, 380, [image((0.05, 0.08, 0.06), "panel", False)]),
+        label("Title", 0, TOP_Y, 700, 80, "Choose your cheetah", 56),
+        label("Cash", 500, TOP_Y, 200, 60, "0", 36),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
+        btn("Left", -500, -20, 120, 120, "<", cs("LeftButtonClicked")),
+        btn("Right", 500, -20, 120, 120, ">", cs("RightButtonClicked")),
         # Tapping the price asks before buying; the buy button buys at once.
-        btn("Price", 0, -120, 300, 60, "", switch(P + "/BuyDialog", True),
+        btn("Price", 0, -95, 300, 60, "", switch(P + "/BuyDialog", True),
             color=(0.2, 0.2, 0.15)),
-        ui("CoinImage", -180, -120, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
-        btn("BuyBtn", 0, -200, 260, 90, "Buy", cs("BuyButtonClicked"), active=False),
-        btn("SelectBtn", 300, -200, 260, 90, "Select", cs("SelectButtonClicked"),
+        ui("CoinImage", -180, -95, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
+        btn("BuyBtn", 0, -185, 260, 90, "Buy", cs("BuyButtonClicked"), active=False),
+        btn("SelectBtn", 300, -185, 260, 90, "Select", cs("SelectButtonClicked"),
             children=[lock_overlay("Locked", 260, 90, active=False)]),
-        btn("Back", -860, 460, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False)),
-        btn("VideoBtn", -300, -200, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
+        btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
+            switch(ITEMS, True)),
+        btn("VideoBtn", -560, -130, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
         label("PowerPrice", -250, 200, 300, 60, "", 32),
         btn("BuyPower", -250, 260, 220, 80, "Buy power", cs("buyskillbtnclicked"), active=False),
     ] + skin_btns + env_btns + powers + [
@@ -267,7 +275,8 @@ def animal_panel():
                 EnvLocked=[f"{P}/Env{k}/Locked" for k in range(1, 4)],
                 EnvHighLight=[f"{P}/Env{k}/Highlight" for k in range(1, 4)],
                 EnvPrices=ENV_PRICES, NotEnoughText=P + "/NotEnough", Can=P,
-                Loading=CV + "/Loading")])
+                EnvBuy=[f"{P}/Env{k}/Buy" for k in range(1, 4)],
+                Loading=CV + "/Loading")], sprite="touch")
 
 
 def level_panel():
@@ -279,8 +288,8 @@ def level_panel():
                  "Text": {"text": str(n)},
                  "Button": {"on_click": [call(LV, "LevelSelectionScript", "LevelButtonClicked", n),
                                          call(LV, "LevelSelectionScript", "LoadLevel")]}}}))
-    return panel("LevelPanel", [label("Title", 0, 460, 800, 80, "Choose a level", 56)] + buttons +
-                 [btn("Back", -860, 460, 160, 90, "Back", switch(LV, False))],
+    return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
+                 [btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False))],
                  comps=[C("LevelSelectionScript",
                           locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)])])
 
@@ -292,12 +301,12 @@ def skill_panel():
                   children=[ui("Locked", 70, 70, 40, 40, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
     return panel("SkillPanel", [
-        label("Title", 0, 460, 800, 80, "Skills", 56),
-        label("Diamonds", 750, 470, 200, 60, "0", 36),
+        label("Title", 0, TOP_Y, 800, 80, "Skills", 56),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
         label("Price", 0, -120, 400, 60, "", 40),
         btn("Buy", 0, -220, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
             active=False),
-        btn("Back", -860, 460, 160, 90, "Back", switch(SK, False)),
+        btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False)),
         ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
                                           text("Not enough gems", 40), C("DestroyScript")],
            active=False),
@@ -359,7 +368,9 @@ def build_menu():
             {"time": 0.5, "op": "skipon"}, {"time": 1.0, "op": "DisplayText1"},
             {"time": 4.9, "op": "AnimEnd"}]}])
     objects = [
-        obj("MenuManager", [menu, C("AnimationEnd"), opening]),
+        obj("MenuManager", [menu, C("AnimationEnd"), opening, C(
+            "BalanceLabels", Cash=[ITEMS + "/Cash", CAR + "/Cash"],
+            Diamonds=[ITEMS + "/Diamonds", CAR + "/Diamonds", SK + "/Diamonds"])]),
         obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
                                TimeInMintues=1440,
                                TotalDays=[f"{CV}/QuestPanel/Day{d}" for d in range(1, 5)])]),

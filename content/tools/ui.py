@@ -1,6 +1,13 @@
 """Small builders for scene objects, shared by the scene generators."""
 
 
+# A banner ad takes a 90-unit strip along the top of the 1920x1080 canvas while it shows;
+# nothing the player reads or presses goes there. TOP_Y centres a top-row item of up to 90 units
+# just below it.
+BANNER = 90
+TOP_Y = 540 - BANNER - 10 - 45
+
+
 def C(type_, **fields):
     d = {"type": type_}
     d.update(fields)
@@ -51,10 +58,12 @@ def rect(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
              anchored_position=[x, y], size=[w, h])
 
 
-def image(color=(1, 1, 1), sprite="panel", raycast=True, fill=None):
+def image(color=(1, 1, 1), sprite="panel", raycast=True, fill=None, alpha=None):
     c = C("Image", color=list(color), sprite=sprite, raycast_target=raycast)
     if fill is not None:
         c["fill"] = fill
+    if alpha is not None:
+        c["alpha"] = alpha
     return c
 
 
@@ -97,9 +106,10 @@ def label(name, x, y, w, h, t, size=32, color=(1, 1, 1), anchor=(0.5, 0.5), acti
 
 
 def panel(name, children, color=(0.05, 0.08, 0.06), active=False, w=1920, h=1080, x=0, y=0,
-          comps=()):
-    """A full-screen (or sized) panel whose background takes the touches under it."""
-    return ui(name, x, y, w, h, [image(color, "panel")] + list(comps), children, active=active)
+          comps=(), sprite="panel"):
+    """A full-screen (or sized) panel whose background takes the touches under it ("touch": an
+    invisible one that still takes them)."""
+    return ui(name, x, y, w, h, [image(color, sprite)] + list(comps), children, active=active)
 
 
 def lock_overlay(name, w, h, active=True):

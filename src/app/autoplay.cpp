@@ -42,7 +42,9 @@ int leading_int(const std::string& s) {
 
 }  // namespace
 
-scene_object* touch_target(const scene& s, vec2 p) { return hit_test(ui_draw_order(s), p); }
+scene_object* touch_target(const scene& s, vec2 p, bool banner_showing) {
+  return hit_test(ui_draw_order(s), p, banner_showing);
+}
 
 namespace {
 
@@ -123,7 +125,7 @@ class bot {
     return t ? t->text : std::string();
   }
 
-  scene_object* touched(vec2 p) { return touch_target(sc(), p); }
+  scene_object* touched(vec2 p) { return touch_target(sc(), p, rt_.eng().ads().banner_showing()); }
 
   static vec2 centre(scene_object& o) {
     auto* r = o.get_component<rect_transform>();

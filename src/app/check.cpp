@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/check_layout.h"
 #include "app/game_types.h"
 #include "app/runtime.h"
 #include "engine/content_path.h"
@@ -89,7 +90,10 @@ class checker {
     for (const build_entry& s : entries) scenes.push_back(load(s.file.string(), s.name, s.index));
     if (index < 2) fault((dir_ / "build.json").string() + ": needs the menu and gameplay scenes");
     for (auto& s : scenes)
-      if (s) scene_check(*s, labels_[s.get()], faults_).run();
+      if (s) {
+        scene_check(*s, labels_[s.get()], faults_).run();
+        for (auto& f : check_layout(*s, labels_[s.get()])) fault(f);
+      }
     check_prefabs();
     // One line per fault: a prefab's fault shows once even when many instances carry it.
     std::vector<std::string> out;

@@ -81,8 +81,13 @@ class script_runner {
       // A finger presses what is drawn on top: a drawn button under an overlay or a dialog
       // cannot be pressed. A button with no place on the canvas is pressed directly.
       if (auto* r = o.get_component<rect_transform>(); r && o.active_in_hierarchy()) {
-        scene_object* hit =
-            hit_test(ui_draw_order(rt_.eng().active_scene()), r->screen_rect().center());
+        const vec2 at = r->screen_rect().center();
+        const bool banner = rt_.eng().ads().banner_showing();
+        if (on_banner(at, banner)) {
+          err_ << "click " << w[1] << ": covered by the banner; nothing happens\n";
+          return;
+        }
+        scene_object* hit = hit_test(ui_draw_order(rt_.eng().active_scene()), at, banner);
         if (click_target(hit) != &o) {
           err_ << "click " << w[1] << ": covered by "
                << (hit ? hit->path() : std::string("nothing")) << "; nothing happens\n";
@@ -147,8 +152,12 @@ class script_runner {
       need(2, "clock +SECONDS");
       rt_.clock().jump(number(w[1][0] == '+' ? w[1].substr(1) : w[1], "clock change"));
     } else if (cmd == "ads") {
-      need(3, "ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS");
-      if (w[1] == "interstitial" && (w[2] == "on" || w[2] == "off")) {
+      need(3,
+           "ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS | ads "
+           "banner on");
+      if (w[1] == "banner" && w[2] == "on") {
+        rt_.ads().show_banner_top();
+      } else if (w[1] == "interstitial" && (w[2] == "on" || w[2] == "off")) {
         rt_.ads().interstitials = w[2] == "on";
       } else if (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "none")) {
         rt_.ads().rewarded = w[2] == "complete" ? house_ads::rewarded_outcome::complete
@@ -160,7 +169,8 @@ class script_runner {
         rt_.ads().cap.min_gap_seconds = gap;
       } else {
         throw script_error(
-            "usage: ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS");
+            "usage: ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS | "
+            "ads banner on");
       }
     } else if (cmd == "screenshot") {
       if (w.size() != 2 && w.size() != 4) throw script_error("usage: screenshot FILE.png [W H]");

@@ -66,6 +66,12 @@ void bar_image::reflect(type_builder<bar_image>& b) {
   b.field("sprite", &bar_image::sprite)
       .field("color", &bar_image::color)
       .field("raycast_target", &bar_image::raycast_target)
+      .custom_field("alpha",
+                    [](bar_image& img, const nlohmann::json& j, load_context& ctx) {
+                      float a = 1;
+                      field_codec<float>::decode(a, j, ctx);
+                      img.alpha = std::clamp(a, 0.0F, 1.0F);
+                    })
       .custom_field("fill", [](bar_image& img, const nlohmann::json& j, load_context& ctx) {
         float f = 0;
         field_codec<float>::decode(f, j, ctx);

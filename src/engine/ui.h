@@ -55,6 +55,7 @@ class bar_image : public component {
   std::string sprite;
   vec3 color{1, 1, 1};
   bool raycast_target = true;  // takes touches, so it blocks what lies under it
+  float alpha = 1;             // 0 clear to 1 opaque; the loader keeps it in range
   float fill() const { return fill_; }
   void set_fill(float f);
   static void reflect(type_builder<bar_image>& b);

@@ -10,6 +10,8 @@ class ad_service {
   virtual ~ad_service() = default;
   virtual void initialize() = 0;
   virtual void show_banner_top() = 0;
+  // True once a top banner shows: it takes the touches on its strip from then on.
+  virtual bool banner_showing() const = 0;
   virtual bool interstitial_available() = 0;
   virtual void show_interstitial() = 0;
   virtual bool rewarded_available() = 0;

@@ -42,7 +42,11 @@ class house_ads final : public ad_service {
   std::function<void()> on_interstitial;
 
   void initialize() override { record("initialize"); }
-  void show_banner_top() override { record("banner_top"); }
+  void show_banner_top() override {
+    record("banner_top");
+    banner_ = true;
+  }
+  bool banner_showing() const override { return banner_; }
   bool interstitial_available() override { return interstitials && cap.allow(); }
   void show_interstitial() override {
     record("interstitial");
@@ -61,6 +65,7 @@ class house_ads final : public ad_service {
 
  private:
   void record(const char* call) { append_bounded(calls_, std::string(call), max_calls); }
+  bool banner_ = false;
   std::vector<std::string> calls_;
   std::vector<std::pair<std::function<void(bool)>, bool>> pending_;
 };

@@ -36,6 +36,7 @@ void CarSelectionScript::start() {
 
   totalEnv = p.get(keys::TotalEnv);
   unlock_envs(EnvLocked, totalEnv);
+  show_env_buy();
 
   currentMode = p.get(keys::ENV);
   HideAllEnvHighlight();
@@ -69,11 +70,14 @@ void CarSelectionScript::show_owned() {
   set_active(Locked, false);
   set_active(BuyButton, false);
   set_text(VehiclePriceText, std::string());
+  // The price strip asks "Buy this cheetah?": an owned skin has nothing to ask about.
+  if (VehiclePriceText) set_active(&VehiclePriceText->object(), false);
   set_active(CoinImage, false);
 }
 
 void CarSelectionScript::show_locked(int busNumber) {
   set_active(Locked, true);
+  if (VehiclePriceText) set_active(&VehiclePriceText->object(), true);
   set_active(BuyButton, true);
   if (has_entry(WolfPrices, busNumber - 1))
     set_text(VehiclePriceText, WolfPrices[static_cast<std::size_t>(busNumber - 1)]);
@@ -162,8 +166,9 @@ void CarSelectionScript::OkButtonNotEnoughCash() { set_active(NotEnoughCashDialo
 
 void CarSelectionScript::YesButtonClickedBuyDialog() {
   set_active(BuyDialog, false);
-  // Checks the balance like the buy button, so the cash never goes below zero.
-  buy_current_skin(false);
+  // Checks the balance like the buy button, so the cash never goes below zero; both cash labels
+  // show the balance it leaves.
+  buy_current_skin(true);
 }
 
 void CarSelectionScript::NoButtonClickedBuyDialog() {
@@ -217,6 +222,18 @@ void CarSelectionScript::EnvSelectionClicked(int val) {
   p.set(keys::ENV, val);
 }
 
+void CarSelectionScript::show_env_buy() {
+  // A press buys the next environment at its own price, so that is the one button shown.
+  const int next = totalEnv;
+  for (std::size_t k = 0; k < EnvBuy.size(); ++k) {
+    const bool shown =
+        static_cast<int>(k) == next && k < EnvLocked.size() && has_entry(EnvPrices, next);
+    set_active(EnvBuy[k], shown);
+    if (shown && EnvBuy[k])
+      set_text(EnvBuy[k]->get_component<text_label>(), std::to_string(EnvPrices[k]) + " gems");
+  }
+}
+
 void CarSelectionScript::show_diamonds(int d) {
   set_text(DiamondText, d);
   set_text(DiamondTextShop, d);
@@ -237,6 +254,7 @@ void CarSelectionScript::BuyEnvBtnClicked(int /*val*/) {
   p.set(keys::TotalEnv, saturating_add(p.get(keys::TotalEnv), 1));
   totalEnv = p.get(keys::TotalEnv);
   unlock_envs(EnvLocked, totalEnv);
+  show_env_buy();
   d = saturating_sub(d, price);
   show_diamonds(d);
   p.set(keys::Diamond, d);
@@ -301,6 +319,7 @@ void CarSelectionScript::reflect(type_builder<CarSelectionScript>& b) {
       .field("EnvLocked", &T::EnvLocked)
       .field("EnvHighLight", &T::EnvHighLight)
       .field("EnvPrices", &T::EnvPrices)
+      .field("EnvBuy", &T::EnvBuy)
       .field("NotEnoughText", &T::NotEnoughText)
       .field("Can", &T::Can)
       .field("Loading", &T::Loading)

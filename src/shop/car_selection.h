@@ -36,7 +36,9 @@ class CarSelectionScript : public component {
   std::vector<scene_object*> EnvLocked;     // lock overlay of environment k at k-1
   // Highlight of environment k at k-1; its parent is the environment's button, with an animator.
   std::vector<scene_object*> EnvHighLight;
-  std::vector<int> EnvPrices;             // diamond price of environment k at k-1
+  std::vector<int> EnvPrices;  // diamond price of environment k at k-1
+  // Buy button of environment k at k-1: only the next locked one shows, with its price.
+  std::vector<scene_object*> EnvBuy;
   scene_object* NotEnoughText = nullptr;  // template of the not-enough message
   scene_object* Can = nullptr;            // copies of the message go under this canvas
   scene_object* Loading = nullptr;
@@ -81,6 +83,7 @@ class CarSelectionScript : public component {
   void highlight_env(int k);
   void show_cash(int cash, bool both_labels);
   void show_diamonds(int d);
+  void show_env_buy();
   shop::skill_panel skills() { return {buyskillbtn, skillpricettext, skillprice, skilllocked}; }
 
   int currentBus = 0;

@@ -76,6 +76,20 @@ TEST_F(HeadlessTest, ClicksLandOnWhatIsDrawnOnTop) {
   EXPECT_EQ(nlohmann::json::parse(r.out.substr(split))["objects"]["/Canvas/Panel"]["active"], true);
 }
 
+TEST_F(HeadlessTest, AShownBannerTakesTheClicksOnItsStrip) {
+  auto r =
+      run("click /Canvas/TopBtn\ndump\nactivate /Canvas/Panel 0\nads banner on\n"
+          "click /Canvas/TopBtn\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "click /Canvas/TopBtn: covered by the banner; nothing happens\n");
+  // Pressed before the banner showed; not once it covered the button.
+  const std::size_t split = r.out.find("}\n{") + 2;
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(0, split))["objects"]["/Canvas/Panel"]["active"],
+            true);
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(split))["objects"]["/Canvas/Panel"]["active"],
+            false);
+}
+
 TEST_F(HeadlessTest, SameSeedClockAndScriptGiveTheSameDump) {
   const std::string script = "frames 3\nclick /Canvas/Open\nclock +3600\nwait 1\ndump\n";
   auto a = run(script, "a.db");

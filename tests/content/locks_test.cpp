@@ -33,7 +33,8 @@ struct menu_run {
   // What a finger on the middle of `path` presses.
   prowl::scene_object* touch(const std::string& path) {
     auto* r = at(path).get_component<prowl::rect_transform>();
-    return prowl::touch_target(rt->eng().active_scene(), r->screen_rect().center());
+    return prowl::touch_target(rt->eng().active_scene(), r->screen_rect().center(),
+                               rt->eng().ads().banner_showing());
   }
 };
 

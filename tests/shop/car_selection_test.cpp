@@ -145,7 +145,8 @@ TEST(ShopCarSelection, BuyingASkinChecksTheCashEveryWay) {
       {"buy with exactly the price", "BuyButtonClicked", 100, true, 0, "0", "0"},
       {"buy with more", "BuyButtonClicked", 250, true, 150, "150", "150"},
       {"buy short of cash", "BuyButtonClicked", 99, false, 99, "-", "-"},
-      {"yes in the dialog with enough", "YesButtonClickedBuyDialog", 130, true, 30, "30", "-"},
+      // The animal screen's own label shows the balance after Yes as well.
+      {"yes in the dialog with enough", "YesButtonClickedBuyDialog", 130, true, 30, "30", "30"},
       {"yes in the dialog short of cash", "YesButtonClickedBuyDialog", 40, false, 40, "-", "-"},
       {"select on a locked skin buys it", "SelectButtonClicked", 100, true, 0, "0", "0"},
       {"select on a locked skin short of cash", "SelectButtonClicked", 10, false, 10, "-", "-"},

@@ -75,7 +75,10 @@ bool is_raycast_target(const scene_object& o) {
   return false;
 }
 
-scene_object* hit_test(const std::vector<ui_node>& order, vec2 at) {
+bool on_banner(vec2 at, bool banner_showing) { return banner_showing && at.y >= banner_strip().y; }
+
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, bool banner_showing) {
+  if (on_banner(at, banner_showing)) return nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (it->rect.contains(at) && is_raycast_target(*it->object)) return it->object;
   return nullptr;

@@ -40,8 +40,18 @@ std::vector<ui_node> ui_draw_order(const scene& s);
 // object whose game component listens to the pointer (the joystick's touch area).
 bool is_raycast_target(const scene_object& o);
 
-// The topmost raycast target under a canvas point; nullptr when none.
-scene_object* hit_test(const std::vector<ui_node>& order, vec2 at);
+// The strip along the top of the canvas that a banner ad takes while it shows (about 60 px of a
+// 720-pixel window). Screens keep everything the player reads or presses out of it.
+inline constexpr float banner_height = 90;
+inline ui_rect banner_strip() {
+  return {0, canvas_reference_size.y - banner_height, canvas_reference_size.x, banner_height};
+}
+// True when a press at this canvas point lands on a shown banner.
+bool on_banner(vec2 at, bool banner_showing);
+
+// The topmost raycast target under a canvas point; nullptr when none, or when a shown banner
+// takes the press.
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, bool banner_showing);
 
 // The object whose components get the pointer events of a hit: the nearest of the hit and its
 // ancestors with a component beyond the plain display ones.

@@ -645,8 +645,9 @@ void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_point
       fades.pop_back();
     }
     p.alpha = fades.empty() ? 1 : fades.back().second;
-    draw_node(p, n);
     auto* img = n.object->get_component<bar_image>();
+    if (img && img->enabled()) p.alpha *= img->alpha;  // the image's own translucency
+    draw_node(p, n);
     if (img && img->enabled() && img->sprite == "panel" && full_screen(n.rect))
       fades.emplace_back(n.object, ease_out(motion.appear(*n.object)));
   }

@@ -372,8 +372,8 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
     add_text(no, "Stay (Esc)", type_scale::label, palette::text);
   }
   if (!ads) return;
-  if (ads->banner()) {
-    ui_rect strip{0, ch - window_ads::banner_height, cw, window_ads::banner_height};
+  if (ads->banner_showing()) {
+    const ui_rect strip{0, ch - banner_height, cw, banner_height};
     add_box(strip, {0.12F, 0.12F, 0.16F, 0.92F});
     add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
   }

@@ -16,9 +16,8 @@ namespace prowl {
 class window_ads final : public ad_service {
  public:
   enum class overlay { none, interstitial, rewarded };
-  static constexpr float close_after = 3;     // seconds before an interstitial can be closed
-  static constexpr float video_length = 5;    // seconds of a rewarded video
-  static constexpr float banner_height = 90;  // canvas units
+  static constexpr float close_after = 3;   // seconds before an interstitial can be closed
+  static constexpr float video_length = 5;  // seconds of a rewarded video
 
   void initialize() override { record("initialize"); }
   void show_banner_top() override;
@@ -39,7 +38,7 @@ class window_ads final : public ad_service {
   // A press while an overlay is up goes to the overlay; true when the overlay took it.
   bool press(vec2 canvas_point);
 
-  bool banner() const { return banner_; }
+  bool banner_showing() const override { return banner_; }
   overlay showing() const { return showing_; }
   float shown_for() const { return shown_for_; }
   // The canvas the overlay covers; its buttons keep to the safe area's corners.

@@ -1,0 +1,242 @@
+#include "app/check_layout.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "app/window/ui_layout.h"
+#include "engine/audio_source.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+
+namespace prowl {
+
+namespace {
+
+// Average advance and line height of the interface font, in font sizes, rounded up.
+constexpr float advance_per_size = 0.52F;
+constexpr float line_per_size = 1.2F;
+// Slack for rectangles that only touch.
+constexpr float touch_slack = 1.0F;
+
+struct node {
+  const scene_object* object;
+  ui_rect rect;
+};
+
+void collect_all(const scene_object* o, std::vector<node>& out) {
+  if (o->destroyed()) return;
+  if (auto* rt = o->get_component<rect_transform>()) out.push_back({o, rt->screen_rect()});
+  for (const scene_object* c : o->children()) collect_all(c, out);
+}
+
+bool overlap(const ui_rect& a, const ui_rect& b) {
+  return a.x + touch_slack < b.x + b.w && b.x + touch_slack < a.x + a.w &&
+         a.y + touch_slack < b.y + b.h && b.y + touch_slack < a.y + a.h;
+}
+
+bool full_canvas(const ui_rect& r) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= canvas_reference_size.x &&
+         r.y + r.h >= canvas_reference_size.y;
+}
+
+bool inside(const ui_rect& in, const ui_rect& out) {
+  return in.x >= out.x - touch_slack && in.y >= out.y - touch_slack &&
+         in.x + in.w <= out.x + out.w + touch_slack && in.y + in.h <= out.y + out.h + touch_slack;
+}
+
+bool is_ancestor(const scene_object* a, const scene_object* o) {
+  for (const scene_object* p = o ? o->parent() : nullptr; p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+bool pressable(const scene_object& o) {
+  auto* b = o.get_component<button>();
+  auto* f = o.get_component<input_field>();
+  return (b && b->enabled()) || (f && f->enabled());
+}
+
+const bar_image* touch_image(const scene_object& o) {
+  auto* img = o.get_component<bar_image>();
+  return img && img->enabled() && img->raycast_target ? img : nullptr;
+}
+
+// Takes touches when shown: what the shared hit test counts, without the active check.
+bool takes_touches(const scene_object& o) {
+  if (touch_image(o) || pressable(o)) return true;
+  for (const auto& c : o.components()) {
+    const component* p = c.get();
+    if (c->enabled() && !dynamic_cast<const rect_transform*>(p) &&
+        !dynamic_cast<const text_label*>(p) && !dynamic_cast<const bar_image*>(p) &&
+        !dynamic_cast<const button*>(p) && !dynamic_cast<const input_field*>(p) &&
+        !dynamic_cast<const audio_source*>(p))
+      return true;
+  }
+  return false;
+}
+
+// A lock overlay: an image that takes touches, without a button of its own, laid over its
+// button's whole rectangle. It is meant to take the button's touches.
+bool lock_overlay(const node& n, const std::vector<node>& all) {
+  const scene_object* b = n.object->parent();
+  if (!b || !b->get_component<button>() || n.object->get_component<button>() ||
+      !touch_image(*n.object))
+    return false;
+  for (const node& m : all)
+    if (m.object == b) return inside(m.rect, n.rect);
+  return false;
+}
+
+bool readable(const scene_object& o) {
+  auto* t = o.get_component<text_label>();
+  return t && t->enabled() && !t->text.empty();
+}
+
+bool drawn(const scene_object& o) {
+  if (readable(o) || pressable(o)) return true;
+  auto* img = o.get_component<bar_image>();
+  return img && img->enabled();
+}
+
+class layout_state {
+ public:
+  layout_state(const std::vector<node>& all, const std::set<const scene_object*>& overlays,
+               std::set<const scene_object*> opened)
+      : all_(all), overlays_(overlays), opened_(std::move(opened)) {}
+
+  // Overlays show only where the state opens them; everything else as the data has it.
+  bool shown(const scene_object* o) const {
+    for (; o; o = o->parent()) {
+      const bool open = opened_.count(o) > 0;
+      if (!open && (!o->active_self() || overlays_.count(o))) return false;
+    }
+    return true;
+  }
+
+  // A dialog: an image that takes touches and holds controls of its own that show with it.
+  bool dialog(std::size_t i) const {
+    if (!touch_image(*all_[i].object)) return false;
+    for (std::size_t j = i + 1; j < all_.size(); ++j)
+      if (is_ancestor(all_[i].object, all_[j].object) && shown(all_[j].object) &&
+          pressable(*all_[j].object))
+        return true;
+    return false;
+  }
+
+  // A screen or a dialog drawn over the control hides it on purpose, with all it holds.
+  bool under_screen(std::size_t i) const {
+    for (std::size_t j = i + 1; j < all_.size(); ++j) {
+      const node& m = all_[j];
+      if (!shown(m.object) || !touch_image(*m.object) || pressable(*m.object) ||
+          is_ancestor(m.object, all_[i].object) || !overlap(all_[i].rect, m.rect))
+        continue;
+      if (full_canvas(m.rect) || dialog(j)) return true;
+    }
+    return false;
+  }
+
+  void check(const std::string& label, std::vector<std::string>& out) const {
+    const ui_rect strip = banner_strip();
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      const node& n = all_[i];
+      if (!shown(n.object)) continue;
+      const std::string where = label + ": " + n.object->path();
+      if (drawn(*n.object) && !full_canvas(n.rect) && overlap(n.rect, strip))
+        out.push_back(where + (pressable(*n.object) ? ": pressed" : ": drawn") +
+                      " under the banner strip along the top");
+      if (readable(*n.object)) {
+        auto* t = n.object->get_component<text_label>();
+        vec2 need = estimated_text_size(t->text, t->font_size, n.rect.w);
+        if (need.x > n.rect.w + touch_slack || need.y > n.rect.h + touch_slack) {
+          std::ostringstream s;
+          s << where << ": the text \"" << t->text << "\" needs about " << static_cast<int>(need.x)
+            << "x" << static_cast<int>(need.y) << " and its rect is " << static_cast<int>(n.rect.w)
+            << "x" << static_cast<int>(n.rect.h);
+          out.push_back(s.str());
+        }
+      }
+      if (!pressable(*n.object) || under_screen(i)) continue;
+      for (std::size_t j = i + 1; j < all_.size(); ++j) {
+        const node& m = all_[j];
+        if (!shown(m.object) || !takes_touches(*m.object) || !overlap(n.rect, m.rect)) continue;
+        if (lock_overlay(m, all_)) continue;  // a lock is meant to take the touch
+        out.push_back(where + ": covered by " + m.object->path() + ", which takes its touches");
+      }
+    }
+  }
+
+ private:
+  const std::vector<node>& all_;
+  const std::set<const scene_object*>& overlays_;
+  std::set<const scene_object*> opened_;
+};
+
+// Shows `o` and every ancestor.
+std::set<const scene_object*> open_path(const scene_object* o,
+                                        std::set<const scene_object*> with = {}) {
+  for (; o; o = o->parent()) with.insert(o);
+  return with;
+}
+
+}  // namespace
+
+vec2 estimated_text_size(const std::string& text, float font_size, float wrap_width) {
+  const float advance = font_size * advance_per_size;
+  float widest = 0, line = 0;
+  int lines = 1;
+  std::istringstream words(text);
+  std::string w;
+  while (words >> w) {
+    const float ww = static_cast<float>(w.size()) * advance;
+    const float with_space = line > 0 ? line + advance + ww : ww;
+    if (line > 0 && with_space > wrap_width) {
+      ++lines;
+      line = ww;
+    } else {
+      line = with_space;
+    }
+    widest = std::max(widest, line);
+  }
+  return {widest, static_cast<float>(lines) * font_size * line_per_size};
+}
+
+std::vector<std::string> check_layout(const scene& s, const std::string& label) {
+  std::vector<node> all;
+  for (const scene_object* r : s.roots()) collect_all(r, all);
+  // Overlays are the screens, dialogs, panels and splashes: images that take touches, are no
+  // button and no button's lock. The opening or a welcome dialog shown at load would otherwise
+  // hide every screen under it.
+  std::vector<const scene_object*> hidden, overlays;
+  std::set<const scene_object*> overlay_set;
+  for (const node& n : all) {
+    const scene_object* p = n.object->parent();
+    const bool overlay = touch_image(*n.object) && !n.object->get_component<button>() &&
+                         !(p && p->get_component<button>());
+    if (overlay) {
+      overlays.push_back(n.object);
+      overlay_set.insert(n.object);
+    } else if (!n.object->active_self()) {
+      hidden.push_back(n.object);
+    }
+  }
+  std::vector<std::string> out;
+  layout_state(all, overlay_set, {}).check(label, out);
+  for (const scene_object* h : hidden)
+    layout_state(all, overlay_set, open_path(h)).check(label, out);
+  for (std::size_t a = 0; a < overlays.size(); ++a) {
+    layout_state(all, overlay_set, open_path(overlays[a])).check(label, out);
+    for (std::size_t b = a + 1; b < overlays.size(); ++b)
+      if (!is_ancestor(overlays[a], overlays[b]) && !is_ancestor(overlays[b], overlays[a]))
+        layout_state(all, overlay_set, open_path(overlays[b], open_path(overlays[a])))
+            .check(label, out);
+  }
+  // One line per fault, in the order found.
+  std::vector<std::string> unique;
+  std::set<std::string> seen;
+  for (auto& f : out)
+    if (seen.insert(f).second) unique.push_back(f);
+  return unique;
+}
+
+}  // namespace prowl
