@@ -219,8 +219,9 @@ def tutorial_ui():
         "The counter shows how many targets remain. Strike prey and spring away before it strikes back.",
         "Your health, stamina and experience sit top left. Now go and hunt!",
     ]
+    # The tutorial dims the game rather than hiding it, so each step points at the real control.
     return ui("TutorialUI", 0, 0, 1920, 1080, [
-        image((0.05, 0.1, 0.05), "tutorial"),
+        image((0.05, 0.1, 0.05), "tutorial", alpha=0.45),
         C("TutorialScript", Btns=[f"{T}/{s[0]}" for s in steps],
           Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
           Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],

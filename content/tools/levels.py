@@ -93,10 +93,13 @@ def build_levels():
                              holder("Rabbit1", "rabbit", (-12, 0, 26)),
                              holder("Rabbit2", "rabbit", (12, 0, 30))] +
                   coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
+    # Four pigs for a target of four: the den opens on the third carcass carried, which the
+    # third kill leaves while the fourth pig is still to hunt.
     L[9] = [intro(9),
             group("Targets", [holder("Pig1", "pig", (-8, 0, 22)),
                               holder("Pig2", "pig", (0, 0, 28)),
-                              holder("Pig3", "pig", (8, 0, 22))], active=False),
+                              holder("Pig3", "pig", (8, 0, 22)),
+                              holder("Pig4", "pig", (0, 0, 44))], active=False),
             group("Thicket", [decor("Brush", (0, 0, 40), (0.3, 0.4, 0.2), "sphere", (6, 2, 3))]),
             group("FeastAtDen", [decor("Meal", (0, 0, -8), (0.6, 0.2, 0.2), "box", (2, 0.5, 2))],
                   active=False),
@@ -217,7 +220,8 @@ OBJECTIVES = [
     "A herd of three deer crosses the grove. Hunt every one.",
     "Lead your family along the trail to the new den.",
     "Gather ten coins scattered across the plain. Seek the glowing power at the shrine.",
-    "Three wild pigs root in the thicket. Hunt them all before they scatter.",
+    "Four wild pigs root in the thicket. Carry three of them home to open the den, then hunt "
+    "the last.",
     "Leap the gorge and hunt the two deer beyond it. Carry a healing plant if you find one.",
     "Your cub is wandering toward the cliff! Reach it before it falls.",
     "Three boars guard the clearing. Hunt them all, or gather the ten coins they hoard.",

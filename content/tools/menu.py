@@ -360,13 +360,13 @@ def build_menu():
              Flag=[f"{I}/Flags/Flag{i}" for i in range(len(FLAG_COLOURS) + 1)],
              Loading=CV + "/Loading", MainMenuItems=I, AnimItems=CV + "/AnimItems",
              skipbtn=CV + "/AnimItems/Skip", DisplayText=CV + "/AnimItems/StoryText",
-             Player="/MenuCheetah")
-    # The opening animation: it shows the skip button, starts the story texts and, at its end,
-    # hands over to the menu.
+             Player="/MenuCheetah", VideoBtnShop=I + "/VideoBtnShop")
+    # The opening animation: it shows the skip button, starts the story texts and, once the
+    # four texts have been read (32 s from 1 s in), hands over to the menu.
     opening = C("Animator", flags={"Opening": True}, clips=[{
-        "name": "Opening", "length": 4.9, "loop": False, "events": [
+        "name": "Opening", "length": 33.5, "loop": False, "events": [
             {"time": 0.5, "op": "skipon"}, {"time": 1.0, "op": "DisplayText1"},
-            {"time": 4.9, "op": "AnimEnd"}]}])
+            {"time": 33.5, "op": "AnimEnd"}]}])
     objects = [
         obj("MenuManager", [menu, C("AnimationEnd"), opening, C(
             "BalanceLabels", Cash=[ITEMS + "/Cash", CAR + "/Cash"],

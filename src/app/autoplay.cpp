@@ -172,8 +172,14 @@ class bot {
   // ---- the menu ---------------------------------------------------------------------------
 
   bool first_run() {
-    // The menu sets itself up after its opening delay; the welcome dialog asks for a name.
-    if (!wait_for([&] { return shown("/Canvas/MainMenuItems/PlayBtn") != nullptr; }, 20))
+    // A fresh profile's opening tells its story; the bot skips it. The menu sets itself up and
+    // the welcome dialog asks for a name.
+    if (!wait_for(
+            [&] {
+              if (shown("/Canvas/AnimItems/Skip")) tap("/Canvas/AnimItems/Skip");
+              return shown("/Canvas/MainMenuItems/PlayBtn") != nullptr;
+            },
+            20))
       return false;
     idle(0.5);
     // Later: the tutorial comes first, the name after the first hunts.
@@ -225,6 +231,7 @@ class bot {
       r.kills = leading_int(label_of(std::string(gameplay_ui) + "/HUD/TargetCount"));
       r.health = label_of(std::string(gameplay_ui) + "/HUD/HealthText");
       r.completed = result == outcome::completed;
+      r.den_open = level == 9 && shown("/Levels/Level9/Den") != nullptr;
       if (r.completed) {
         // The next button comes 4 s after the reward dialog; it starts the next level.
         wait_for([&] { return shown(std::string(gameplay_ui) + "/CompleteDialog/NextBtn"); }, 8);
@@ -311,7 +318,7 @@ class bot {
       const std::string& t = o->tag();
       if (t == "Complete" || t == "Water")
         tagged_.push_back({o.get(), kind::goal});
-      else if (t == "Herb")
+      else if (t == "Herb" || t == "Ghost")  // a herb, or a carcass to carry home
         tagged_.push_back({o.get(), kind::herb});
       else if (t == "Coin")
         tagged_.push_back({o.get(), kind::coin});

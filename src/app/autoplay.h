@@ -36,6 +36,7 @@ struct level_outcome {
   int kills = 0;
   std::string health;          // the health label at the end, as shown
   int cash = 0, diamonds = 0;  // balances after the level
+  bool den_open = false;       // level 9: the den stood open when the level ended
 };
 
 // The object a finger at canvas point `p` lands on: the last drawn object there that takes

@@ -234,7 +234,12 @@ void GameplayHandlerScript::ResumeBtnClicked() {
   set_active(PauseDialog, false);
 }
 
+void GameplayHandlerScript::save_pending_completion() {
+  if (ending_ == run_ending::complete && !completion_saved_) GameComplete();
+}
+
 void GameplayHandlerScript::RestartBtnClicked() {
+  save_pending_completion();
   eng().set_time_scale(1);
   // Once the last level is done there is nothing to replay here.
   if (totalLevels >= last_level + 1)
@@ -244,6 +249,8 @@ void GameplayHandlerScript::RestartBtnClicked() {
 }
 
 void GameplayHandlerScript::HomeBtnClicked() {
+  // Leaving during the completion splash keeps the level's progress and reward.
+  save_pending_completion();
   eng().set_time_scale(1);
   eng().load_scene("MainMenu");
 }
@@ -251,6 +258,10 @@ void GameplayHandlerScript::HomeBtnClicked() {
 // ---- completion -------------------------------------------------------------------------------
 
 void GameplayHandlerScript::Comp() {
+  // The first ending of a run holds: a second route to completion, or a completion after the
+  // fatal hit, does nothing until the level is loaded again.
+  if (ending_ != run_ending::none) return;
+  ending_ = run_ending::complete;
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
   level_rules::run(rule.completion, level_anchors());
   invoke<&GameplayHandlerScript::Final>(rule.splash_delay_seconds);
@@ -263,6 +274,8 @@ void GameplayHandlerScript::Final() {
 }
 
 void GameplayHandlerScript::GameComplete() {
+  if (completion_saved_) return;
+  completion_saved_ = true;
   profile p(eng().store());
   set_active(CompleteSplash, false);
   set_active(GameplayButtons, false);
@@ -270,9 +283,11 @@ void GameplayHandlerScript::GameComplete() {
   isGameStart = false;
 
   currentMode = p.get(keys::SelectedMode);
-  curentLevel = p.get(keys::CurrentLevel);
+  // Progress follows the level actually played: a stored 0 or 21 plays level 1 or 20.
+  const int stored = p.get(keys::CurrentLevel);
+  curentLevel = level_rules::played(stored);
   totalLevels = p.get(keys::totalLevels);
-  if (curentLevel <= last_level) {
+  if (curentLevel == totalLevels || stored <= last_level) {
     if (curentLevel == totalLevels) {
       totalLevels = saturating_add(totalLevels, 1);
       curentLevel = totalLevels;
@@ -319,6 +334,8 @@ void GameplayHandlerScript::CompleteMethod(bool completed) {
 // ---- failure ----------------------------------------------------------------------------------
 
 void GameplayHandlerScript::GameFail() {
+  if (ending_ == run_ending::complete) return;
+  ending_ = run_ending::fail;
   isGameStart = false;
   set_active(FailSplash, false);
   set_active(FailDialog, true);
@@ -446,7 +463,8 @@ void GameplayHandlerScript::DamageCall(float h) {
   if (AttackingAnimal == "Fox") play(FoxAttackSound);
   if (AttackingAnimal == "Pig") play(PigAttackSound);
   invoke<&GameplayHandlerScript::DamageEffectCall>(damage_flash_seconds);
-  if (currenthealth < ignored_hit_health) {
+  if (currenthealth < ignored_hit_health && ending_ == run_ending::none) {
+    ending_ = run_ending::fail;
     set_active(FailSplash, true);
     invoke<&GameplayHandlerScript::GameFail>(fail_splash_seconds);
   }

@@ -149,6 +149,9 @@ class GameplayHandlerScript : public component {
   int stamina_reward() const { return staminareward; }
   int kills_reward() const { return Killsreward; }
   int total_reward() const { return totalreward; }
+  // How this run ended, if it has: the first ending latches until the scene loads again.
+  enum class run_ending { none, complete, fail };
+  run_ending ending() const { return ending_; }
 
   void start() override;
   void update() override;
@@ -160,6 +163,11 @@ class GameplayHandlerScript : public component {
  private:
   // What the level table's steps reach in this scene.
   level_rules::anchors level_anchors() const;
+  run_ending ending_ = run_ending::none;
+  bool completion_saved_ = false;  // GameComplete has stored the level's progress and reward
+  // Stores a completion that is still on its splash, before the scene is left.
+  void save_pending_completion();
+
   void show_health();
 
   float Experience = 0;

@@ -29,12 +29,6 @@ struct attribute_row {
   text_label* price_label;
 };
 
-std::string two_digits(long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%02ld", v);
-  return buf;
-}
-
 // Pays for one upgrade: false (and a log line) when the cash does not cover the price.
 bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* cash_label) {
   const int level = p.get(row.level);
@@ -61,10 +55,25 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
 void MainMenuScript::start() {
   eng().set_time_scale(1);
   set_active(Loading, true);
+  // The opening and its story play once for a profile; later visits wait out the delay only.
+  if (profile(eng().store()).get(keys::MainMenuAnim) != 0) {
+    if (auto* a = object().get_component<animator>()) a->set_enabled(false);
+    set_active(AnimItems, false);
+  }
   invoke<&MainMenuScript::AnimationStart>(5);
 }
 
+bool MainMenuScript::opening_playing() const {
+  const auto* a = object().get_component<animator>();
+  if (!a || !a->is_active_and_enabled()) return false;
+  for (const auto& clip : a->clips)
+    if (!clip.loop && a->get_bool(clip.flag) && clip.time < clip.length) return true;
+  return false;
+}
+
 void MainMenuScript::AnimationStart() {
+  // While the opening tells its story, its end or the skip button sets the menu up.
+  if (opening_playing()) return;
   profile p(eng().store());
   if (p.get(keys::MainMenuAnim) != 0)
     MainStart();
@@ -73,7 +82,11 @@ void MainMenuScript::AnimationStart() {
 }
 
 void MainMenuScript::MainStart() {
+  // Once per visit: the opening's end, the delay and the skip button may all ask for it.
+  if (set_up_) return;
+  set_up_ = true;
   profile p(eng().store());
+  p.set(keys::MainMenuAnim, 1);
   set_active(Loading, false);
   set_active(skipbtn, false);
   set_active(AnimItems, false);
@@ -163,18 +176,13 @@ void MainMenuScript::HideFlags() {
 }
 
 void MainMenuScript::update() {
+  if (VideoBtnShop && eng().ads().rewarded_available()) set_active(VideoBtnShop, true);
   if (isChestReady()) return;
-  // Rounded as a whole before it is split, so 59.6 s shows as 01:00 and never as 00:60. The
-  // hours are not shown.
-  const long total = std::lround(gift_seconds_left());
-  const long rest = total % 3600;
-  set_text(chestTimer, two_digits(rest / 60) + ":" + two_digits(rest % 60));
+  set_text(chestTimer, format_countdown(gift_seconds_left()));
 }
 
 float MainMenuScript::gift_seconds_left() const {
-  // The shared timer rule counts whole minutes.
-  return remaining_seconds(eng().clock().now_ticks(), lastChestOpen,
-                           static_cast<int>(std::lround(TimeInMintues)));
+  return remaining_seconds(eng().clock().now_ticks(), lastChestOpen, TimeInMintues);
 }
 
 bool MainMenuScript::isChestReady() {
@@ -238,6 +246,7 @@ void MainMenuScript::AttackAttributeBtnClicked() {
     return;
   const int attack = saturating_add(p.get(keys::Attack), 5);
   set_text(AttackTextStats, std::to_string(attack));
+  set_text(CPText, "CP " + std::to_string(attack));  // combat power is the attack
   p.set(keys::Attack, attack);
 }
 
@@ -369,6 +378,7 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .field("skipbtn", &MainMenuScript::skipbtn)
       .field("DisplayText", &MainMenuScript::DisplayText)
       .field("Player", &MainMenuScript::Player)
+      .field("VideoBtnShop", &MainMenuScript::VideoBtnShop)
       .op("AnimationStart", &MainMenuScript::AnimationStart)
       .op("MainStart", &MainMenuScript::MainStart)
       .op("skipon", &MainMenuScript::skipon)

@@ -60,6 +60,8 @@ class MainMenuScript : public component {
   text_label* DisplayText = nullptr;
   // Child 7 is the common preview effect, child n+1 the effect of skill n.
   scene_object* Player = nullptr;
+  // The menu's own rewarded-video button: it shows once a video can be played.
+  scene_object* VideoBtnShop = nullptr;
 
   void start() override;
   void update() override;
@@ -93,6 +95,9 @@ class MainMenuScript : public component {
   static void validate(MainMenuScript& self, check_context& ctx);
 
  private:
+  // The menu's opening animation (an animator beside this script) is still running.
+  bool opening_playing() const;
+  bool set_up_ = false;  // MainStart has run on this visit
   sequence story_texts();
   float gift_seconds_left() const;
   void show_cash(int cash);

@@ -1,6 +1,9 @@
 #include "profile/timestamp.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace prowl {
 
@@ -16,14 +19,24 @@ uint64_t parse_stamp(std::string_view text) {
 
 std::string format_stamp(uint64_t ticks) { return std::to_string(ticks); }
 
-float remaining_seconds(uint64_t now, uint64_t stamp, int minutes) {
+float remaining_seconds(uint64_t now, uint64_t stamp, float minutes) {
   const uint64_t elapsed_ms = (now - stamp) / 10000;
-  const auto duration_ms = static_cast<float>(static_cast<int64_t>(minutes) * 60000);
+  const float duration_ms = minutes * 60000.0F;
   return (duration_ms - static_cast<float>(elapsed_ms)) / 1000.0F;
 }
 
-bool timer_ready(uint64_t now, uint64_t stamp, int minutes) {
+bool timer_ready(uint64_t now, uint64_t stamp, float minutes) {
   return remaining_seconds(now, stamp, minutes) < 0.0F;
+}
+
+std::string format_countdown(float seconds_left) {
+  // Far beyond any day a scene sets, and within 64 bits.
+  const double s = std::clamp(std::ceil(static_cast<double>(seconds_left)), 0.0, 1.0e15);
+  const auto total = static_cast<long long>(std::isnan(s) ? 0.0 : s);
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total % 3600 / 60,
+                total % 60);
+  return text;
 }
 
 uint64_t load_stamp(const profile& p, const string_key& key) { return parse_stamp(p.get(key)); }

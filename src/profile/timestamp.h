@@ -21,10 +21,14 @@ std::string format_stamp(uint64_t ticks);
 // Seconds left on a timer of `minutes` started at `stamp`: the elapsed ticks wrap as unsigned
 // 64-bit numbers and are cut to whole milliseconds, the rest is single-precision float math. A
 // stamp later than `now` wraps to a huge elapsed time, so such a timer is ready at once.
-float remaining_seconds(uint64_t now, uint64_t stamp, int minutes);
+float remaining_seconds(uint64_t now, uint64_t stamp, float minutes);
 
 // Ready once the remaining time is below zero: exactly `minutes` after the stamp is not yet ready.
-bool timer_ready(uint64_t now, uint64_t stamp, int minutes);
+bool timer_ready(uint64_t now, uint64_t stamp, float minutes);
+
+// What a timer label shows for the seconds left: "H:MM:SS", whole seconds rounded up and split
+// only then, so no field reads 60 and a timer with time left never reads as run out.
+std::string format_countdown(float seconds_left);
 
 // The stamp stored under `key` (its default "0" gives 0).
 uint64_t load_stamp(const profile& p, const string_key& key);

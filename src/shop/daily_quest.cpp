@@ -106,23 +106,15 @@ void DailyQuestScript::update() {
   }
 
   if (isChestReady()) return;
-  const float r = seconds_left();
-  // Whole hours in 64 bits: a day set very long in the scene must not overflow the label.
-  const long long h = static_cast<long long>(r) / 3600;
-  const float rest = r - 3600.0F * static_cast<float>(h);
-  const int m = static_cast<int>(rest) / 60;
-  const long s = std::lround(std::fmod(rest, 60.0F));
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02d:%02ld", h, m, s);
-  set_text(chestTimer, std::string(text));
+  set_text(chestTimer, format_countdown(seconds_left()));
 }
 
 // ---- day timer --------------------------------------------------------------------------------
 
 float DailyQuestScript::seconds_left() const {
-  // The shared timer rule counts whole minutes; the scene's length is kept within its range.
+  // The scene's length is kept within its range.
   const float minutes = std::clamp(TimeInMintues, 0.0F, 1.0e9F);
-  return remaining_seconds(eng().clock().now_ticks(), lastChestOpen, static_cast<int>(minutes));
+  return remaining_seconds(eng().clock().now_ticks(), lastChestOpen, minutes);
 }
 
 bool DailyQuestScript::isChestReady() {

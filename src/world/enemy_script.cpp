@@ -69,7 +69,7 @@ EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
 // ---- activation
 
 void EnemyScript::on_enable() {
-  currentLevel = profile(eng().store()).get(keys::CurrentLevel);
+  currentLevel = level_rules::played(profile(eng().store()).get(keys::CurrentLevel));
   islook = false;
   Handler = eng().find_component<GameplayHandlerScript>();
   Player = Handler ? Handler->Player : nullptr;

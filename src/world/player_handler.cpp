@@ -25,7 +25,7 @@ bool in_level(const scene_object* o) { return o && o->active_self(); }
 void PlayerHandlerScript::start() {
   coincount = 0;
   GhostPickCount = 0;
-  curentLevel = profile(eng().store()).get(keys::CurrentLevel);
+  curentLevel = level_rules::played(profile(eng().store()).get(keys::CurrentLevel));
   const float lift = level_rules::rule(curentLevel).black_screen_seconds;
   if (lift > 0) invoke<&PlayerHandlerScript::BlackImgFalse>(lift);
 }
@@ -104,7 +104,7 @@ void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
 
 void PlayerHandlerScript::PickBtnClicked() {
   profile p(eng().store());
-  curentLevel = p.get(keys::CurrentLevel);
+  curentLevel = level_rules::played(p.get(keys::CurrentLevel));
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
   const level_rules::anchors here{Handler ? Handler->CL : nullptr};
 

@@ -37,6 +37,8 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
     EXPECT_EQ(l.attempts, 1) << "level " << l.level << " needed a retry";
     kills += l.kills;
   }
+  // Level 9's den opens on the third carcass carried home, before the last pig falls.
+  EXPECT_TRUE(levels[8].den_open) << out.str();
   // One progress line per level and a summary.
   EXPECT_NE(out.str().find("level 20: completed"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("summary: 20 of 20"), std::string::npos) << out.str();

@@ -6,6 +6,8 @@
 #include "app/autoplay.h"
 #include "app/runtime.h"
 #include "engine/ui.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +23,10 @@ struct menu_run {
     o.clock_ticks = 638'000'000'000'000'000ULL;
     rt = std::make_unique<prowl::runtime>(o);
     rt->eng().open_scene(0);
-    for (int i = 0; i < 6 * 30; ++i) rt->step(1.0 / 30);
+    // A fresh profile's opening, skipped as soon as it offers to be.
+    for (int i = 0; i < 30; ++i) rt->step(1.0 / 30);
+    at("/Canvas/AnimItems/Skip").get_component<prowl::button>()->invoke_click();
+    for (int i = 0; i < 5 * 30; ++i) rt->step(1.0 / 30);
   }
   // The game closes its profile before the folder goes.
   ~menu_run() { rt.reset(); }
@@ -69,4 +74,40 @@ TEST(Locks, TheWelcomeDialogCoversTheMenu) {
       .get_component<prowl::button>()
       ->invoke_click();
   EXPECT_EQ(m.touch("/Canvas/MainMenuItems/PlayBtn"), &m.at("/Canvas/MainMenuItems/PlayBtn"));
+}
+
+TEST(Taps, SelectOnTheAnimalScreenIsPressedNotAnEnvironment) {
+  menu_run m;
+  m.at("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
+      .get_component<prowl::button>()
+      ->invoke_click();
+  m.at("/Canvas/MainMenuItems/AnimalsBtn").get_component<prowl::button>()->invoke_click();
+  m.rt->step(1.0 / 30);
+  for (const char* b : {"SelectBtn", "Left", "Right", "Skin1", "Skin5", "Back"}) {
+    const std::string path = std::string("/Canvas/AnimalPanel/") + b;
+    EXPECT_EQ(m.touch(path), &m.at(path)) << b;
+  }
+  // Only the next locked environment offers a buy button, with its own price.
+  EXPECT_FALSE(m.at("/Canvas/AnimalPanel/Env1/Buy").active_self());
+  EXPECT_TRUE(m.at("/Canvas/AnimalPanel/Env2/Buy").active_self());
+  EXPECT_FALSE(m.at("/Canvas/AnimalPanel/Env3/Buy").active_self());
+  EXPECT_EQ(m.at("/Canvas/AnimalPanel/Env2/Buy").get_component<prowl::text_label>()->text,
+            "20 gems");
+}
+
+TEST(Taps, ThePauseDialogTakesTapsDuringASplash) {
+  menu_run m;
+  prowl::profile(m.rt->eng().store()).set(prowl::keys::Tutorial, 1);
+  m.rt->eng().load_scene(1);
+  for (int i = 0; i < 30; ++i) m.rt->step(1.0 / 30);
+  for (const char* splash : {"CompleteSplash", "FailSplash"}) {
+    m.at(std::string("/Canvas/GameplayUI/") + splash).set_active(true);
+    m.at("/Canvas/GameplayUI/PauseDialog").set_active(true);
+    m.rt->step(1.0 / 30);
+    for (const char* b : {"Resume", "Restart", "Home"}) {
+      const std::string path = std::string("/Canvas/GameplayUI/PauseDialog/") + b;
+      EXPECT_EQ(m.touch(path), &m.at(path)) << splash << " " << b;
+    }
+    m.at(std::string("/Canvas/GameplayUI/") + splash).set_active(false);
+  }
 }

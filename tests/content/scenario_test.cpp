@@ -99,12 +99,14 @@ TEST(Scenario, FirstRunThroughTheTutorialLevelOneAndTheName) {
   ASSERT_EQ(r.dumps.size(), 5U);
   // The welcome dialog shows over the menu of a fresh profile.
   EXPECT_TRUE(r.active(0, dialog));
-  // The opening animation started the story texts and, at its end, set the menu up; the
-  // opening delay set it up once more.
-  EXPECT_EQ(r.text(0, "/Canvas/AnimItems/StoryText"), "Welcome to Fennoral.");
+  // The opening told its whole story and, at its end, set the menu up: once, although the
+  // opening delay fell due while it played.
+  EXPECT_EQ(r.text(0, "/Canvas/AnimItems/StoryText"),
+            "Successfully Raise your family in the Jungle.");
+  EXPECT_FALSE(r.active(0, "/Canvas/AnimItems"));
   int setups = 0;
   for (auto& e : r.dumps[0]["analytics"]) setups += e["text"] == "MainMenu" ? 1 : 0;
-  EXPECT_EQ(setups, 2);
+  EXPECT_EQ(setups, 1);
   // Later, Play: the tutorial runs, stores its mark and reloads into level 1's story.
   EXPECT_EQ(r.dumps[1]["scene"]["name"], "Gameplay");
   EXPECT_EQ(r.key(1, "Tutorial"), 1);

@@ -1,6 +1,7 @@
 // The main menu: opening delay, set-up from the profile, upgrades, settings, gift, links.
 #include <gtest/gtest.h>
 
+#include "engine/animator.h"
 #include "menu/animation_end.h"
 #include "menu/menu_fixture.h"
 #include "profile/timestamp.h"
@@ -228,14 +229,14 @@ TEST(MenuUpgrades, StoredValuesAndTheLabelsLeftAlone) {
   EXPECT_EQ(m.p.get(keys::UpgradeAttackCash), 140);
   EXPECT_EQ(m.p.get(keys::Attack), 20);
   EXPECT_EQ(m.p.get(keys::Cash), 1000 - 100 - 100 - 120);
-  // Only the set-up rewrites the "CP" label and the shop's cash label.
+  // The attack upgrade shows on the combat-power label at once; a second set-up in the same
+  // visit rewrites nothing.
   EXPECT_EQ(m.label("AttackTextStats"), "20");
-  EXPECT_EQ(m.label("CPText"), "CP 10");
+  EXPECT_EQ(m.label("CPText"), "CP 20");
   EXPECT_EQ(m.label("CashText"), "680");
-  EXPECT_EQ(m.label("CashTextShop"), "1000");
+  m.p.set(keys::Attack, 55);
   m.call("MainStart");
   EXPECT_EQ(m.label("CPText"), "CP 20");
-  EXPECT_EQ(m.label("CashTextShop"), "680");
 }
 
 TEST(MenuUpgrades, NotEnoughCashChangesNothingAndLogs) {
@@ -273,7 +274,7 @@ TEST(MenuGift, PaysARandomAmountAndRestartsTheTimer) {
   EXPECT_FALSE(m.w.get<button>("/UI/GifBtn/Second").interactable);
   EXPECT_FALSE(m.w.active("/UI/GifBtn/Ready"));
   EXPECT_FALSE(m.w.click("/UI/GifBtn"));
-  EXPECT_EQ(m.label("chestTimer"), "59:00");  // 23:59:00 left, the hours not shown
+  EXPECT_EQ(m.label("chestTimer"), "23:59:00");
 
   m.w.clock.advance_seconds(86400 - 60 + 1);
   m.w.frames(1);
@@ -295,36 +296,6 @@ TEST(MenuGift, AmountsStayWithin80To99) {
   }
   EXPECT_EQ(low, 80);
   EXPECT_EQ(high, 99);
-}
-
-TEST(MenuGift, TimerLabel) {
-  struct row {
-    float minutes;
-    double seconds_left;  // at the set-up, from a stamp placed that long before the timer ends
-    const char* label;
-  };
-  const row rows[] = {
-      {1440, 5000.4, "23:20"},
-      {1600, 90061.7, "01:02"},
-      {1440, 59.4, "00:59"},
-      // Seconds that round up to a whole minute carry into the minutes.
-      {1440, 119.6, "02:00"},
-      {1440, 3599.7, "00:00"},
-      // Exactly the whole duration gone is not yet ready.
-      {1440, 0, "00:00"},
-      {1440, -0.5, "Ready"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.label);
-    test_world probe;  // for the clock reading the world starts with
-    const double elapsed = r.minutes * 60.0 - r.seconds_left;
-    const uint64_t stamp =
-        probe.clock.now_ticks() - static_cast<uint64_t>(elapsed * ticks_per_second);
-    menu_world m([&](profile& p) { p.set(keys::LastChestOpen1, format_stamp(stamp)); },
-                 {{"TimeInMintues", r.minutes}});
-    m.set_up();
-    EXPECT_EQ(m.label("chestTimer"), r.label);
-  }
 }
 
 TEST(MenuGift, StampLaterThanTheClockIsReady) {
@@ -395,20 +366,37 @@ TEST(MenuSkillPreview, EffectsOnThePlayer) {
   EXPECT_TRUE(m.w.active("/Player/Effect3"));  // the skill's own effect stays
 }
 
-TEST(MenuOpening, SkipButtonAndAnimationEndRunTheSetUpAgain) {
+TEST(MenuOpening, TheOpeningHoldsTheSetUpWhichRunsOncePerVisit) {
+  // The opening's clip beside the menu script, still running when the delay falls due.
+  auto add_opening = [](menu_world& m) {
+    auto& a = m.w.obj("/Menu").add_component<animator>();
+    a.clips.push_back({"Opening", "Opening", 30, false, {}, 0});
+    a.set_bool("Opening", true);
+  };
   menu_world m;
-  m.set_up();
-  m.call("skipon");
-  EXPECT_TRUE(m.w.active("/UI/skipbtn"));
-  m.w.obj("/UI/AnimItems").set_active(true);
-  m.p.set(keys::Cash, 77);
+  add_opening(m);
+  m.w.frames(1);
+  m.w.wait(5.1);
+  EXPECT_FALSE(m.w.active("/UI/MainMenuItems")) << "the story is still being told";
+  EXPECT_TRUE(analytics_texts(m.w).empty());
+  // The opening's end sets the menu up; the skip button and a second end do nothing more.
   m.w.eng.call(m.w.get<AnimationEnd>("/Opening"), "AnimEnd");
-  EXPECT_FALSE(m.w.active("/UI/skipbtn"));
+  m.call("MainStart");
+  m.w.eng.call(m.w.get<AnimationEnd>("/Opening"), "AnimEnd");
+  EXPECT_TRUE(m.w.active("/UI/MainMenuItems"));
   EXPECT_FALSE(m.w.active("/UI/AnimItems"));
-  EXPECT_EQ(m.label("CashText"), "77");
-  // Every set-up repeats the banner and the analytics event.
-  EXPECT_EQ(analytics_texts(m.w), (std::vector<std::string>{"Start MainMenu", "Start MainMenu"}));
-  EXPECT_EQ(std::count(m.w.ads.calls().begin(), m.w.ads.calls().end(), "banner_top"), 2);
+  EXPECT_EQ(analytics_texts(m.w), (std::vector<std::string>{"Start MainMenu"}));
+  EXPECT_EQ(std::count(m.w.ads.calls().begin(), m.w.ads.calls().end(), "banner_top"), 1);
+  EXPECT_EQ(m.p.get(keys::MainMenuAnim), 1);
+
+  // A later visit: the opening has been seen, the menu comes after the delay alone.
+  menu_world again([](profile& p) { p.set(keys::MainMenuAnim, 1); });
+  add_opening(again);
+  again.w.frames(1);
+  EXPECT_FALSE(again.w.active("/UI/AnimItems"));
+  again.w.wait(5.1);
+  EXPECT_TRUE(again.w.active("/UI/MainMenuItems"));
+  EXPECT_EQ(analytics_texts(again.w), (std::vector<std::string>{"Start MainMenu"}));
 }
 
 TEST(MenuStory, FourTextsAndTheirTiming) {

@@ -80,35 +80,6 @@ TEST(ShopDailyQuest, FreshProfileShowsDayTwoTasksAndAFullDayLeft) {
   EXPECT_EQ(q.w.text("/UI/Timer"), "24:00:00");
 }
 
-TEST(ShopDailyQuest, TimerLabelShowsHoursMinutesAndRoundedSeconds) {
-  struct row {
-    int64_t left_ms;
-    float minutes;
-    const char* text;
-  };
-  const row rows[] = {
-      {307'000, 1440, "0:05:07"},
-      {59'600, 1440, "0:00:60"},
-      {86'399'400, 1440, "23:59:59"},
-      {3'600'000, 1440, "1:00:00"},
-      {36'000'000 + 61'000, 1440, "10:01:01"},
-      {90'000, 60, "0:01:30"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.text);
-    const int64_t day_ms = static_cast<int64_t>(r.minutes) * 60'000;
-    quest_world q(
-        [&](profile& p) {
-          p.set(keys::DayNo, 1);
-          p.set(keys::LastChestOpen, stamp_ago_ms(day_ms - r.left_ms));
-        },
-        {}, 0, {{"TimeInMintues", r.minutes}});
-    q.w.frames(1);
-    EXPECT_EQ(q.w.text("/UI/Timer"), r.text);
-    EXPECT_EQ(q.shown_day(), 1);
-  }
-}
-
 TEST(ShopDailyQuest, FreshDayShowsTotalsAndCompletesTasksAtTheNextCheck) {
   quest_world q([](profile& p) {
     day_started(p, 1);

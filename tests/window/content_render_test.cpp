@@ -131,7 +131,9 @@ class ContentRender : public ::testing::Test {
 
 TEST_F(ContentRender, MainMenuShowsTheNameDialogThenTheMenu) {
   rt->eng().open_scene(0);
-  wait(6);  // the opening delay
+  wait(1);  // a fresh profile's opening, skipped
+  ASSERT_TRUE(click_if_active("/Canvas/AnimItems/Skip"));
+  wait(0.5);
   draw();
   // The dialog's card in the panel colour, its buttons in their roles' colours.
   const paint_cmd* c = card();
