@@ -105,7 +105,7 @@ def hud():
 def gameplay_buttons():
     skills = []
     for n in range(1, 6):
-        x = 420 + (n - 1) * 130
+        x = 360 + (n - 1) * 125
         skills.append(ui(f"Skill{n}", x, -440, 110, 110, [
             image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
             button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
@@ -204,7 +204,7 @@ def tutorial_ui():
     steps = [
         ("Step1", -660, -290, "Drag here"),
         ("Step2", 700, -200, "Pick"),
-        ("Step3", 420, -440, "Skill"),
+        ("Step3", 360, -440, "Skill"),
         ("Step4", 0, 300, "Targets"),
         ("Step5", 0, -300, "Go!"),
     ]

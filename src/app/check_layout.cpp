@@ -145,6 +145,9 @@ class layout_state {
       if (drawn(*n.object) && !full_canvas(n.rect) && overlap(n.rect, strip))
         out.push_back(where + (pressable(*n.object) ? ": pressed" : ": drawn") +
                       " under the banner strip along the top");
+      if ((pressable(*n.object) || readable(*n.object)) &&
+          !inside(n.rect, {0, 0, canvas_reference_size.x, canvas_reference_size.y}))
+        out.push_back(where + ": reaches past the edge of the screen");
       if (readable(*n.object)) {
         auto* t = n.object->get_component<text_label>();
         vec2 need = estimated_text_size(t->text, t->font_size, n.rect.w);

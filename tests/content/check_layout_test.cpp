@@ -89,6 +89,9 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
     }
   component(splash, "Image")["raycast_target"] = true;
   ui["children"].push_back(splash);
+  // The last skill button half off the right edge.
+  component(at(play, "/Canvas/GameplayUI/GameplayButtons/Skill5"),
+            "RectTransform")["anchored_position"] = {940, -440};
   c.write("gameplay.json", play);
 
   const std::string f = faults_of(c.dir);
@@ -96,7 +99,8 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
        {"/Canvas/AnimalPanel/SelectBtn: covered by /Canvas/AnimalPanel/Env1,",
         "/Canvas/MainMenuItems/Cash: drawn under the banner strip",
         "/Canvas/LevelPanel/Title: the text \"Choose the level",
-        "/Canvas/GameplayUI/PauseDialog/Resume: covered by /Canvas/GameplayUI/CompleteSplash,"})
+        "/Canvas/GameplayUI/PauseDialog/Resume: covered by /Canvas/GameplayUI/CompleteSplash,",
+        "/Canvas/GameplayUI/GameplayButtons/Skill5: reaches past the edge of the screen"})
     EXPECT_NE(f.find(line), std::string::npos) << line << "\nin:\n" << f;
 }
 

@@ -73,5 +73,24 @@ TEST(GameplayEndings, HomeOrRestartDuringTheCompletionSplashKeepsTheLevel) {
   }
 }
 
+// Progress follows the level actually played, whatever number is stored.
+TEST(GameplayEndings, CompletionAdvancesFromTheLevelPlayed) {
+  struct row {
+    int stored, total, want_level, want_total;
+  };
+  for (const row r :
+       {row{0, 1, 2, 2}, row{-4, 1, 2, 2}, row{21, 21, 21, 21}, row{21, 20, 21, 21}}) {
+    SCOPED_TRACE(r.stored);
+    test_world w;
+    profile pr(w.store);
+    pr.set(keys::totalLevels, r.total);
+    auto& c = start_level(w, r.stored);
+    begin_play(w);
+    w.eng.call(c, "GameComplete");
+    EXPECT_EQ(pr.get(keys::CurrentLevel), r.want_level);
+    EXPECT_EQ(pr.get(keys::totalLevels), r.want_total);
+  }
+}
+
 }  // namespace
 }  // namespace prowl::testing

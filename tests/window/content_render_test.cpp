@@ -100,12 +100,12 @@ class ContentRender : public ::testing::Test {
       if (c.what == paint_cmd::kind::box && c.radius == radius::panel && c.rect.w < 1900) return &c;
     return nullptr;
   }
-  // Most of the top edge of the frame shows the environment's sky.
+  // Most of a row near the top, below the banner, shows the environment's sky.
   void expect_sky() {
     vec3 sky = named_color(rt->graphics().sky_material, {0.45F, 0.65F, 0.9F});
     int match = 0, total = 0;
     for (float x = 5; x < 1915; x += 10, ++total) {
-      vec3 c = at_canvas({x, 1076});
+      vec3 c = at_canvas({x, 985});  // just below the banner strip
       match += std::abs(c.x - sky.x) < 0.06F && std::abs(c.y - sky.y) < 0.06F &&
                std::abs(c.z - sky.z) < 0.06F;
     }
@@ -169,6 +169,7 @@ TEST_F(ContentRender, MainMenuShowsTheNameDialogThenTheMenu) {
 TEST_F(ContentRender, SkillShopShowsEachSkillWithItsIconAndLock) {
   rt->eng().open_scene(0);
   profile(rt->store()).set(keys::Tutorial, 1);
+  profile(rt->store()).set(keys::MainMenuAnim, 1);  // the opening seen: the menu after the delay
   wait(6);
   click_if_active("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later");
   ASSERT_TRUE(click_if_active("/Canvas/MainMenuItems/SkillsBtn"));

@@ -35,7 +35,8 @@ struct player_world {
   explicit player_world(int lvl, std::vector<item> items, int holders = 2) : level(lvl) {
     scene_builder b("Gameplay");
     gameplay_fixture_options fo;
-    fo.targets[static_cast<std::size_t>(level - 1)] = holders;
+    // The stored level may lie past the last; the level played is its nearest real one.
+    fo.targets[static_cast<std::size_t>(std::clamp(level, 1, 20) - 1)] = holders;
     gameplay_fixture fx = build_gameplay_scene(b, fo);
     fx.player->child("GhostJaw").active(false);
     fx.player->child("PlantJaw").active(false);
@@ -109,6 +110,8 @@ TEST(WorldPlayer, PickUpsByTagAndLevel) {
       {"plant in level 15", 15, "Plant", true, "/Player/PlantJaw", 0},
       {"power in level 8", 8, "power", true, "", 1},
       {"power in level 20", 20, "power", true, "", 1},
+      // A profile that has finished level 20 stores 21 and plays level 20.
+      {"power in level 20 with 21 stored", 21, "power", true, "", 1},
       {"power elsewhere stays", 10, "power", false, "", 0},
   };
   for (const row& r : rows) {

@@ -316,7 +316,7 @@ void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
 }
 
 void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
-                          const window_ads* ads) {
+                          const window_ads* ads, bool banner) {
   const float cw = canvas.size.x, ch = canvas.size.y;
   auto add_box = [&](ui_rect r, ui_color fill, float radius = 0) {
     paint_cmd c;
@@ -371,12 +371,13 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
     add_box(no, palette::secondary, radius::button);
     add_text(no, "Stay (Esc)", type_scale::label, palette::text);
   }
-  if (!ads) return;
-  if (ads->banner_showing()) {
+  // The banner as the game's ad service shows it, in the window and in screenshots alike.
+  if (banner) {
     const ui_rect strip{0, ch - banner_height, cw, banner_height};
     add_box(strip, {0.12F, 0.12F, 0.16F, 0.92F});
     add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
   }
+  if (!ads) return;
   if (ads->showing() == window_ads::overlay::none) return;
   bool video = ads->showing() == window_ads::overlay::rewarded;
   add_box({0, 0, cw, ch}, video ? ui_color{0.05F, 0.05F, 0.1F, 1} : palette::primary);
@@ -411,7 +412,7 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
     pointer.caret_on = (frame_ / 30) % 2 == 0;
   }
   paint_scene(eng, fonts_, pointer, motion_, paint_);
-  overlays(eng.canvas(), input, ads);
+  overlays(eng.canvas(), input, ads, (ads && ads->banner_showing()) || eng.ads().banner_showing());
 
   gl_.begin_2d(view.width, view.height);  // blending on, depth off, the frame's viewport
   glUseProgram(prog_);

@@ -54,7 +54,9 @@ class ui_painter {
   void text(const paint_cmd& c, const canvas_view& view);
   const text_entry* text_in_atlas(const paint_cmd& c, int px, int wrap);
   void reset_texts();
-  void overlays(const canvas_frame& canvas, const front_end* input, const window_ads* ads);
+  // `banner`: the game's ad service shows its top banner.
+  void overlays(const canvas_frame& canvas, const front_end* input, const window_ads* ads,
+                bool banner);
   // Queues one quad in window pixels; flush draws what is queued.
   void quad(const ui_rect& r, const float shape[4], float mode, float blur, ui_color fill,
             ui_color edge, const float uv[4]);
