@@ -1,6 +1,7 @@
 // The layout checks on copies of the shipped content, each broken as a player would meet it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -110,4 +111,23 @@ TEST(LayoutCheck, LocksAndDialogsCoverOnPurpose) {
   const std::string f = faults_of(prowl::default_content_dir());
   EXPECT_EQ(f.find("covered by"), std::string::npos) << f;
   EXPECT_EQ(f.find("banner"), std::string::npos) << f;
+}
+
+TEST(HurtFeedback, TranslucentEdgesThatLeaveTheMiddleInView) {
+  content_copy c;
+  nlohmann::json play = c.read("gameplay.json");
+  nlohmann::json& effect = at(play, "/Canvas/GameplayUI/DamageEffect");
+  for (auto& comp : effect["components"]) EXPECT_NE(comp["type"], "Image") << "a full-screen fill";
+  ASSERT_FALSE(effect["children"].empty());
+  for (auto& edge : effect["children"]) {
+    SCOPED_TRACE(edge["name"].get<std::string>());
+    nlohmann::json& img = component(edge, "Image");
+    EXPECT_LE(img.value("alpha", 1.0), 0.25);
+    EXPECT_FALSE(img.value("raycast_target", true));
+    // Centred on the canvas middle, a band keeps off the middle half of the view.
+    nlohmann::json& r = component(edge, "RectTransform");
+    const double x = r["anchored_position"][0], y = r["anchored_position"][1];
+    const double w = r["size"][0], h = r["size"][1];
+    EXPECT_TRUE(std::abs(x) - w / 2 >= 480 || std::abs(y) - h / 2 >= 270) << x << "," << y;
+  }
 }

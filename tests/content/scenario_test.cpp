@@ -176,7 +176,8 @@ TEST(Scenario, AClockJumpOfADayReadiesTheGiftAndStepsTheQuestDay) {
   ASSERT_EQ(r.dumps.size(), 2U);
   const std::string gift = "/Canvas/MainMenuItems/GiftBtn";
   EXPECT_EQ(r.object(0, gift)["interactable"], false);
-  EXPECT_NE(r.text(0, "/Canvas/MainMenuItems/GiftTimer"), "Ready");
+  // Just collected: a whole day to go, shown with its hours.
+  EXPECT_EQ(r.text(0, "/Canvas/MainMenuItems/GiftTimer"), "24:00:00");
   const int day = r.key(0, "DayNo").get<int>();
   EXPECT_EQ(r.object(1, gift)["interactable"], true);
   EXPECT_EQ(r.text(1, "/Canvas/MainMenuItems/GiftTimer"), "Ready");

@@ -109,7 +109,8 @@ void front_end::move(int64_t id, vec2 at) {
   if (it == pointers_.end()) {
     // A mouse moving with no button down: the button it is over lights up.
     if (id == mouse && eng_.has_scene() && !(ads_ && ads_->showing() != window_ads::overlay::none))
-      hover_ = click_target(hit_test(ui_draw_order(eng_.active_scene()), at));
+      hover_ = click_target(
+          hit_test(ui_draw_order(eng_.active_scene()), at, eng_.ads().banner_showing()));
     return;
   }
   it->second.at = at;
