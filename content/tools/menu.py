@@ -157,17 +157,15 @@ def main_items():
         btn("MoreGames", 150, -300, 240, 90, "More games", m("MoreAppsBtn")),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False)),
     ], active=False)
-    # Each number beside the caption that says what it counts.
-    stat_rows = [("LevelStats", "Level", "1"), ("ExperienceStats", "Experience", "0 / 1000"),
-                 ("Hunted", "Animals hunted", "0"), ("HealthStats", "Health", "100"),
-                 ("AttackStats", "Attack", "10"), ("DefenceStats", "Defence", "5")]
-    stat_labels = []
-    for i, (name, caption, value) in enumerate(stat_rows):
-        y = 180 - i * 70
-        stat_labels += [label(f"{name}Caption", -170, y, 340, 60, caption, 34),
-                        label(name, 170, y, 340, 60, value, 36)]
+    # The painter sets each number beside the caption that says what it counts.
     stats = panel("StatsPanel", [
-        label("Title", 0, 300, 800, 80, "Your cheetah", 56)] + stat_labels + [
+        label("Title", 0, 300, 800, 80, "Your cheetah", 56),
+        label("LevelStats", 0, 180, 600, 60, "1", 36),
+        label("ExperienceStats", 0, 110, 600, 60, "0 / 1000", 36),
+        label("Hunted", 0, 40, 600, 60, "0", 36),
+        label("HealthStats", 0, -30, 600, 60, "100", 36),
+        label("AttackStats", 0, -100, 600, 60, "10", 36),
+        label("DefenceStats", 0, -170, 600, 60, "5", 36),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False)),
     ], active=False)
     modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name))
