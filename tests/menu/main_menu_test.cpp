@@ -370,7 +370,11 @@ TEST(MenuOpening, TheOpeningHoldsTheSetUpWhichRunsOncePerVisit) {
   // The opening's clip beside the menu script, still running when the delay falls due.
   auto add_opening = [](menu_world& m) {
     auto& a = m.w.obj("/Menu").add_component<animator>();
-    a.clips.push_back({"Opening", "Opening", 30, false, {}, 0});
+    animation_clip clip;
+    clip.name = clip.flag = "Opening";
+    clip.length = 30;
+    clip.loop = false;
+    a.clips.push_back(clip);
     a.set_bool("Opening", true);
   };
   menu_world m;
