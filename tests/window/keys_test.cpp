@@ -31,7 +31,9 @@ class Keys : public ::testing::Test {
     rt->eng().open_scene(0);
     fe = std::make_unique<front_end>(rt->eng(), &ads);
     fe->resize(1920, 1080);  // window points are canvas points, y from the top
-    wait(6);                 // the opening delay
+    wait(1);                 // a fresh profile's opening, skipped once it offers to be
+    tap("/Canvas/AnimItems/Skip");
+    wait(0.5);
   }
   void TearDown() override {
     fe.reset();

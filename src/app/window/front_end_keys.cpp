@@ -46,12 +46,12 @@ bool has_word(const scene_object& o, std::string_view word) {
 }
 
 // A button a key may press: usable, and what a finger on its middle would press (a lock overlay
-// or a panel over it keeps keys off it as it keeps touches off).
+// or a panel over it keeps keys off it as it keeps touches off; the banner takes touches only).
 bool usable_button(const std::vector<ui_node>& order, scene_object& o) {
   auto* b = o.get_component<button>();
   if (!b || !b->interactable || !b->is_active_and_enabled()) return false;
   auto* r = o.get_component<rect_transform>();
-  return r && click_target(hit_test(order, r->screen_rect().center())) == &o;
+  return r && click_target(hit_test(order, r->screen_rect().center(), false)) == &o;
 }
 
 bool inside(const scene_object* a, const scene_object* o) {
