@@ -42,8 +42,8 @@ int leading_int(const std::string& s) {
 
 }  // namespace
 
-scene_object* touch_target(const scene& s, vec2 p, bool banner_showing) {
-  return hit_test(ui_draw_order(s), p, banner_showing);
+scene_object* touch_target(const scene& s, vec2 p, const ui_rect& banner) {
+  return hit_test(ui_draw_order(s), p, banner);
 }
 
 namespace {
@@ -125,7 +125,7 @@ class bot {
     return t ? t->text : std::string();
   }
 
-  scene_object* touched(vec2 p) { return touch_target(sc(), p, rt_.eng().ads().banner_showing()); }
+  scene_object* touched(vec2 p) { return touch_target(sc(), p, shown_banner(rt_.eng())); }
 
   static vec2 centre(scene_object& o) {
     auto* r = o.get_component<rect_transform>();

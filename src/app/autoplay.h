@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/math.h"
 
 namespace prowl {
@@ -42,7 +43,7 @@ struct level_outcome {
 // The object a finger at canvas point `p` lands on: the last drawn object there that takes
 // touches (an active button, an image that takes touches, an input field); null when none does,
 // or when a shown banner takes the touch.
-scene_object* touch_target(const scene& s, vec2 p, bool banner_showing);
+scene_object* touch_target(const scene& s, vec2 p, const ui_rect& banner);
 
 // Plays levels 1 to `last` (a fresh profile reaches a level only through the ones before it) and
 // prints one line per level and a summary. Returns 0 when every level from `first` to `last` was

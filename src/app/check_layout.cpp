@@ -137,7 +137,7 @@ class layout_state {
   }
 
   void check(const std::string& label, std::vector<std::string>& out) const {
-    const ui_rect strip = banner_strip();
+    const ui_rect strip = banner_strip(canvas_frame{});
     for (std::size_t i = 0; i < all_.size(); ++i) {
       const node& n = all_[i];
       if (!shown(n.object)) continue;

@@ -82,7 +82,7 @@ class script_runner {
       // cannot be pressed. A button with no place on the canvas is pressed directly.
       if (auto* r = o.get_component<rect_transform>(); r && o.active_in_hierarchy()) {
         const vec2 at = r->screen_rect().center();
-        const bool banner = rt_.eng().ads().banner_showing();
+        const ui_rect banner = shown_banner(rt_.eng());
         if (on_banner(at, banner)) {
           err_ << "click " << w[1] << ": covered by the banner; nothing happens\n";
           return;

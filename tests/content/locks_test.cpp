@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/runtime.h"
+#include "app/window/ui_layout.h"
 #include "engine/ui.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -39,7 +40,7 @@ struct menu_run {
   prowl::scene_object* touch(const std::string& path) {
     auto* r = at(path).get_component<prowl::rect_transform>();
     return prowl::touch_target(rt->eng().active_scene(), r->screen_rect().center(),
-                               rt->eng().ads().banner_showing());
+                               prowl::shown_banner(rt->eng()));
   }
 };
 

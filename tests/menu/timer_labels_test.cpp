@@ -28,8 +28,8 @@ TEST(TimerLabels, GiftAndQuestTimersShowTheSameWholeSecondsLeft) {
       {1440, 0, "0:00:00"},   // exactly run out is not yet ready
       {1440, -0.5, "Ready"},  // past it, both are
       {1600, 90061.7, "25:01:02"},
-      // A fraction of a minute counts: 0.5 minutes is 30 seconds.
-      {0.5F, 10, "0:00:10"},
+      // A fraction of a minute counts: 1.5 minutes is 90 seconds.
+      {1.5F, 70, "0:01:10"},
       {60.5F, 3630, "1:00:30"},
   };
   for (const row& r : rows) {

@@ -226,22 +226,27 @@ TEST(UiLayout, CanvasFitsTheWindowAndTheTopmostTargetTakesThePointer) {
   for (auto [at, want] :
        {hit_case{{1160, 380}, "/Canvas/Dialog/OkBtn"}, hit_case{{950, 700}, "/Canvas/Dialog"},
         hit_case{{250, 250}, "/Canvas/Joystick"}, hit_case{{960, 1000}, nullptr}}) {
-    scene_object* hit = hit_test(order, at, false);
+    scene_object* hit = hit_test(order, at, {});
     scene_object* taker = click_target(hit) ? click_target(hit) : hit;
     EXPECT_EQ(taker ? taker->path() : "none", want ? want : "none") << at.x << "," << at.y;
   }
   // A shown banner takes its strip along the top (90 units), and only that strip.
   const std::vector<ui_node> top{{&w.obj("/Canvas/Dialog"), ui_rect{0, 900, 1920, 180}}};
-  EXPECT_EQ(hit_test(top, {950, 1000}, false), &w.obj("/Canvas/Dialog"));
-  EXPECT_EQ(hit_test(top, {950, 1000}, true), nullptr);
-  EXPECT_EQ(hit_test(top, {950, 985}, true), &w.obj("/Canvas/Dialog"));
+  const ui_rect banner = banner_strip(canvas_frame{});
+  EXPECT_EQ(hit_test(top, {950, 1000}, {}), &w.obj("/Canvas/Dialog"));
+  EXPECT_EQ(hit_test(top, {950, 1000}, banner), nullptr);
+  EXPECT_EQ(hit_test(top, {950, 985}, banner), &w.obj("/Canvas/Dialog"));
+  // On a taller canvas the strip moves up with the top edge.
+  const ui_rect tall = banner_strip(canvas_frame::for_screen(1920, 1440));
+  EXPECT_EQ(hit_test(top, {950, 1000}, tall), &w.obj("/Canvas/Dialog"));
+  EXPECT_FLOAT_EQ(tall.y, 1350);
   // The pressed stick image bubbles its pointer events to the joystick's touch area.
   EXPECT_EQ(pointer_target(&w.obj("/Canvas/Joystick/Stick")), &w.obj("/Canvas/Joystick"));
   EXPECT_EQ(pointer_target(&w.obj("/Canvas/Dialog/OkBtn")), nullptr);
   // An inactive panel on top takes nothing; an active one blocks what lies under it.
-  EXPECT_EQ(hit_test(order, {960, 540}, false), &w.obj("/Canvas/Dialog"));
+  EXPECT_EQ(hit_test(order, {960, 540}, {}), &w.obj("/Canvas/Dialog"));
   w.obj("/Canvas/PausePanel").set_active(true);
-  EXPECT_EQ(hit_test(ui_draw_order(w.eng.active_scene()), {960, 540}, false),
+  EXPECT_EQ(hit_test(ui_draw_order(w.eng.active_scene()), {960, 540}, {}),
             &w.obj("/Canvas/PausePanel"));
 }
 

@@ -94,7 +94,7 @@ void front_end::press(int64_t id, vec2 at) {
   if (overlay_press(at)) return;
   if (!eng_.has_scene()) return;
   auto order = ui_draw_order(eng_.active_scene());
-  scene_object* hit = hit_test(order, at, eng_.ads().banner_showing());
+  scene_object* hit = hit_test(order, at, shown_banner(eng_));
   scene_object* field = nullptr;
   for (scene_object* o = hit; o && !field; o = o->parent())
     if (o->get_component<input_field>()) field = o;
@@ -109,8 +109,7 @@ void front_end::move(int64_t id, vec2 at) {
   if (it == pointers_.end()) {
     // A mouse moving with no button down: the button it is over lights up.
     if (id == mouse && eng_.has_scene() && !(ads_ && ads_->showing() != window_ads::overlay::none))
-      hover_ = click_target(
-          hit_test(ui_draw_order(eng_.active_scene()), at, eng_.ads().banner_showing()));
+      hover_ = click_target(hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_)));
     return;
   }
   it->second.at = at;
@@ -126,8 +125,7 @@ void front_end::release(int64_t id, vec2 at) {
   if (p.target) eng_.pointer_up(*p.target);
   // A click needs the release over the button that took the press.
   if (p.button && eng_.has_scene()) {
-    scene_object* hit =
-        hit_test(ui_draw_order(eng_.active_scene()), at, eng_.ads().banner_showing());
+    scene_object* hit = hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_));
     if (is_ancestor_or_self(p.button, hit)) eng_.click(*p.button);
   }
 }

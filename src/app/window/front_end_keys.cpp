@@ -51,7 +51,7 @@ bool usable_button(const std::vector<ui_node>& order, scene_object& o) {
   auto* b = o.get_component<button>();
   if (!b || !b->interactable || !b->is_active_and_enabled()) return false;
   auto* r = o.get_component<rect_transform>();
-  return r && click_target(hit_test(order, r->screen_rect().center(), false)) == &o;
+  return r && click_target(hit_test(order, r->screen_rect().center(), {})) == &o;
 }
 
 bool inside(const scene_object* a, const scene_object* o) {

@@ -75,10 +75,16 @@ bool is_raycast_target(const scene_object& o) {
   return false;
 }
 
-bool on_banner(vec2 at, bool banner_showing) { return banner_showing && at.y >= banner_strip().y; }
+ui_rect shown_banner(const engine& e) {
+  return e.ads().banner_showing() ? banner_strip(e.canvas()) : ui_rect{};
+}
 
-scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, bool banner_showing) {
-  if (on_banner(at, banner_showing)) return nullptr;
+bool on_banner(vec2 at, const ui_rect& banner) {
+  return banner.w > 0 && at.y >= banner.y && at.x >= banner.x && at.x <= banner.x + banner.w;
+}
+
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, const ui_rect& banner) {
+  if (on_banner(at, banner)) return nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (it->rect.contains(at) && is_raycast_target(*it->object)) return it->object;
   return nullptr;

@@ -8,6 +8,7 @@
 
 namespace prowl {
 
+class engine;
 class scene;
 class scene_object;
 
@@ -40,18 +41,20 @@ std::vector<ui_node> ui_draw_order(const scene& s);
 // object whose game component listens to the pointer (the joystick's touch area).
 bool is_raycast_target(const scene_object& o);
 
-// The strip along the top of the canvas that a banner ad takes while it shows (about 60 px of a
+// The strip along the top of a canvas that a banner ad takes while it shows (about 60 px of a
 // 720-pixel window). Screens keep everything the player reads or presses out of it.
 inline constexpr float banner_height = 90;
-inline ui_rect banner_strip() {
-  return {0, canvas_reference_size.y - banner_height, canvas_reference_size.x, banner_height};
+inline ui_rect banner_strip(const canvas_frame& c) {
+  return {0, c.size.y - banner_height, c.size.x, banner_height};
 }
-// True when a press at this canvas point lands on a shown banner.
-bool on_banner(vec2 at, bool banner_showing);
+// The strip a shown banner takes on the engine's canvas; empty (w == 0) while none shows.
+ui_rect shown_banner(const engine& e);
+// True when a press at this canvas point lands on the banner (an empty rect: no banner).
+bool on_banner(vec2 at, const ui_rect& banner);
 
-// The topmost raycast target under a canvas point; nullptr when none, or when a shown banner
-// takes the press.
-scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, bool banner_showing);
+// The topmost raycast target under a canvas point; nullptr when none, or when the shown banner
+// (shown_banner; an empty rect for none) takes the press.
+scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, const ui_rect& banner);
 
 // The object whose components get the pointer events of a hit: the nearest of the hit and its
 // ancestors with a component beyond the plain display ones.

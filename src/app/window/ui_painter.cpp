@@ -315,8 +315,8 @@ void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
   }
 }
 
-void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
-                          const window_ads* ads, bool banner) {
+void ui_painter::overlays(const canvas_frame& canvas, const front_end* input, const window_ads* ads,
+                          bool banner) {
   const float cw = canvas.size.x, ch = canvas.size.y;
   auto add_box = [&](ui_rect r, ui_color fill, float radius = 0) {
     paint_cmd c;
@@ -373,7 +373,7 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input,
   }
   // The banner as the game's ad service shows it, in the window and in screenshots alike.
   if (banner) {
-    const ui_rect strip{0, ch - banner_height, cw, banner_height};
+    const ui_rect strip = banner_strip(canvas);
     add_box(strip, {0.12F, 0.12F, 0.16F, 0.92F});
     add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
   }
