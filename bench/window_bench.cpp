@@ -1,13 +1,17 @@
-// Frames drawn by the window's renderer on the software GL (Mesa's llvmpipe, offscreen) at the low
-// quality: a generated herd of many visuals, and the gameplay scene of the content at level 4.
+// Frames drawn by the window's renderer on the software GL (Mesa's llvmpipe, offscreen): a
+// generated herd of many visuals at the low quality, and the gameplay scene of the content at
+// level 4 at the low and the high quality (wall time is the frame time; the main thread's own
+// cost shows as CPU time and in the step and submit counters, llvmpipe's threads do the rest).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/game_types.h"
 #include "app/runtime.h"
 #include "app/window/window.h"
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/scene_builder.h"
@@ -99,7 +103,8 @@ BENCHMARK(BM_FrameManyVisuals)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecon
 void BM_FrameVisualsBehindCamera(benchmark::State& state) { herd_frames(state, true); }
 BENCHMARK(BM_FrameVisualsBehindCamera)->Arg(250)->Unit(benchmark::kMillisecond);
 
-// The gameplay scene of the shipped content, in play at level 4 with its animals.
+// The gameplay scene of the shipped content, in play at level 4 with its animals, the cheetah
+// running; the argument is the quality level.
 void BM_FrameGameplayLevel4(benchmark::State& state) {
   offscreen& gl = context();
   if (!gl.win) {
@@ -117,7 +122,7 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
     profile p(rt->store());
     p.set(keys::Tutorial, 1);
     p.set(keys::CurrentLevel, 4);
-    rt->graphics().quality_level = 1;
+    rt->graphics().quality_level = static_cast<int>(state.range(0));
     rt->eng().open_scene(1);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -130,15 +135,30 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   int visuals = 0;
   for (component* c : rt->eng().active_scene().components())
     if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
+  if (auto* anim = rt->eng().active_scene().find("/CheetahRig/Player"))
+    if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
+  using clock = std::chrono::steady_clock;
+  double step_s = 0, submit_s = 0;
   for (auto _ : state) {
+    auto t0 = clock::now();
     rt->step(1.0 / 60);
-    gl.frame(rt->eng());
+    auto t1 = clock::now();
+    gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
+    auto t2 = clock::now();
+    unsigned char px[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    benchmark::DoNotOptimize(px);
+    step_s += std::chrono::duration<double>(t1 - t0).count();
+    submit_s += std::chrono::duration<double>(t2 - t1).count();
   }
+  auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["active_visuals"] = visuals;
+  state.counters["step_ms"] = step_s / n * 1000;
+  state.counters["submit_ms"] = submit_s / n * 1000;
   rt.reset();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_FrameGameplayLevel4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace prowl

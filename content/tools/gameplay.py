@@ -1,6 +1,7 @@
 """The gameplay scene (build index 1)."""
-from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
-                lock_overlay, sound, rect, TOP_Y)
+from art.species import PLAYER_SCALE, CUB_SCALE
+from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
+                button, lock_overlay, sound, rect, TOP_Y)
 from levels import build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
@@ -29,13 +30,15 @@ def player():
             C("Collider", size=[8, 2, 8]),
             C("DisabledParticals")], tag="SkillCollider", active=False))
     children = [
-        obj("Body", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.8, 1.8))], pos=(0, 0.5, 0)),
-        obj("Head", [visual("sphere", (0.95, 0.75, 0.3), (0.5, 0.5, 0.5))], pos=(0, 0.9, 1)),
+        obj("Body", [model("cheetah", PLAYER_SCALE)]),
+        obj("Head", pos=(0, 0.9, 1)),
     ] + skills + [
         obj("SkillAura", [visual("cylinder", (1, 1, 0.6), (2, 0.05, 2))], active=False),
-        obj("CarcassInJaw", [visual("box", (0.7, 0.3, 0.3), (0.4, 0.2, 0.6))], pos=(0, 0.9, 1.3),
+        obj("CarcassInJaw", [visual("prop_carcass", (0.7, 0.3, 0.3), (0.6, 0.6, 0.6))],
+            pos=(0, 0.55, 1.0),
             active=False),
-        obj("PlantInJaw", [visual("cone", (0.2, 0.7, 0.2), (0.2, 0.5, 0.2))], pos=(0, 0.9, 1.3),
+        obj("PlantInJaw", [visual("prop_plant", (0.2, 0.7, 0.2), (0.5, 0.5, 0.5))],
+            pos=(0, 0.6, 1.0),
             active=False),
         obj("Steps", children=[sound(f"Step{n}", f"footstep_{n}", 0.2) for n in (1, 2, 3)] +
             [sound("Strike", "hit", 0.35)]),
@@ -52,11 +55,15 @@ def player():
         C("MinimapMarker", icon="player", color=[1, 1, 1]),
         C("Footsteps", steps=[f"{PH}/Steps/Step{n}" for n in (1, 2, 3)]),
         C("ContactSound", sound=PH + "/Steps/Strike", tags=ANIMAL_TAGS),
-        C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6}]),
+        C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6,
+                              "animation": "walk|run"}]),
     ]
     # The leap poses come first: "JumpStop" turns them off and hands the stick the player.
     return obj("CheetahRig", children=[
-        obj("LeapPose", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.6, 2.2))], active=False),
+        obj("LeapPose", [model("cheetah", PLAYER_SCALE),
+                         C("Animator", flags={"Leap": True},
+                           clips=[{"name": "Leap", "length": 0.9, "animation": "pounce"}])],
+            active=False),
         obj("LeapShadow", [visual("plane", (0, 0, 0), (1, 0.01, 2))], active=False),
         obj("Player", comps, children, tag="Player"),
     ])
@@ -65,7 +72,7 @@ def player():
 def family_objects():
     def cub(name, pos):
         # m/0/0 the cub's eyes open at play start, m/1 its shadow
-        return obj(name, [visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], [
+        return obj(name, [model("cheetah", CUB_SCALE)], [
             obj("Model", children=[obj("Eyes", [visual("sphere", (0, 0, 0), (0.1, 0.1, 0.1))],
                                        active=False)]),
             obj("Shadow", [visual("plane", (0, 0, 0), (0.8, 0.01, 1))], active=False)], pos=pos)
@@ -78,11 +85,11 @@ def family_objects():
             obj("Model", children=[obj("Eyes", [visual("sphere", (0, 0, 0), (0.1, 0.1, 0.1))],
                                        active=False)]),
             obj("Cry", [visual("cone", (1, 1, 1), (0.3, 0.5, 0.3))], active=False)],
-            comps=[visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], pos=(0, 0, 42),
+            comps=[model("cheetah", CUB_SCALE)], pos=(0, 0, 42),
             active=False),
         obj("Family", [C("FollowScript", Target=PH)], [
-            obj("Mother", [visual("box", (0.9, 0.7, 0.3), (0.6, 0.7, 1.5))], pos=(-1.5, 0, -2)),
-            obj("Cub", [visual("sphere", (0.9, 0.75, 0.35), (0.7, 0.6, 0.9))], pos=(1.5, 0, -2))],
+            obj("Mother", [model("cheetah", PLAYER_SCALE)], pos=(-1.5, 0, -2)),
+            obj("Cub", [model("cheetah", CUB_SCALE)], pos=(1.5, 0, -2))],
             active=False, tag="Animal"),
     ]
 
@@ -309,23 +316,23 @@ def build_gameplay():
                            C("OrbitCamera", target=PH, distance=9, height=6)]),
         obj("Cameras", children=[obj("cam", active=False), obj("cam2", active=False)]),
         obj("Environments", children=[
-            obj("Snow", [visual("plane", (0.92, 0.94, 0.98), (400, 0.1, 400))],
+            obj("Snow", [visual("terrain", (0.92, 0.94, 0.98), material="Snow")],
                 [env_theme("snow")], active=False),
-            obj("Desert", [visual("plane", (0.85, 0.72, 0.45), (400, 0.1, 400))],
+            obj("Desert", [visual("terrain", (0.85, 0.72, 0.45), material="Desert")],
                 [env_theme("desert")], active=False),
-            obj("Forest", [visual("plane", (0.3, 0.5, 0.25), (400, 0.1, 400))],
+            obj("Forest", [visual("terrain", (0.3, 0.5, 0.25), material="Forest")],
                 [env_theme("forest")], active=False)]),
         obj("SnowParticals", [visual("box", (1, 1, 1), (60, 0.05, 60))], pos=(0, 12, 20),
             active=False),
         player(),
         obj("PlayerPositions", children=poses),
     ] + family_objects() + [
-        obj("InsGhost", [visual("box", (0.7, 0.3, 0.3), (0.8, 0.3, 1.2)),
+        obj("InsGhost", [visual("prop_carcass", (0.7, 0.3, 0.3), (1.4, 1.4, 1.4)),
                          C("Collider", size=[1.6, 1.6, 1.6])], tag="Ghost", active=False),
         obj("FinalPos", [visual("cone", (0.2, 0.6, 1), (0.6, 3, 0.6))], pos=(0, 0, 50),
             active=False),
         obj("Cutscenes", children=[
-            obj("DrinkScene", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.5, 1.8))], pos=(0, 0, 37),
+            obj("DrinkScene", [model("cheetah", PLAYER_SCALE)], pos=(0, 0, 37),
                 active=False)]),
         obj("Levels", children=levels),
         sounds,

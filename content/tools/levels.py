@@ -4,7 +4,8 @@ Every level sits at the world origin (only the level being played is active). Ch
 root R follow what the level controller and the player's triggers address: R/0 the time before
 play, R/1 the target group (its child count is the kill target), R/2 to R/4 further content.
 """
-from ui import C, obj, prefab, visual
+from art.species import CUB_SCALE
+from ui import C, obj, prefab, visual, model
 
 
 
@@ -14,8 +15,21 @@ def holder(name, kind, pos, rot=(0, 0, 0), active=None):
                pos=pos, active=active)
 
 
+# Level dressing drawn as the renderer's own pieces, by the start of the object's name, with the
+# scale each is drawn at; the rest (dust, tracks, stones in a line) keep their plain shapes.
+DECOR_PROPS = [("SharedMeal", "carcass", 1.4), ("Meal", "carcass", 1.6), ("Bush", "bush", 1.6),
+               ("Brush", "bush", 2.4), ("Den", "den", 1.8), ("Hollow", "den", 1.6),
+               ("Rock", None, 0), ("Crag", "rock", 3.0), ("Tree", "tree", 1.5),
+               ("Reeds", "reeds", 1.2), ("Stone", "shrine", 1.2)]
+
+
 def decor(name, pos, colour=(0.4, 0.35, 0.25), shape="box", size=(3, 1, 3), active=None,
           children=None):
+    for start, prop, scale in DECOR_PROPS:
+        if name.startswith(start):
+            prop, scale = prop or "rock", scale or size[1] * 0.9
+            return obj(name, [visual("prop_" + prop, colour, (scale, scale, scale))], children,
+                       pos=pos, active=active)
     return obj(name, [visual(shape, colour, size)], children, pos=pos, active=active)
 
 
@@ -82,7 +96,7 @@ def build_levels():
     L[7] = [intro(7),
             group("DenTrail", [decor("TrailStones", (0, 0, 22), (0.6, 0.6, 0.55), "box", (1, 0.3, 6)),
                                goal("Den", (0, 0, 45))], active=False, comps=[marker()]),
-            group("FamilyAtDen", [decor("Cubs", (0, 0, 47), (0.85, 0.7, 0.3), "sphere", (2, 1, 2))],
+            group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 47))],
                   active=False)]
     L[8] = [intro(8),
             group("Coins", coins([(0, 0, 8), (3, 0, 14), (-3, 0, 20), (6, 0, 26), (-6, 0, 30),
@@ -113,7 +127,7 @@ def build_levels():
                              prefab("plant", "Plant1", pos=(6, 0, 12)),
                              prefab("plant", "Plant2", pos=(-7, 0, 30))])]
     L[11] = [intro(11),
-             group("Cub", [obj("WanderingCub", [visual("sphere", (0.9, 0.75, 0.35), (0.8, 0.8, 1)),
+             group("Cub", [obj("WanderingCub", [model("cheetah", CUB_SCALE),
                                                 C("Collider", size=[1.2, 1.2, 1.2]),
                                                 C("Scripttigerwater"), marker()],
                                pos=(2, 0, 16), rot=(0, 90, 0), tag="Complete")], active=False),
@@ -151,11 +165,11 @@ def build_levels():
     L[16] = [intro(16),
              group("Targets", [holder("Pig1", "pig", (-6, 0, 40)),
                                holder("Pig2", "pig", (6, 0, 42))], active=False),
-             group("Ford", [obj("Cub", [visual("sphere", (0.9, 0.75, 0.35), (0.8, 0.8, 1)),
+             group("Ford", [obj("Cub", [model("cheetah", CUB_SCALE),
                                         C("Collider", size=[1, 1, 1]),
                                         C("FollowScript", Target="/CheetahRig/Player")],
                                 pos=(0, 0, -3), tag="Animal"),
-                            obj("FordCrossing", [visual("plane", (0.2, 0.4, 0.8), (12, 0.1, 3)),
+                            obj("FordCrossing", [visual("water", (0.2, 0.45, 0.7), (12, 0.1, 3)),
                                                  C("Collider", size=[12, 2, 3]),
                                                  C("Colliderlevel16",
                                                    checkpoint2="/Levels/Level16/#2/#2",
@@ -168,7 +182,7 @@ def build_levels():
     L[18] = [intro(18),
              group("Targets", [
                  obj("WaterholeHolder", children=[
-                     obj("Waterhole", [visual("cylinder", (0.2, 0.4, 0.8), (6, 0.1, 6)),
+                     obj("Waterhole", [visual("pool", (0.2, 0.45, 0.7), (6, 0.1, 6)),
                                        C("MinimapMarker", enabled=False, icon="water")],
                          [decor("Reeds", (3, 0, 0), (0.3, 0.5, 0.2), "cone", (0.5, 1.5, 0.5)),
                           decor("Stones", (-3, 0, 0), (0.5, 0.5, 0.5)),
@@ -182,11 +196,11 @@ def build_levels():
                           decor("Calm", (0, 2, 0), (1, 1, 1), "sphere", (0.3, 0.3, 0.3),
                                 active=False)], pos=(-12, 0, 40)),
                      obj("Drinkers", children=[
-                         obj("Sheep1", [visual("box", (0.95, 0.95, 0.9), (0.8, 0.9, 1.2)),
+                         obj("Sheep1", [model("sheep", 1.1),
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
                              pos=(-12, 0, 39), rot=(0, 90, 0)),
-                         obj("Sheep2", [visual("box", (0.95, 0.95, 0.9), (0.8, 0.9, 1.2)),
+                         obj("Sheep2", [model("sheep", 1.1),
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
                              pos=(-13, 0, 42), rot=(0, 90, 0))])])], active=False),

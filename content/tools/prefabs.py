@@ -1,5 +1,6 @@
 """Prefabs: one per animal kind, and the small things levels and screens repeat."""
-from ui import C, obj, visual, image, text, ui, btn, call, lock_overlay
+from ui import C, obj, visual, model, image, text, ui, btn, call, lock_overlay
+from art.species import KIND_MODELS
 
 # kind: (tag-free name, colour, body size, nav speed, fight clip length, strike moment)
 # The strike comes late in the clip so a cheetah that hits and springs away takes no blow.
@@ -28,14 +29,14 @@ def health_bar():
 
 def animal(kind):
     colour, size, speed, clip, strike = ANIMALS[kind]
-    body = obj("Body", [visual("box", colour, size)], pos=(0, size[1] / 2, 0))
-    head = obj("Head", [visual("sphere", colour, (0.5, 0.5, 0.5))], pos=(0, size[1], size[2] / 2))
+    name, scale = KIND_MODELS[kind]
+    body = obj("Body", [model(name, scale)])
+    head = obj("Head", pos=(0, size[1], size[2] / 2))
     arrow = obj("TargetArrow", [visual("cone", (1, 0.85, 0.1), (0.5, 0.6, 0.5))],
                 pos=(0, size[1] + 1.2, 0), active=False)
     glow = obj("TargetGlow", [visual("cylinder", (1, 0.9, 0.3), (2.4, 0.05, 2.4))], active=False)
     if kind == "Ibex":
-        horns = obj("Horns", [visual("cone", (0.9, 0.85, 0.7), (0.3, 0.6, 0.3))],
-                    pos=(0, size[1] + 0.4, size[2] / 2))
+        horns = obj("Horns", pos=(0, size[1] + 0.4, size[2] / 2))
         children = [body, health_bar(), arrow, horns, glow]
     else:
         children = [body, head, arrow, health_bar(), glow]
@@ -48,10 +49,11 @@ def animal(kind):
     if kind not in ("Fox", "Deer", "Bear", "Pig"):  # the level controller plays theirs
         voice["die"] = "Voice/Die"
     clips = [
-        {"name": "Moving", "length": 0.8, "loop": True},
-        {"name": "Fighting", "length": clip, "loop": True,
+        {"name": "Moving", "length": 0.8, "loop": True, "animation": "walk|run"},
+        {"name": "Fighting", "length": clip, "loop": True, "animation": "fight",
          "events": [{"time": 0.02, "op": "Growl"}, {"time": strike, "op": "Damage"}]},
-        {"name": "Dead", "length": 1.0, "loop": False, "events": [{"time": 0.02, "op": "Die"}]},
+        {"name": "Dead", "length": 1.0, "loop": False, "animation": "death",
+         "events": [{"time": 0.02, "op": "Die"}]},
     ]
     return {"root": obj(kind, [
         C("EnemyScript", AnimalTyp=kind),
@@ -77,18 +79,19 @@ PREFABS = {}
 def build():
     for kind in ANIMALS:
         PREFABS[kind.lower()] = animal(kind)
-    PREFABS["coin"] = pickup("Coin", "Coin", (1, 0.8, 0.1), "cylinder", (0.8, 0.1, 0.8))
-    PREFABS["checkpoint"] = pickup("Checkpoint", "Check1", (0.2, 0.6, 1), "cylinder",
-                                   (2, 0.1, 2), (2.5, 2, 2.5))
-    PREFABS["herb"] = pickup("Herb", "Herb", (0.3, 0.8, 0.3), "sphere", (0.6, 0.6, 0.6),
+    # The pick-ups and goals are pieces the renderer builds (shape "prop_NAME").
+    PREFABS["coin"] = pickup("Coin", "Coin", (1, 0.8, 0.1), "prop_coin", (1.4, 1.4, 1.4))
+    PREFABS["checkpoint"] = pickup("Checkpoint", "Check1", (0.2, 0.6, 1), "prop_checkpoint",
+                                   (1.2, 1.2, 1.2), (2.5, 2, 2.5))
+    PREFABS["herb"] = pickup("Herb", "Herb", (0.3, 0.8, 0.3), "prop_herb", (1.5, 1.5, 1.5),
                              (1.6, 1.6, 1.6))
-    PREFABS["plant"] = pickup("Plant", "Plant", (0.2, 0.7, 0.2), "cone", (0.5, 1, 0.5),
+    PREFABS["plant"] = pickup("Plant", "Plant", (0.2, 0.7, 0.2), "prop_plant", (1.2, 1.2, 1.2),
                               (1.6, 1.6, 1.6), marker=True)
-    PREFABS["power"] = pickup("Power", "power", (0.6, 0.3, 1), "sphere", (0.7, 0.7, 0.7),
+    PREFABS["power"] = pickup("Power", "power", (0.6, 0.3, 1), "prop_power", (1.1, 1.1, 1.1),
                               (1.6, 1.6, 1.6), marker=True)
-    PREFABS["ghost"] = pickup("Carcass", "Ghost", (0.7, 0.3, 0.3), "box", (0.8, 0.3, 1.2),
-                              (1.6, 1.6, 1.6))
-    PREFABS["goal"] = pickup("Goal", "Complete", (1, 1, 1), "cylinder", (3, 0.1, 3), (3, 2, 3))
+    PREFABS["ghost"] = pickup("Carcass", "Ghost", (0.7, 0.3, 0.3), "prop_carcass",
+                              (1.4, 1.4, 1.4), (1.6, 1.6, 1.6))
+    PREFABS["goal"] = pickup("Goal", "Complete", (1, 1, 1), "prop_den", (1.5, 1.5, 1.5), (3, 2, 3))
     PREFABS["patrol_point"] = {"root": obj("Point", [visual("sphere", (1, 1, 0), (0.3, 0.3, 0.3))])}
     # The points an animal walks between, around the group it belongs to.
     PREFABS["patrol_points"] = {"root": obj("Points", children=[

@@ -53,6 +53,14 @@ def visual(shape, color, size=(1, 1, 1), material=None):
     return v
 
 
+def model(name, scale=1.0, material=None):
+    """A model from content/models drawn at a uniform scale; the material picks its coat."""
+    v = C("Visual", model=name, size=[scale, scale, scale])
+    if material:
+        v["material"] = material
+    return v
+
+
 def rect(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
     return C("RectTransform", anchor=list(anchor), pivot=list(pivot),
              anchored_position=[x, y], size=[w, h])

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/check_layout.h"
+#include "app/check_models.h"
 #include "app/game_types.h"
 #include "app/runtime.h"
 #include "engine/content_path.h"
@@ -176,7 +177,9 @@ class checker {
 }  // namespace
 
 std::vector<std::string> check_content(const std::filesystem::path& content) {
-  return checker(content).run();
+  std::vector<std::string> faults = checker(content).run();
+  check_models(content, faults);
+  return faults;
 }
 
 CLI::App* add_check_command(CLI::App& app) {

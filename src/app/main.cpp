@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/art_command.h"
 #include "app/autoplay.h"
 #include "app/check.h"
 #include "app/cli_profile.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   prowl::add_profile_commands(app, profile_path);
   prowl::add_check_command(app);
   prowl::add_autoplay_command(app);
+  prowl::add_art_command(app);
 
   // Commands that run after parsing.
   run_args run;

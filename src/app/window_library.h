@@ -28,12 +28,21 @@ struct window_options {
 // run_window's status when no window can be opened (the reason is in `why`).
 inline constexpr int no_display = 2;
 
+// `prowl art preview`: models drawn side by side, one cell per model and coat.
+struct art_preview_options {
+  std::string models, clip, coats, out, content;  // models and coats comma separated
+  float time = 0.3F;
+  int cell_w = 480, cell_h = 320;
+};
+
 struct window_entry {
   // Plays the game in a resizable window from the main menu; no_display or the exit status.
   int (*run_window)(const window_options& opt, std::ostream& err, std::string& why);
   // Draws the engine's current frame offscreen at width x height into a PNG; false with a reason.
   bool (*write_screenshot)(const engine& eng, const std::string& path, std::string& why, int width,
                            int height);
+  // Draws models in the game's renderer into a PNG; 0, or 1 with the reason on err.
+  int (*art_preview)(const art_preview_options& opt, std::ostream& err);
 };
 
 // The file name of the library, and the entry symbol it exports.

@@ -116,6 +116,9 @@ void animator::reflect(type_builder<animator>& b) {
          throw load_error(where + "\"length\" is not a number");
        clip.length = c.value("length", 1.0F);
        clip.loop = c.value("loop", true);
+       if (c.contains("animation") && !c["animation"].is_string())
+         throw load_error(where + "\"animation\" is not a name");
+       clip.animation = c.value("animation", "");
        if (c.contains("events")) {
          if (!c["events"].is_array()) throw load_error(where + "\"events\" is not an array");
          for (const auto& e : c["events"]) {

@@ -26,6 +26,9 @@ struct animation_clip {
   bool loop = true;
   std::vector<animation_event> events;
   float time = 0;  // where the clip is
+  // The model animation drawn while it plays; "walk|run" picks whichever gait's own speed is
+  // nearer the object's speed.
+  std::string animation;
 };
 
 class animator : public component {

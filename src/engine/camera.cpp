@@ -8,6 +8,7 @@ void camera::reflect(type_builder<camera>& b) {
 
 void visual::reflect(type_builder<visual>& b) {
   b.field("shape", &visual::shape)
+      .field("model", &visual::model)
       .field("color", &visual::color)
       .field("size", &visual::size)
       .field("material", &visual::material)

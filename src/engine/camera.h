@@ -20,7 +20,10 @@ class camera : public component {
 // A shape to draw for an object, with its material; the texture offset scrolls textures.
 class visual : public component {
  public:
-  std::string shape = "box";  // box, sphere, cylinder, cone, plane, quad
+  std::string shape = "box";  // box, sphere, cylinder, cone, plane, quad, terrain, water
+  // A model from content/models (by file name without .glb) drawn instead of the shape, scaled
+  // by size; the material picks its coat.
+  std::string model;
   vec3 color{0.8F, 0.8F, 0.8F};
   vec3 size{1, 1, 1};
   std::string material;

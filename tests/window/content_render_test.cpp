@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/runtime.h"
+#include "app/window/gl_renderer.h"
 #include "app/window/ui_style.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -210,6 +211,49 @@ TEST_F(ContentRender, PlayInLevelFourShowsTheHudBarsAndTheSky) {
   expect_icon("stamina", {62, 62}, hex_color("#ffd23c"));
   expect_icon("pause", {41, 64}, hex_color("#ffffff"));
   expect_sky();
+}
+
+TEST_F(ContentRender, LevelFourShowsTheCheetahsCoatAndAnotherAfterASkinChange) {
+  start_level(4);
+  click_if_active("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  wait(1);
+  scene_object& player = obj("/CheetahRig/Player");
+  // Count the pixels around the cheetah on screen that look like each coat.
+  auto coat_pixels = [&](auto looks_like) {
+    draw();
+    view_setup v = choose_view(rt->eng());
+    mat4 vp = mat4::perspective(v.fov, static_cast<float>(W) / H, 0.1F, 100) *
+              mat4::look_at(v.eye, v.target, {0, 1, 0});
+    vec3 n = vp.transform_point(player.position() + vec3{0, 0.6F, 0});
+    int cx = static_cast<int>((n.x + 1) * 0.5F * W), cy = static_cast<int>((1 - n.y) * 0.5F * H);
+    int count = 0;
+    for (int y = cy - 40; y <= cy + 40; ++y)
+      for (int x = cx - 25; x <= cx + 25; ++x) {
+        std::size_t i = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4;
+        float r = pixels[i] / 255.0F, g = pixels[i + 1] / 255.0F, b = pixels[i + 2] / 255.0F;
+        count += looks_like(r, g, b);
+      }
+    return count;
+  };
+  auto gold = [](float r, float g, float b) { return r > g && g > b && r - b > 0.3F; };
+  auto night = [](float r, float g, float b) { return b > r + 0.04F && r + g + b < 1.0F; };
+  int gold_first = coat_pixels(gold);
+  EXPECT_GT(gold_first, 60) << "the golden coat shows where the cheetah stands";
+  // Its spots: near-black pixels among the gold.
+  EXPECT_GT(coat_pixels([](float r, float g, float b) { return r + g + b < 0.6F && r >= b; }), 4)
+      << "the coat is spotted";
+
+  profile(rt->store()).set(keys::SelectedBus, 3);  // the night coat
+  player.set_active(false);
+  player.set_active(true);
+  int gold_after = 0, night_after = 0;
+  coat_pixels([&](float r, float g, float b) {
+    gold_after += gold(r, g, b);
+    night_after += night(r, g, b);
+    return false;
+  });
+  EXPECT_LT(gold_after, gold_first / 5) << "the golden coat is gone";
+  EXPECT_GT(night_after, 60) << "the night coat shows instead";
 }
 
 }  // namespace

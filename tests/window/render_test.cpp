@@ -150,7 +150,8 @@ TEST_F(Render, QualityAndLayerDistancesDecideWhatIsDrawn) {
   w.graphics.quality_level = 3;
   world_stats high = draw();
   color8 rock = at_window(rx, ry);
-  EXPECT_LT(std::abs(rock.r - rock.b), 30) << "grey rock far away";
+  // The grey rock shows through the fog that thickens towards the draw distance.
+  EXPECT_LT(rock.b - rock.r, (204 - 51) - 60) << "grey rock far away, greyer than the sky";
   EXPECT_GT(std::abs(rock.b - 204), 30) << "not the sky";
 
   w.graphics.quality_level = 1;

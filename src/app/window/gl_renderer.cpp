@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
 
 #include "app/window/frustum.h"
+#include "app/window/world_art.h"
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/orbit_camera.h"
@@ -165,6 +168,14 @@ float quality_draw_distance(int quality_level, float far_clip) {
   return std::min(d, far_clip);
 }
 
+// High and behind the usual chase camera, so the faces the player sees are lit.
+vec3 sun_direction() { return vec3{0.45F, 0.85F, -0.4F}.normalized(); }
+
+vec2 fog_range(float draw_distance) {
+  float end = std::min(draw_distance * 0.95F, 320.0F);
+  return {end * 0.45F, end};
+}
+
 float quality_resolution_scale(int quality_level) {
   return quality_level <= 1 ? 0.5F : quality_level == 2 ? 0.75F : 1.0F;
 }
@@ -242,6 +253,19 @@ std::vector<vertex> make_round(bool cone) {
   return v;
 }
 
+std::vector<vertex> make_disc() {
+  std::vector<vertex> v;
+  const int segs = 24;
+  for (int s = 0; s < segs; ++s) {
+    float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / segs;
+    float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(s + 1) / segs;
+    vec3 p0{0.5F * std::cos(a0), 0, 0.5F * std::sin(a0)},
+        p1{0.5F * std::cos(a1), 0, 0.5F * std::sin(a1)};
+    tri(v, {0, 0, 0}, p1, p0, {0.5F, 0.5F}, {p1.x + 0.5F, p1.z + 0.5F}, {p0.x + 0.5F, p0.z + 0.5F});
+  }
+  return v;
+}
+
 GLuint compile(GLenum kind, const char* src) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -265,6 +289,10 @@ GLuint link(const char* vs, const char* fs) {
   glBindAttribLocation(p, 0, "a_pos");
   glBindAttribLocation(p, 1, "a_normal");
   glBindAttribLocation(p, 2, "a_uv");
+  glBindAttribLocation(p, 2, "a_color");
+  glBindAttribLocation(p, 2, "a_mask");
+  glBindAttribLocation(p, 3, "a_joints");
+  glBindAttribLocation(p, 4, "a_weights");
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -289,19 +317,138 @@ void main() {
 })";
 
 // Flat light from one sun plus ambient; a striped pattern shows textures that scroll; fog fades
-// the world into the sky towards the draw distance.
+// the world into the sky towards the draw distance. Pattern 2 is water (moving ripples and
+// glints), 3 a soft round shadow, 4 unlit (snowflakes).
 const char* world_fs = R"(
 precision mediump float;
 varying vec3 v_normal; varying vec2 v_uv; varying vec3 v_world;
 uniform vec3 u_color; uniform vec3 u_light; uniform vec3 u_fog; uniform vec2 u_fog_range;
-uniform vec3 u_eye; uniform float u_pattern; uniform vec2 u_offset;
+uniform vec3 u_eye; uniform float u_pattern; uniform vec2 u_offset; uniform float u_time;
+uniform float u_alpha;
 void main() {
-  float diffuse = max(dot(normalize(v_normal), u_light), 0.0);
-  vec3 c = u_color * (0.45 + 0.55 * diffuse);
-  if (u_pattern > 0.5) c *= 0.75 + 0.25 * step(0.5, fract((v_uv.x + u_offset.x) * 4.0));
   float d = distance(v_world, u_eye);
   float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
-  gl_FragColor = vec4(mix(c, u_fog, fog), 1.0);
+  if (u_pattern > 3.5) {
+    gl_FragColor = vec4(mix(u_color, u_fog, fog * 0.5), u_alpha);
+    return;
+  }
+  if (u_pattern > 2.5) {
+    float r = length(v_uv - vec2(0.5)) * 2.0;
+    gl_FragColor = vec4(0.0, 0.0, 0.0, u_alpha * (1.0 - smoothstep(0.3, 1.0, r)) * (1.0 - fog));
+    return;
+  }
+  float diffuse = max(dot(normalize(v_normal), u_light), 0.0);
+  vec3 c = u_color * (0.45 + 0.55 * diffuse);
+  if (u_pattern > 1.5) {
+    vec2 p = v_world.xz;
+    float w = sin(p.x * 1.7 + u_time * 1.3) * sin(p.y * 1.3 - u_time * 1.1)
+            + 0.5 * sin((p.x + p.y) * 3.1 + u_time * 2.0);
+    c = mix(u_color * 0.75, u_color * 1.2 + vec3(0.08), 0.5 + 0.3 * w);
+    c += vec3(0.9, 0.95, 1.0) * pow(max(w - 0.6, 0.0), 2.0) * 0.8;
+  } else if (u_pattern > 0.5) {
+    c *= 0.75 + 0.25 * step(0.5, fract((v_uv.x + u_offset.x) * 4.0));
+  }
+  gl_FragColor = vec4(mix(c, u_fog, fog), u_alpha);
+})";
+
+// Skinned models: each joint is three rows of an affine matrix, so 32 joints take 96 of the 128
+// vertex uniform vectors GL ES 2.0 promises. Joint indices come in as floats.
+const char* skin_vs = R"(
+attribute vec3 a_pos; attribute vec3 a_normal; attribute vec4 a_mask;
+attribute vec4 a_joints; attribute vec4 a_weights;
+uniform mat4 u_mvp; uniform mat4 u_model; uniform vec4 u_bones[96];
+varying vec3 v_normal; varying vec4 v_mask; varying vec3 v_world; varying vec3 v_rest;
+vec3 bone(float j, vec4 p) {
+  int i = int(j + 0.5) * 3;
+  return vec3(dot(u_bones[i], p), dot(u_bones[i + 1], p), dot(u_bones[i + 2], p));
+}
+void main() {
+  vec4 p = vec4(a_pos, 1.0);
+  vec4 n = vec4(a_normal, 0.0);
+  vec3 sp = bone(a_joints.x, p) * a_weights.x + bone(a_joints.y, p) * a_weights.y
+          + bone(a_joints.z, p) * a_weights.z + bone(a_joints.w, p) * a_weights.w;
+  vec3 sn = bone(a_joints.x, n) * a_weights.x + bone(a_joints.y, n) * a_weights.y
+          + bone(a_joints.z, n) * a_weights.z + bone(a_joints.w, n) * a_weights.w;
+  v_normal = (u_model * vec4(sn, 0.0)).xyz;
+  v_mask = a_mask;
+  v_rest = a_pos;
+  v_world = (u_model * vec4(sp, 1.0)).xyz;
+  gl_Position = u_mvp * vec4(sp, 1.0);
+})";
+
+// The coat: base fur, then light fur, accent (horn, hoof) and dark marks painted through the
+// masks with crisp edges; spots are scattered over the spotted region from the rest position,
+// so they ride on the body as it moves and stay round whatever the mesh's triangles.
+const char* skin_fs = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec3 v_normal; varying vec4 v_mask; varying vec3 v_world; varying vec3 v_rest;
+uniform vec3 u_base; uniform vec3 u_fur; uniform vec3 u_accent; uniform vec3 u_dark;
+uniform vec3 u_spots; uniform vec3 u_sun; uniform vec3 u_sky; uniform vec3 u_fog;
+uniform vec2 u_fog_range; uniform vec3 u_eye;
+float edge(float v) { return smoothstep(0.42, 0.58, v); }
+vec3 hash3(vec3 c) {
+  vec3 q = vec3(dot(c, vec3(127.1, 311.7, 74.7)), dot(c, vec3(269.5, 183.3, 246.1)),
+                dot(c, vec3(113.5, 271.9, 124.6)));
+  return fract(sin(mod(q, 6.2831853)) * 43758.5453);
+}
+float spots(vec3 p) {
+  vec3 g = p * vec3(1.0, 1.0, 1.0 / u_spots.z) / u_spots.x;
+  vec3 i = floor(g);
+  vec3 f = g - i;
+  float best = 9.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      for (int z = -1; z <= 1; ++z) {
+        vec3 o = vec3(float(x), float(y), float(z));
+        vec3 h = hash3(i + o);
+        best = min(best, length(o + 0.15 + 0.7 * h - f));
+      }
+  return 1.0 - smoothstep(u_spots.y - 0.05, u_spots.y + 0.05, best);
+}
+void main() {
+  vec3 c = mix(u_base, u_fur, edge(v_mask.g));
+  c = mix(c, u_accent, edge(v_mask.b));
+  float dark = edge(v_mask.r);
+  if (u_spots.x > 0.0 && v_mask.a > 0.05) dark = max(dark, spots(v_rest) * edge(v_mask.a));
+  c = mix(c, u_dark, dark);
+  vec3 n = normalize(v_normal);
+  float sun = max(dot(n, u_sun), 0.0);
+  vec3 ambient = mix(vec3(0.42, 0.36, 0.3), u_sky, 0.5 + 0.5 * n.y);
+  vec3 lit = c * (ambient * 0.62 + vec3(1.0, 0.96, 0.88) * sun * 0.72);
+  float d = distance(v_world, u_eye);
+  float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+  gl_FragColor = vec4(mix(lit, u_fog, fog), 1.0);
+})";
+
+// Ground and scenery: colours per vertex, already in world space.
+const char* color_vs = R"(
+attribute vec3 a_pos; attribute vec3 a_normal; attribute vec3 a_color;
+uniform mat4 u_mvp; uniform mat4 u_model;
+varying vec3 v_normal; varying vec3 v_color; varying vec3 v_world;
+void main() {
+  v_normal = (u_model * vec4(a_normal, 0.0)).xyz;
+  v_color = a_color;
+  v_world = (u_model * vec4(a_pos, 1.0)).xyz;
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+})";
+
+const char* color_fs = R"(
+precision mediump float;
+varying vec3 v_normal; varying vec3 v_color; varying vec3 v_world;
+uniform vec3 u_sun; uniform vec3 u_sky; uniform vec3 u_fog; uniform vec2 u_fog_range;
+uniform vec3 u_eye;
+void main() {
+  vec3 n = normalize(v_normal);
+  float sun = max(dot(n, u_sun), 0.0);
+  vec3 ambient = mix(vec3(0.45, 0.4, 0.34), u_sky, 0.5 + 0.5 * n.y);
+  vec3 lit = v_color * (ambient * 0.6 + vec3(1.0, 0.96, 0.88) * sun * 0.6);
+  float d = distance(v_world, u_eye);
+  float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+  gl_FragColor = vec4(mix(lit, u_fog, fog), 1.0);
 })";
 
 const char* ui_vs = R"(
@@ -344,6 +491,30 @@ gl_renderer::gl_renderer() {
   w_eye_ = glGetUniformLocation(world_prog_, "u_eye");
   w_pattern_ = glGetUniformLocation(world_prog_, "u_pattern");
   w_offset_ = glGetUniformLocation(world_prog_, "u_offset");
+  w_time_ = glGetUniformLocation(world_prog_, "u_time");
+  w_alpha_ = glGetUniformLocation(world_prog_, "u_alpha");
+  skin_prog_ = link(skin_vs, skin_fs);
+  s_mvp_ = glGetUniformLocation(skin_prog_, "u_mvp");
+  s_model_ = glGetUniformLocation(skin_prog_, "u_model");
+  s_bones_ = glGetUniformLocation(skin_prog_, "u_bones");
+  s_base_ = glGetUniformLocation(skin_prog_, "u_base");
+  s_fur_ = glGetUniformLocation(skin_prog_, "u_fur");
+  s_accent_ = glGetUniformLocation(skin_prog_, "u_accent");
+  s_dark_ = glGetUniformLocation(skin_prog_, "u_dark");
+  s_spots_ = glGetUniformLocation(skin_prog_, "u_spots");
+  s_sun_ = glGetUniformLocation(skin_prog_, "u_sun");
+  s_sky_ = glGetUniformLocation(skin_prog_, "u_sky");
+  s_fog_ = glGetUniformLocation(skin_prog_, "u_fog");
+  s_fog_range_ = glGetUniformLocation(skin_prog_, "u_fog_range");
+  s_eye_ = glGetUniformLocation(skin_prog_, "u_eye");
+  color_prog_ = link(color_vs, color_fs);
+  c_mvp_ = glGetUniformLocation(color_prog_, "u_mvp");
+  c_model_ = glGetUniformLocation(color_prog_, "u_model");
+  c_sun_ = glGetUniformLocation(color_prog_, "u_sun");
+  c_sky_ = glGetUniformLocation(color_prog_, "u_sky");
+  c_fog_ = glGetUniformLocation(color_prog_, "u_fog");
+  c_fog_range_ = glGetUniformLocation(color_prog_, "u_fog_range");
+  c_eye_ = glGetUniformLocation(color_prog_, "u_eye");
   u_rect_ = glGetUniformLocation(ui_prog_, "u_rect");
   u_color_ = glGetUniformLocation(ui_prog_, "u_color");
   u_mode_ = glGetUniformLocation(ui_prog_, "u_mode");
@@ -362,6 +533,7 @@ gl_renderer::gl_renderer() {
   upload("sphere", make_sphere());
   upload("cylinder", make_round(false));
   upload("cone", make_round(true));
+  upload("disc", make_disc());
   std::vector<vertex> plane, flat;
   quad(plane, {-0.5F, 0, 0.5F}, {0.5F, 0, 0.5F}, {0.5F, 0, -0.5F}, {-0.5F, 0, -0.5F});
   quad(flat, {-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0});
@@ -384,6 +556,15 @@ gl_renderer::gl_renderer() {
 
 gl_renderer::~gl_renderer() {
   for (auto& [name, m] : meshes_) glDeleteBuffers(1, &m.vbo);
+  for (auto& [m, g] : gpu_models_) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto* meshes : {&ground_, &scenery_})
+    for (auto& [k, g] : *meshes) glDeleteBuffers(1, &g.vbo);
+  for (auto& [k, g] : props_) glDeleteBuffers(1, &g.vbo);
+  glDeleteProgram(skin_prog_);
+  glDeleteProgram(color_prog_);
   glDeleteBuffers(1, &quad_vbo_);
   glDeleteTextures(1, &white_tex_);
   glDeleteTextures(1, &scaled_tex_);
@@ -394,6 +575,107 @@ gl_renderer::~gl_renderer() {
 const gl_renderer::mesh& gl_renderer::shape(std::string_view name) const {
   auto it = meshes_.find(name);
   return it != meshes_.end() ? it->second : meshes_.find("box")->second;
+}
+
+const model* gl_renderer::find_model(const engine& eng, const std::string& name) {
+  std::string dir = (eng.content_dir() / "models").string();
+  if (!library_ || library_dir_ != dir) {
+    library_ = std::make_unique<model_library>(dir);
+    library_dir_ = dir;
+  }
+  bool tried = library_->tried(name);
+  const model* m = library_->get(name);
+  // One line per model that does not load, like a scene that does not.
+  if (!m && !tried) std::cerr << "prowl: " << library_->error(name) << "\n";
+  return m;
+}
+
+const gl_renderer::gpu_model& gl_renderer::upload(const model& m) {
+  auto it = gpu_models_.find(&m);
+  if (it != gpu_models_.end()) return it->second;
+  gpu_model g;
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(model_vertex)),
+               m.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint16_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  g.count = static_cast<GLsizei>(m.indices.size());
+  return gpu_models_.emplace(&m, g).first->second;
+}
+
+void gl_renderer::begin_skinned(vec3 eye, float draw_distance) {
+  glUseProgram(skin_prog_);
+  vec3 sun = sun_direction();
+  vec2 fr = fog_range(draw_distance);
+  glUniform3f(s_sun_, sun.x, sun.y, sun.z);
+  glUniform3f(s_sky_, sky_.x, sky_.y, sky_.z);
+  glUniform3f(s_fog_, sky_.x, sky_.y, sky_.z);
+  glUniform2f(s_fog_range_, fr.x, fr.y);
+  glUniform3f(s_eye_, eye.x, eye.y, eye.z);
+  for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
+}
+
+void gl_renderer::draw_skinned(const model& m, const std::vector<affine>& skin, const float* mvp,
+                               const float* model_m, const coat& c) {
+  const gpu_model& g = upload(m);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  auto at = [](std::size_t floats) { return reinterpret_cast<void*>(floats * sizeof(float)); };
+  const auto stride = static_cast<GLsizei>(sizeof(model_vertex));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(6));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(10));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(14));
+  glUniformMatrix4fv(s_mvp_, 1, GL_FALSE, mvp);
+  glUniformMatrix4fv(s_model_, 1, GL_FALSE, model_m);
+  std::size_t joints = std::min<std::size_t>(skin.size(), max_model_joints);
+  glUniform4fv(s_bones_, static_cast<GLsizei>(joints * 3), skin.data()->m.data());
+  glUniform3f(s_base_, c.base.x, c.base.y, c.base.z);
+  glUniform3f(s_fur_, c.light.x, c.light.y, c.light.z);
+  glUniform3f(s_accent_, c.accent.x, c.accent.y, c.accent.z);
+  glUniform3f(s_dark_, c.dark.x, c.dark.y, c.dark.z);
+  glUniform3f(s_spots_, c.spots.x, c.spots.y, std::max(c.spots.z, 0.1F));
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp) {
+  auto key = std::pair{static_cast<int>(b), small};
+  auto build = [&](std::map<std::pair<int, bool>, static_mesh>& cache, auto make) {
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      std::vector<colored_vertex> v = make();
+      static_mesh m;
+      glGenBuffers(1, &m.vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(colored_vertex)),
+                   v.data(), GL_STATIC_DRAW);
+      m.count = static_cast<GLsizei>(v.size());
+      it = cache.emplace(key, m).first;
+    }
+    return it->second;
+  };
+  static_mesh ground = build(ground_, [&] { return terrain_mesh(b, 420.0F, small ? 150 : 90); });
+  static_mesh scenery = build(scenery_, [&] { return scatter_scenery(b, small); });
+  glUseProgram(color_prog_);
+  glUniformMatrix4fv(c_mvp_, 1, GL_FALSE, vp);
+  mat4 identity;
+  glUniformMatrix4fv(c_model_, 1, GL_FALSE, identity.m.data());
+  for (const static_mesh& m : {ground, scenery}) {
+    if (m.count == 0) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(colored_vertex));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLES, 0, m.count);
+  }
 }
 
 world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
@@ -412,6 +694,8 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!eng.has_scene()) return stats;
   glViewport(0, 0, vw, vh);
+  // Effects (soft shadows, grass) belong to the higher qualities.
+  const bool effects = gfx.quality_level >= 2;
 
   view_setup view = choose_view(eng);
   float draw_distance = quality_draw_distance(gfx.quality_level, view.far_clip);
@@ -420,21 +704,42 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
                               std::max(draw_distance, 1.0F)) *
             mat4::look_at(view.eye, view.target, {0, 1, 0});
   const view_frustum frustum(vp.m.data());
+  vec2 fr = fog_range(draw_distance);
+  auto now = static_cast<float>(eng.time());
 
   glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+
+  // The ground of the active environment first.
+  for (component* c : eng.active_scene().components()) {
+    auto* v = dynamic_cast<visual*>(c);
+    if (!v || v->destroyed() || !v->is_active_and_enabled() || v->shape != "terrain") continue;
+    biome_ = terrain::biome_of(v->material.empty() ? v->object().name() : v->material);
+    glUseProgram(color_prog_);
+    vec3 sun = sun_direction();
+    glUniform3f(c_sun_, sun.x, sun.y, sun.z);
+    glUniform3f(c_sky_, sky_.x, sky_.y, sky_.z);
+    glUniform3f(c_fog_, sky_.x, sky_.y, sky_.z);
+    glUniform2f(c_fog_range_, fr.x, fr.y);
+    glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
+    draw_ground(biome_, effects, vp.m.data());
+    ++stats.drawn;
+    break;
+  }
+
   glUseProgram(world_prog_);
-  vec3 light = vec3{0.4F, 0.8F, 0.3F}.normalized();
+  vec3 light = sun_direction();
   glUniform3f(w_light_, light.x, light.y, light.z);
   glUniform3f(w_fog_, sky_.x, sky_.y, sky_.z);
-  glUniform2f(w_fog_range_, draw_distance * 0.6F, draw_distance);
+  glUniform2f(w_fog_range_, fr.x, fr.y);
   glUniform3f(w_eye_, view.eye.x, view.eye.y, view.eye.z);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
+  glUniform1f(w_time_, now);
+  glUniform1f(w_alpha_, 1.0F);
 
   GLuint bound = 0;
-  auto draw = [&](const mesh& m, const mat4& model, vec3 color, bool pattern, vec2 offset, quat r,
+  auto draw = [&](const mesh& m, const mat4& model, vec3 color, float pattern, vec2 offset, quat r,
                   vec3 s) {
     if (bound != m.vbo) {
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -452,15 +757,40 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     glUniformMatrix4fv(w_model_, 1, GL_FALSE, model.m.data());
     glUniformMatrix4fv(w_normal_, 1, GL_FALSE, normal.m.data());
     glUniform3f(w_color_, color.x, color.y, color.z);
-    glUniform1f(w_pattern_, pattern ? 1.0F : 0.0F);
+    glUniform1f(w_pattern_, pattern);
     glUniform2f(w_offset_, offset.x, offset.y);
     glDrawArrays(GL_TRIANGLES, 0, m.count);
   };
 
+  struct model_draw {
+    const visual* v;
+    const model* m;
+    mat4 world;
+    vec3 pos;
+    float radius;
+  };
+  std::vector<model_draw> models;
+  struct water_draw {
+    const mesh* m;
+    mat4 world;
+    vec3 color;
+    quat r;
+    vec3 s;
+  };
+  std::vector<water_draw> waters;
+  struct prop_draw {
+    std::string name;
+    mat4 world;
+  };
+  std::vector<prop_draw> props;
+  // Health bars and other quads turn to face the camera.
+  vec3 to_eye = view.eye - view.target;
+  quat facing = quat::look_rotation(vec3{-to_eye.x, 0, -to_eye.z});
+
   bool snow = false;
   for (component* c : eng.active_scene().components()) {
     auto* v = dynamic_cast<visual*>(c);
-    if (!v || v->destroyed() || !v->is_active_and_enabled()) continue;
+    if (!v || v->destroyed() || !v->is_active_and_enabled() || v->shape == "terrain") continue;
     const scene_object& o = v->object();
     vec3 pos = o.position();
     int layer = std::clamp(o.layer(), 0, 31);
@@ -474,29 +804,145 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
       continue;
     }
     vec3 s = scale_each(o.lossy_scale(), v->size);
-    if (!frustum.may_see(pos, 0.5F * s.length())) {
+    const model* m = v->model.empty() ? nullptr : find_model(eng, v->model);
+    // A model reaches as far as its bounds (scaled) from its origin at its feet.
+    float reach = 0.5F * s.length();
+    if (m) {
+      vec3 lo = scale_each(m->bounds_min, s), hi = scale_each(m->bounds_max, s);
+      reach = std::max({lo.length(), hi.length(), 0.1F});
+    }
+    if (!frustum.may_see(pos, reach)) {
       ++stats.culled;
       continue;
     }
-    quat r = o.rotation();
+    quat r = v->shape == "quad" ? facing : o.rotation();
     vec3 color = v->material.empty() ? v->color : named_color(v->material, v->color);
-    draw(shape(v->shape), mat4::trs(pos, r, s), color, !v->texture.empty(), v->texture_offset, r,
-         s);
     ++stats.drawn;
+    if (m) {
+      vec3 ext = m->bounds_max - m->bounds_min;
+      float radius = 0.5F * std::max(ext.x * s.x, ext.z * s.z);
+      models.push_back({v, m, mat4::trs(pos, r, s), pos, radius});
+      continue;
+    }
+    if (v->shape.starts_with("prop_")) {
+      props.push_back({v->shape.substr(5), mat4::trs(pos, r, s)});
+      continue;
+    }
+    if (v->shape == "water" || v->shape == "pool") {
+      waters.push_back(
+          {&shape(v->shape == "pool" ? "disc" : "plane"), mat4::trs(pos, r, s), color, r, s});
+      continue;
+    }
+    draw(shape(v->shape), mat4::trs(pos, r, s), color, v->texture.empty() ? 0.0F : 1.0F,
+         v->texture_offset, r, s);
   }
+
+  // Pick-ups and goals: static pieces in their own colours.
+  if (!props.empty()) {
+    glUseProgram(color_prog_);
+    vec3 sun = sun_direction();
+    glUniform3f(c_sun_, sun.x, sun.y, sun.z);
+    glUniform3f(c_sky_, sky_.x, sky_.y, sky_.z);
+    glUniform3f(c_fog_, sky_.x, sky_.y, sky_.z);
+    glUniform2f(c_fog_range_, fr.x, fr.y);
+    glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
+    for (const prop_draw& d : props) {
+      auto it = props_.find(d.name);
+      if (it == props_.end()) {
+        scenery_piece piece = make_prop(d.name);
+        static_mesh m;
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(piece.tris.size() * sizeof(colored_vertex)),
+                     piece.tris.data(), GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(piece.tris.size());
+        it = props_.emplace(d.name, m).first;
+      }
+      if (it->second.count == 0) continue;
+      mat4 mvp = vp * d.world;
+      glUniformMatrix4fv(c_mvp_, 1, GL_FALSE, mvp.m.data());
+      glUniformMatrix4fv(c_model_, 1, GL_FALSE, d.world.m.data());
+      glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+      const auto stride = static_cast<GLsizei>(sizeof(colored_vertex));
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
+      glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(6 * sizeof(float)));
+      glDrawArrays(GL_TRIANGLES, 0, it->second.count);
+    }
+  }
+
+  // Skinned models, each posed by its own player.
+  if (states_scene_ != &eng.active_scene()) {
+    states_.clear();
+    states_scene_ = &eng.active_scene();
+  }
+  if (!models.empty()) {
+    begin_skinned(view.eye, draw_distance);
+    for (const model_draw& d : models) {
+      model_state& st = states_[d.v];
+      double dt = st.last_time < 0 ? 0.0 : eng.time() - st.last_time;
+      float speed = 0;
+      if (dt > 1e-6 && dt < 0.5) {
+        vec3 moved = d.pos - st.last_pos;
+        moved.y = 0;
+        speed = moved.length() / static_cast<float>(dt);
+      }
+      st.last_pos = d.pos;
+      st.last_time = eng.time();
+      // The animator lives on the visual's object or one of its parents.
+      const animator* anim = nullptr;
+      for (const scene_object* o = &d.v->object(); o && !anim; o = o->parent())
+        anim = o->get_component<animator>();
+      st.player.update(anim, *d.m, static_cast<float>(std::max(dt, 0.0)), speed);
+      d.m->skin(st.player.layers(), skin_scratch_);
+      mat4 mvp = vp * d.world;
+      draw_skinned(*d.m, skin_scratch_, mvp.m.data(), d.world.m.data(),
+                   d.m->coat_for(d.v->material));
+      ++stats.models;
+    }
+    glDisableVertexAttribArray(3);
+    glDisableVertexAttribArray(4);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+
+  // Soft shadows under every model, then water, blended over the ground.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(world_prog_);
+  bound = 0;
+  if (effects) {
+    glUniform1f(w_alpha_, 0.45F);
+    for (const model_draw& d : models) {
+      vec3 at{d.pos.x, terrain::height(d.pos.x, d.pos.z) + 0.03F, d.pos.z};
+      vec3 s{d.radius * 2.2F, 1, d.radius * 2.6F};
+      quat r = d.v->object().rotation();
+      draw(shape("plane"), mat4::trs(at, r, s), {0, 0, 0}, 3.0F, {}, r, s);
+    }
+  }
+  glUniform1f(w_alpha_, 0.82F);
+  for (const water_draw& w : waters) draw(*w.m, w.world, w.color, 2.0F, {}, w.r, w.s);
+  glUniform1f(w_alpha_, 1.0F);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+
   // Snow falls around the view wherever the scene's snow effect is on.
   for (const auto& o : eng.active_scene().objects())
     if (!o->destroyed() && o->active_in_hierarchy() && o->name() == "SnowParticals") snow = true;
   if (snow) {
-    const mesh& flake = shape("box");
-    auto t = static_cast<float>(eng.time());
-    for (int i = 0; i < 160; ++i) {
-      float fx = std::fmod(static_cast<float>(i) * 7.31F, 24.0F) - 12.0F;
-      float fz = std::fmod(static_cast<float>(i) * 3.97F, 24.0F) - 12.0F;
-      float fy = 10.0F - std::fmod(t * 1.5F + static_cast<float>(i) * 0.73F, 12.0F);
+    const mesh& flake = shape("quad");
+    int flakes = effects ? 400 : 120;
+    for (int i = 0; i < flakes; ++i) {
+      float fi = static_cast<float>(i);
+      float fx = std::fmod(fi * 7.31F, 30.0F) - 15.0F + 0.6F * std::sin(now * 0.7F + fi);
+      float fz = std::fmod(fi * 3.97F, 30.0F) - 15.0F + 0.6F * std::cos(now * 0.5F + fi * 1.3F);
+      float fy = 10.0F - std::fmod(now * 1.2F + fi * 0.73F, 12.0F);
       vec3 p = view.target + vec3{fx, fy, fz};
-      vec3 s{0.08F, 0.08F, 0.08F};
-      draw(flake, mat4::trs(p, {}, s), {1, 1, 1}, false, {}, {}, s);
+      vec3 s{0.07F, 0.07F, 0.07F};
+      draw(flake, mat4::trs(p, facing, s), {1, 1, 1}, 4.0F, {}, facing, s);
     }
   }
   glDisableVertexAttribArray(1);
@@ -525,6 +971,67 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   }
   glViewport(0, 0, width_, height_);
   return stats;
+}
+
+void gl_renderer::draw_model_preview(const model& m, std::string_view clip, float time,
+                                     std::string_view coat_name, int x, int y, int w, int h,
+                                     vec3 background) {
+  width_ = std::max(w, 1);
+  height_ = std::max(h, 1);
+  sky_ = {0.75F, 0.82F, 0.9F};
+  glViewport(x, y, width_, height_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width_, height_);
+  glClearColor(background.x, background.y, background.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  vec3 ext = m.bounds_max - m.bounds_min;
+  vec3 centre = (m.bounds_max + m.bounds_min) * 0.5F;
+  float size = std::max({ext.x, ext.y, ext.z, 0.1F});
+  // From the animal's left and a little ahead and above, as a field guide shows it.
+  vec3 eye = centre + vec3{1.6F, 0.55F, 0.5F}.normalized() * (size * 1.9F);
+  mat4 vp = mat4::perspective(35, static_cast<float>(width_) / static_cast<float>(height_), 0.05F,
+                              size * 20) *
+            mat4::look_at(eye, centre, {0, 1, 0});
+  const model_animation* a = clip.empty() ? nullptr : m.find_animation(clip);
+  model::layer l{a, time, 1};
+  m.skin(a ? std::span<const model::layer>(&l, 1) : std::span<const model::layer>(), skin_scratch_);
+  begin_skinned(eye, size * 50);
+  mat4 identity;
+  draw_skinned(m, skin_scratch_, vp.m.data(), identity.m.data(), m.coat_for(coat_name));
+  for (GLuint a2 = 0; a2 < 5; ++a2) glDisableVertexAttribArray(a2);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  // A soft shadow on the ground under it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(world_prog_);
+  for (GLuint a2 = 0; a2 < 3; ++a2) glEnableVertexAttribArray(a2);
+  const mesh& plane = shape("plane");
+  glBindBuffer(GL_ARRAY_BUFFER, plane.vbo);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(vertex), nullptr);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(vertex),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(vertex),
+                        reinterpret_cast<void*>(6 * sizeof(float)));
+  mat4 world = mat4::trs({centre.x, 0.005F, centre.z}, {}, {ext.x * 1.3F, 1, ext.z * 1.1F});
+  mat4 mvp = vp * world;
+  glUniformMatrix4fv(w_mvp_, 1, GL_FALSE, mvp.m.data());
+  glUniformMatrix4fv(w_model_, 1, GL_FALSE, world.m.data());
+  glUniformMatrix4fv(w_normal_, 1, GL_FALSE, identity.m.data());
+  glUniform3f(w_eye_, eye.x, eye.y, eye.z);
+  glUniform2f(w_fog_range_, 1e5F, 2e5F);
+  glUniform1f(w_pattern_, 3.0F);
+  glUniform1f(w_alpha_, 0.4F);
+  glDrawArrays(GL_TRIANGLES, 0, plane.count);
+  glUniform1f(w_alpha_, 1.0F);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  for (GLuint a2 = 1; a2 < 3; ++a2) glDisableVertexAttribArray(a2);
 }
 
 void gl_renderer::begin_2d(int width, int height) {

@@ -5,14 +5,21 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/math.h"
+#include "engine/model.h"
+#include "engine/model_player.h"
+#include "engine/terrain.h"
 
 namespace prowl {
 
 class engine;
+class visual;
 
 struct mat4 {
   std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
@@ -52,7 +59,13 @@ float quality_resolution_scale(int quality_level);
 struct world_stats {
   int drawn = 0;
   int culled = 0;
+  int models = 0;  // of the drawn, how many were skinned models
 };
+
+// The sun's direction (towards the sun) and the fog's range for a draw distance: the fog closes
+// before the draw distance, so what is culled has already faded into the sky.
+vec3 sun_direction();
+vec2 fog_range(float draw_distance);
 
 class gl_renderer {
  public:
@@ -73,14 +86,57 @@ class gl_renderer {
   void textured(GLuint tex, float x, float y, float w, float h, rgba c);
 
   vec3 sky_color() const { return sky_; }
+  // The environment the last frame's ground was drawn for (the minimap paints the same ground).
+  terrain::biome biome() const { return biome_; }
+
+  // Draws one model alone, seen from its side, at an animation time (a clip name the model has,
+  // or the bind pose) into the pixel cell x, y, w, h of the frame: the art preview.
+  void draw_model_preview(const model& m, std::string_view clip, float time, std::string_view coat,
+                          int x, int y, int w, int h, vec3 background);
 
  private:
   struct mesh {
     GLuint vbo = 0;
     GLsizei count = 0;
   };
+  struct gpu_model {
+    GLuint vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  struct model_state {
+    model_player player;
+    vec3 last_pos;
+    double last_time = -1;
+  };
+  struct static_mesh {
+    GLuint vbo = 0;
+    GLsizei count = 0;
+  };
   const mesh& shape(std::string_view name) const;
   void quad_2d(float x, float y, float w, float h, rgba c, int mode);
+  const gpu_model& upload(const model& m);
+  void draw_skinned(const model& m, const std::vector<affine>& skin, const float* mvp,
+                    const float* model_m, const coat& c);
+  void begin_skinned(vec3 eye, float draw_distance);
+  void draw_ground(terrain::biome b, bool small, const float* vp);
+  const model* find_model(const engine& eng, const std::string& name);
+
+  GLuint skin_prog_ = 0, color_prog_ = 0;
+  GLint s_mvp_ = -1, s_model_ = -1, s_bones_ = -1, s_base_ = -1, s_fur_ = -1, s_accent_ = -1,
+        s_dark_ = -1, s_spots_ = -1, s_sun_ = -1, s_sky_ = -1, s_fog_ = -1, s_fog_range_ = -1,
+        s_eye_ = -1;
+  GLint c_mvp_ = -1, c_model_ = -1, c_sun_ = -1, c_sky_ = -1, c_fog_ = -1, c_fog_range_ = -1,
+        c_eye_ = -1;
+  GLint w_time_ = -1, w_alpha_ = -1;
+  std::unique_ptr<model_library> library_;
+  std::string library_dir_;
+  std::map<const model*, gpu_model> gpu_models_;
+  std::unordered_map<const visual*, model_state> states_;
+  const void* states_scene_ = nullptr;
+  std::map<std::pair<int, bool>, static_mesh> ground_, scenery_;
+  std::map<std::string, static_mesh, std::less<>> props_;
+  std::vector<affine> skin_scratch_;
+  terrain::biome biome_ = terrain::biome::desert;
 
   GLuint world_prog_ = 0, ui_prog_ = 0;
   GLint w_mvp_ = -1, w_model_ = -1, w_normal_ = -1, w_color_ = -1, w_light_ = -1, w_fog_ = -1,

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "app/window/ui_layout.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/minimap.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/terrain.h"
 #include "gameplay/gameplay_handler.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -355,6 +357,55 @@ ui_rect card_around(const scene_object& panel_obj) {
   return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
 }
 
+// The ground of the active environment in cells, darker beyond the play area, with the play
+// area's edge drawn where it crosses the map.
+void draw_minimap_ground(painter_ctx& p, const ui_rect& r, vec3 centre, float per_unit) {
+  terrain::biome biome = terrain::biome::desert;
+  for (component* c : p.eng.active_scene().components())
+    if (auto* v = dynamic_cast<visual*>(c);
+        v && !v->destroyed() && v->is_active_and_enabled() && v->shape == "terrain") {
+      biome = terrain::biome_of(v->material.empty() ? v->object().name() : v->material);
+      break;
+    }
+  const int cells = 14;
+  float cw = r.w / cells;
+  auto inside = [&](float x, float y) {
+    float dx = x - r.center().x, dy = y - r.center().y;
+    return dx * dx + dy * dy <= r.w * r.w * 0.25F;
+  };
+  for (int i = 0; i < cells; ++i)
+    for (int k = 0; k < cells; ++k) {
+      float x = r.x + cw * (static_cast<float>(i) + 0.5F),
+            y = r.y + cw * (static_cast<float>(k) + 0.5F);
+      if (!inside(x, y)) continue;
+      float wx = centre.x + (x - r.center().x) / per_unit,
+            wz = centre.z + (y - r.center().y) / per_unit;
+      vec3 g = terrain::ground_color(biome, wx, wz) * 0.8F;
+      if (!terrain::play_area.contains(wx, wz)) g = g * 0.6F;
+      p.box({x - cw * 0.5F, y - cw * 0.5F, cw + 0.5F, cw + 0.5F}, {g.x, g.y, g.z, 0.95F}, 0);
+    }
+  const auto& a = terrain::play_area;
+  float lw = std::max(r.w / 80.0F, 2.0F);
+  ui_color edge{1, 0.95F, 0.7F, 0.9F};
+  for (int s = 0; s < 48; ++s) {
+    // Points along the edge, kept where they fall on the map.
+    float t = static_cast<float>(s) / 12.0F;
+    int side = s / 12;
+    float u = t - static_cast<float>(side);
+    float wx = side == 0   ? a.x0 + (a.x1 - a.x0) * u
+               : side == 1 ? a.x1
+               : side == 2 ? a.x1 - (a.x1 - a.x0) * u
+                           : a.x0;
+    float wz = side == 0   ? a.z0
+               : side == 1 ? a.z0 + (a.z1 - a.z0) * u
+               : side == 2 ? a.z1
+                           : a.z1 - (a.z1 - a.z0) * u;
+    float x = r.center().x + (wx - centre.x) * per_unit,
+          y = r.center().y + (wz - centre.z) * per_unit;
+    if (inside(x, y)) p.box({x - lw, y - lw, lw * 2, lw * 2}, edge, lw);
+  }
+}
+
 void draw_minimap(painter_ctx& p, const ui_rect& r) {
   p.box(inset(r, -6), palette::panel, r.w * 0.5F, palette::panel_edge, border_width, shadow_blur);
   const scene_object* player = nullptr;
@@ -366,6 +417,7 @@ void draw_minimap(painter_ctx& p, const ui_rect& r) {
   // North up, the player at the centre, 80 world units across, inside the round frame.
   vec3 centre = player ? player->position() : vec3{};
   float per_unit = r.w / 80.0F, head = std::max(r.w / 9.0F, 14.0F);
+  draw_minimap_ground(p, r, centre, per_unit);
   for (component* c : p.eng.active_scene().components()) {
     auto* m = dynamic_cast<minimap_marker*>(c);
     if (!m || m->destroyed() || !m->visible()) continue;

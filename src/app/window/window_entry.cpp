@@ -1,10 +1,11 @@
 // The window library's one exported entry, looked up by name when `prowl` loads it.
+#include "app/window/art_preview.h"
 #include "app/window/window.h"
 
 namespace prowl {
 
 const window_entry* linked_window_entry() {
-  static const window_entry entry{&run_window, &write_screenshot};
+  static const window_entry entry{&run_window, &write_screenshot, &run_art_preview};
   return &entry;
 }
 

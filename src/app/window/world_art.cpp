@@ -1,0 +1,470 @@
+#include "app/window/world_art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace prowl {
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+vec3 cross3(vec3 a, vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+vec3 mix(vec3 a, vec3 b, float t) { return a + (b - a) * t; }
+
+struct rng {
+  uint32_t s;
+  float next() {
+    s = s * 1664525U + 1013904223U;
+    return static_cast<float>((s >> 8) & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+  }
+  float range(float a, float b) { return a + (b - a) * next(); }
+};
+
+void push(std::vector<colored_vertex>& out, vec3 p, vec3 n, vec3 c) {
+  out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.x, c.y, c.z}});
+}
+
+// A flat-shaded triangle, facing away from `inside` when given.
+void tri(std::vector<colored_vertex>& out, vec3 a, vec3 b, vec3 c, vec3 col) {
+  vec3 n = cross3(b - a, c - a).normalized();
+  push(out, a, n, col);
+  push(out, b, n, col);
+  push(out, c, n, col);
+}
+
+void tri_out(std::vector<colored_vertex>& out, vec3 a, vec3 b, vec3 c, vec3 col, vec3 inside) {
+  vec3 n = cross3(b - a, c - a);
+  if (dot(n, (a + b + c) / 3.0F - inside) < 0) std::swap(b, c);
+  tri(out, a, b, c, col);
+}
+
+// A ring-and-cap solid around a vertical axis: cones, trunks, stacked tiers.
+void lathe(std::vector<colored_vertex>& out, vec3 base,
+           const std::vector<std::pair<float, float>>& rings, int segs, vec3 col_bottom,
+           vec3 col_top, rng& r, float jitter) {
+  std::vector<std::vector<vec3>> pts;
+  float top = rings.back().first;
+  for (auto [y, rad] : rings) {
+    std::vector<vec3> ring;
+    for (int s = 0; s < segs; ++s) {
+      float a = 2 * pi * (static_cast<float>(s) + 0.5F * (y > 0 ? 1.0F : 0.0F)) /
+                static_cast<float>(segs);
+      float rr = rad * (1 + jitter * r.range(-1, 1));
+      ring.push_back(
+          base + vec3{std::cos(a) * rr, y + jitter * rad * r.range(-0.5F, 0.5F), std::sin(a) * rr});
+    }
+    pts.push_back(ring);
+  }
+  for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+    float t = rings[k].first / std::max(top, 1e-3F);
+    vec3 col = mix(col_bottom, col_top, t);
+    vec3 axis = base + vec3{0, (rings[k].first + rings[k + 1].first) / 2, 0};
+    for (int s = 0; s < segs; ++s) {
+      auto n = static_cast<std::size_t>((s + 1) % segs), i = static_cast<std::size_t>(s);
+      if (rings[k + 1].second > 1e-4F) {
+        tri_out(out, pts[k][i], pts[k][n], pts[k + 1][n], col, axis);
+        tri_out(out, pts[k][i], pts[k + 1][n], pts[k + 1][i], col, axis);
+      } else {
+        tri_out(out, pts[k][i], pts[k][n], pts[k + 1][i], col, axis);
+      }
+    }
+  }
+}
+
+// A jittered low-poly blob (an icosahedron pushed about): bushes, canopies, rocks.
+void blob(std::vector<colored_vertex>& out, vec3 c, vec3 radii, vec3 col, vec3 col2, rng& r,
+          float jitter, int subdiv) {
+  const float t = (1 + std::sqrt(5.0F)) / 2;
+  std::vector<vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                       {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                       {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                       {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  for (auto& p : v) p = p.normalized();
+  for (int s = 0; s < subdiv; ++s) {
+    std::vector<std::array<int, 3>> nf;
+    auto mid = [&](int a, int b) {
+      v.push_back(
+          ((v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]) * 0.5F).normalized());
+      return static_cast<int>(v.size() - 1);
+    };
+    for (auto [a, b, c2] : f) {
+      int ab = mid(a, b), bc = mid(b, c2), ca = mid(c2, a);
+      nf.push_back({a, ab, ca});
+      nf.push_back({b, bc, ab});
+      nf.push_back({c2, ca, bc});
+      nf.push_back({ab, bc, ca});
+    }
+    f = nf;
+  }
+  // Jitter by direction so shared corners stay shared.
+  std::vector<vec3> w(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    float k =
+        1 + jitter *
+                (terrain::noise(v[i].x * 2.3F + 7, v[i].z * 2.3F + v[i].y * 3.1F, r.s & 0xFFFF) -
+                 0.5F) *
+                2;
+    w[i] = c + scale_each(v[i], radii) * k;
+  }
+  for (auto [a, b, c2] : f) {
+    vec3 pa = w[static_cast<std::size_t>(a)], pb = w[static_cast<std::size_t>(b)],
+         pc = w[static_cast<std::size_t>(c2)];
+    float up = ((pa + pb + pc) / 3.0F - c).y / std::max(radii.y, 1e-3F);
+    vec3 col3 = mix(col2, col, std::clamp(up * 0.5F + 0.5F, 0.0F, 1.0F)) * r.range(0.9F, 1.08F);
+    tri_out(out, pa, pb, pc, col3, c);
+  }
+}
+
+// A bent trunk through points: rings joined side to side.
+void trunk(std::vector<colored_vertex>& out, const std::vector<vec3>& pts, float r0, float r1,
+           int segs, vec3 col) {
+  std::vector<std::vector<vec3>> rings;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+    float rad = r0 + (r1 - r0) * t;
+    std::vector<vec3> ring;
+    for (int s = 0; s < segs; ++s) {
+      float a = 2 * pi * static_cast<float>(s) / static_cast<float>(segs);
+      ring.push_back(pts[i] + vec3{std::cos(a) * rad, 0, std::sin(a) * rad});
+    }
+    rings.push_back(ring);
+  }
+  for (std::size_t k = 0; k + 1 < rings.size(); ++k) {
+    vec3 axis = (pts[k] + pts[k + 1]) * 0.5F;
+    for (int s = 0; s < segs; ++s) {
+      auto i = static_cast<std::size_t>(s), n = static_cast<std::size_t>((s + 1) % segs);
+      tri_out(out, rings[k][i], rings[k][n], rings[k + 1][n], col, axis);
+      tri_out(out, rings[k][i], rings[k + 1][n], rings[k + 1][i], col, axis);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cells) {
+  // Cell edges crowd towards the middle: x = R (t + 3 t^3) / 4 for t in -1..1.
+  std::vector<float> axis;
+  for (int i = 0; i <= cells; ++i) {
+    float t = -1 + 2 * static_cast<float>(i) / static_cast<float>(cells);
+    axis.push_back(radius * (t + 3 * t * t * t) / 4 + 5.0F);
+  }
+  auto at = [&](int i, int k) {
+    float x = axis[static_cast<std::size_t>(i)], z = axis[static_cast<std::size_t>(k)] + 20.0F;
+    return vec3{x, terrain::height(x, z), z};
+  };
+  std::vector<colored_vertex> out;
+  out.reserve(static_cast<std::size_t>(cells * cells * 6));
+  for (int i = 0; i < cells; ++i)
+    for (int k = 0; k < cells; ++k) {
+      vec3 p[4] = {at(i, k), at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)};
+      for (int q : {0, 2, 1, 0, 3, 2}) {
+        vec3 v = p[q];
+        vec3 n = terrain::normal(v.x, v.z);
+        push(out, v, n, terrain::ground_color(b, v.x, v.z));
+      }
+    }
+  return out;
+}
+
+scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
+  scenery_piece piece;
+  auto& out = piece.tris;
+  rng r{seed * 2654435761U + 12345U};
+  r.next();
+  const vec3 bark{0.36F, 0.25F, 0.16F}, bark_pale{0.55F, 0.45F, 0.33F};
+  switch (kind) {
+    case scenery_kind::tree:
+    case scenery_kind::tall_tree: {
+      float s = (kind == scenery_kind::tall_tree ? 1.5F : 1.0F) * r.range(0.8F, 1.2F);
+      if (b == terrain::biome::snow) {
+        // A snow pine: a trunk and three tiers, white on their tops.
+        lathe(out, {0, 0, 0}, {{0, 0.25F * s}, {1.2F * s, 0.2F * s}}, 5, bark, bark, r, 0);
+        vec3 green{0.12F, 0.3F, 0.2F}, white{0.92F, 0.95F, 1.0F};
+        for (int k = 0; k < 3; ++k) {
+          float y0 = (1.0F + 1.5F * static_cast<float>(k)) * s,
+                rad = (2.2F - 0.55F * static_cast<float>(k)) * s;
+          lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 0.6F * s, rad * 0.75F}, {y0 + 2.2F * s, 0}}, 8,
+                green, mix(green, white, 0.8F), r, 0.12F);
+        }
+      } else if (b == terrain::biome::desert) {
+        // An acacia: a forked trunk under a wide flat crown.
+        float h = 3.2F * s;
+        trunk(out, {{0, 0, 0}, {0.2F * s, h * 0.5F, 0}, {0.6F * s, h, 0.2F * s}}, 0.22F * s,
+              0.12F * s, 5, bark);
+        trunk(
+            out,
+            {{0.2F * s, h * 0.5F, 0}, {-0.5F * s, h * 0.85F, -0.2F * s}, {-1.0F * s, h, -0.5F * s}},
+            0.12F * s, 0.08F * s, 4, bark);
+        vec3 leaf{0.33F, 0.42F, 0.16F}, leaf_dark{0.22F, 0.3F, 0.1F};
+        blob(out, {0.1F * s, h + 0.35F * s, 0}, {3.2F * s, 0.55F * s, 2.8F * s}, leaf, leaf_dark, r,
+             0.25F, 1);
+        blob(out, {-1.3F * s, h + 0.2F * s, -0.9F * s}, {1.6F * s, 0.4F * s, 1.5F * s}, leaf,
+             leaf_dark, r, 0.3F, 1);
+      } else {
+        if (kind == scenery_kind::tall_tree) {
+          // A jungle palm: a leaning, bending trunk and drooping fronds.
+          float h = 5.5F * s, lean = r.range(0.6F, 1.4F);
+          std::vector<vec3> pts;
+          for (int k = 0; k <= 5; ++k) {
+            float t = static_cast<float>(k) / 5;
+            pts.push_back({lean * t * t * s, h * t, 0});
+          }
+          trunk(out, pts, 0.2F * s, 0.14F * s, 5, bark_pale);
+          vec3 top = pts.back() + vec3{0, 0.1F, 0};
+          vec3 frond{0.2F, 0.5F, 0.18F}, frond_tip{0.35F, 0.6F, 0.2F};
+          for (int k = 0; k < 7; ++k) {
+            float a = 2 * pi * static_cast<float>(k) / 7 + r.range(-0.2F, 0.2F);
+            vec3 d{std::cos(a), 0, std::sin(a)};
+            vec3 side{-d.z, 0, d.x};
+            vec3 prev = top;
+            float len = 2.6F * s;
+            for (int q = 1; q <= 3; ++q) {
+              float t = static_cast<float>(q) / 3;
+              vec3 p = top + d * (len * t) + vec3{0, 0.6F * s * t - 1.6F * s * t * t, 0};
+              float w = 0.45F * s * std::sin(pi * (t - 0.17F)) + 0.1F * s;
+              vec3 col = mix(frond, frond_tip, t);
+              tri(out, prev, p + side * w, p, col);
+              tri(out, prev, p, p + side * w, col);
+              tri(out, prev, p, p - side * w, col);
+              tri(out, prev, p - side * w, p, col);
+              prev = p;
+            }
+          }
+        } else {
+          // A broad jungle tree: a trunk with a clustered crown.
+          float h = 3.5F * s;
+          trunk(out, {{0, 0, 0}, {0.1F, h * 0.6F, 0}, {0, h, 0.1F}}, 0.3F * s, 0.2F * s, 6, bark);
+          vec3 leaf{0.16F, 0.42F, 0.16F}, leaf_dark{0.1F, 0.28F, 0.12F};
+          for (int k = 0; k < 4; ++k) {
+            float a = 2 * pi * static_cast<float>(k) / 4 + r.range(0, 1);
+            blob(out, {std::cos(a) * 1.2F * s, h + r.range(0.2F, 1.2F) * s, std::sin(a) * 1.2F * s},
+                 vec3{1.6F, 1.3F, 1.6F} * s, leaf, leaf_dark, r, 0.25F, 1);
+          }
+        }
+      }
+      break;
+    }
+    case scenery_kind::bush: {
+      float s = r.range(0.6F, 1.2F);
+      vec3 c1 = b == terrain::biome::desert ? vec3{0.45F, 0.45F, 0.22F}
+                : b == terrain::biome::snow ? vec3{0.25F, 0.35F, 0.3F}
+                                            : vec3{0.2F, 0.45F, 0.18F};
+      vec3 c2 = c1 * 0.65F;
+      int n = 2 + static_cast<int>(r.next() * 2.99F);
+      for (int k = 0; k < n; ++k) {
+        vec3 c{r.range(-0.6F, 0.6F) * s, 0.45F * s, r.range(-0.6F, 0.6F) * s};
+        blob(out, c, vec3{0.8F, 0.6F, 0.8F} * s * r.range(0.7F, 1.1F), c1, c2, r, 0.3F, 1);
+      }
+      if (b == terrain::biome::snow)
+        blob(out, {0, 0.8F * s, 0}, vec3{0.7F, 0.25F, 0.7F} * s, {0.95F, 0.97F, 1},
+             {0.85F, 0.9F, 0.97F}, r, 0.2F, 0);
+      break;
+    }
+    case scenery_kind::rock: {
+      float s = r.range(0.5F, 1.6F);
+      vec3 c1 = b == terrain::biome::desert ? vec3{0.62F, 0.45F, 0.32F}
+                : b == terrain::biome::snow ? vec3{0.5F, 0.52F, 0.56F}
+                                            : vec3{0.45F, 0.45F, 0.42F};
+      blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * s, c1, c1 * 0.7F, r, 0.35F, 1);
+      if (b == terrain::biome::snow)
+        blob(out, {0, 0.7F * s, 0}, vec3{0.8F, 0.2F, 0.7F} * s, {0.95F, 0.97F, 1},
+             {0.9F, 0.92F, 0.98F}, r, 0.2F, 0);
+      break;
+    }
+    case scenery_kind::grass: {
+      vec3 c1 = b == terrain::biome::desert ? vec3{0.72F, 0.62F, 0.3F}
+                : b == terrain::biome::snow ? vec3{0.6F, 0.62F, 0.5F}
+                                            : vec3{0.3F, 0.58F, 0.2F};
+      for (int k = 0; k < 7; ++k) {
+        float a = r.range(0, 2 * pi);
+        vec3 d{std::cos(a), 0, std::sin(a)};
+        vec3 side{-d.z, 0, d.x};
+        vec3 base = d * r.range(0, 0.25F);
+        float h = r.range(0.35F, 0.7F);
+        vec3 tip = base + d * r.range(0.1F, 0.3F) + vec3{0, h, 0};
+        tri(out, base - side * 0.05F, base + side * 0.05F, tip, c1 * r.range(0.8F, 1.1F));
+        tri(out, base + side * 0.05F, base - side * 0.05F, tip, c1 * r.range(0.8F, 1.1F));
+      }
+      break;
+    }
+  }
+  return piece;
+}
+
+scenery_piece make_prop(std::string_view name) {
+  scenery_piece piece;
+  auto& out = piece.tris;
+  rng r{static_cast<uint32_t>(name.size()) * 7717U +
+        static_cast<uint32_t>(name.empty() ? 0 : name[0])};
+  r.next();
+  const vec3 leaf{0.25F, 0.6F, 0.22F}, leaf_dark{0.14F, 0.38F, 0.14F};
+  if (name == "herb") {
+    // A healing herb: a low leafy clump with pale blue flowers.
+    blob(out, {0, 0.22F, 0}, {0.35F, 0.22F, 0.35F}, leaf, leaf_dark, r, 0.3F, 1);
+    for (int k = 0; k < 5; ++k) {
+      float a = 2 * pi * static_cast<float>(k) / 5;
+      blob(out,
+           {std::cos(a) * 0.22F, 0.42F + 0.05F * static_cast<float>(k % 2), std::sin(a) * 0.22F},
+           {0.07F, 0.07F, 0.07F}, {0.6F, 0.8F, 1.0F}, {0.4F, 0.6F, 0.95F}, r, 0.1F, 0);
+    }
+  } else if (name == "plant") {
+    // A tall medicinal plant: a stem with broad leaves and a red seed head.
+    trunk(out, {{0, 0, 0}, {0.02F, 0.45F, 0}, {0, 0.9F, 0.02F}}, 0.03F, 0.02F, 4,
+          {0.3F, 0.5F, 0.2F});
+    for (int k = 0; k < 6; ++k) {
+      float a = 2 * pi * static_cast<float>(k) / 6 + 0.4F * static_cast<float>(k % 2);
+      float y = 0.2F + 0.12F * static_cast<float>(k);
+      vec3 d{std::cos(a), 0, std::sin(a)}, side{-d.z, 0, d.x};
+      vec3 base{0, y, 0}, tip = base + d * 0.38F + vec3{0, 0.12F, 0},
+                          mid = base + d * 0.2F + vec3{0, 0.1F, 0};
+      tri(out, base, mid + side * 0.1F, tip, leaf);
+      tri(out, base, tip, mid + side * 0.1F, leaf);
+      tri(out, base, mid - side * 0.1F, tip, leaf_dark);
+      tri(out, base, tip, mid - side * 0.1F, leaf_dark);
+    }
+    blob(out, {0, 0.98F, 0}, {0.09F, 0.12F, 0.09F}, {0.9F, 0.25F, 0.2F}, {0.6F, 0.12F, 0.1F}, r,
+         0.15F, 1);
+  } else if (name == "coin") {
+    // A gold coin standing on its edge.
+    std::vector<colored_vertex> disc;
+    lathe(disc, {0, 0, 0}, {{-0.05F, 0.0F}, {-0.05F, 0.4F}, {0.05F, 0.4F}, {0.05F, 0.0F}}, 14,
+          {1.5F, 1.15F, 0.25F}, {1.7F, 1.35F, 0.4F}, r, 0);  // bright past 1: it shines
+    for (auto& v : disc) {  // turn the lathe's axis from up to forward, and lift it off the ground
+      std::swap(v.pos[1], v.pos[2]);
+      std::swap(v.normal[1], v.normal[2]);
+      v.pos[1] += 0.45F;
+    }
+    out.insert(out.end(), disc.begin(), disc.end());
+  } else if (name == "power") {
+    // A power crystal: a tall glowing octahedron on a small stone.
+    blob(out, {0, 0.12F, 0}, {0.3F, 0.14F, 0.3F}, {0.5F, 0.48F, 0.45F}, {0.35F, 0.33F, 0.3F}, r,
+         0.3F, 0);
+    vec3 top{0, 1.1F, 0}, bottom{0, 0.25F, 0};
+    vec3 col{0.65F, 0.4F, 1.0F}, col2{0.85F, 0.7F, 1.0F};
+    for (int k = 0; k < 6; ++k) {
+      float a0 = 2 * pi * static_cast<float>(k) / 6, a1 = 2 * pi * static_cast<float>(k + 1) / 6;
+      vec3 p0{std::cos(a0) * 0.22F, 0.6F, std::sin(a0) * 0.22F},
+          p1{std::cos(a1) * 0.22F, 0.6F, std::sin(a1) * 0.22F};
+      tri_out(out, top, p0, p1, k % 2 ? col : col2, {0, 0.6F, 0});
+      tri_out(out, bottom, p1, p0, col * 0.8F, {0, 0.6F, 0});
+    }
+  } else if (name == "carcass") {
+    // A kill left on the ground: a red-brown body with pale ribs showing.
+    blob(out, {0, 0.16F, 0}, {0.32F, 0.18F, 0.6F}, {0.55F, 0.25F, 0.2F}, {0.35F, 0.14F, 0.12F}, r,
+         0.3F, 1);
+    for (int k = 0; k < 4; ++k) {
+      float z = -0.25F + 0.16F * static_cast<float>(k);
+      trunk(out, {{-0.2F, 0.12F, z}, {-0.1F, 0.32F, z}, {0.1F, 0.32F, z}, {0.2F, 0.12F, z}}, 0.025F,
+            0.02F, 4, {0.92F, 0.88F, 0.78F});
+    }
+  } else if (name == "checkpoint") {
+    // A waypoint: a ring of stones round a pole with a pennant.
+    for (int k = 0; k < 7; ++k) {
+      float a = 2 * pi * static_cast<float>(k) / 7;
+      blob(out, {std::cos(a) * 0.9F, 0.1F, std::sin(a) * 0.9F}, {0.18F, 0.14F, 0.18F},
+           {0.6F, 0.58F, 0.55F}, {0.4F, 0.38F, 0.36F}, r, 0.3F, 0);
+    }
+    trunk(out, {{0, 0, 0}, {0, 1.6F, 0}}, 0.04F, 0.03F, 4, {0.45F, 0.33F, 0.2F});
+    tri(out, {0, 1.6F, 0}, {0, 1.25F, 0}, {0.55F, 1.45F, 0}, {0.2F, 0.6F, 1.0F});
+    tri(out, {0, 1.6F, 0}, {0.55F, 1.45F, 0}, {0, 1.25F, 0}, {0.15F, 0.45F, 0.85F});
+  } else if (name == "bush" || name == "tree" || name == "rock") {
+    // Level dressing that every environment shares.
+    scenery_kind k = name == "bush"   ? scenery_kind::bush
+                     : name == "tree" ? scenery_kind::tree
+                                      : scenery_kind::rock;
+    return make_scenery(terrain::biome::forest, k, 3);
+  } else if (name == "reeds") {
+    vec3 c{0.35F, 0.55F, 0.22F};
+    for (int k = 0; k < 14; ++k) {
+      float a = r.range(0, 2 * pi);
+      vec3 d{std::cos(a), 0, std::sin(a)}, side{-d.z, 0, d.x};
+      vec3 base = d * r.range(0, 0.35F);
+      vec3 tip = base + d * r.range(0.05F, 0.2F) + vec3{0, r.range(0.8F, 1.4F), 0};
+      tri(out, base - side * 0.03F, base + side * 0.03F, tip, c * r.range(0.8F, 1.1F));
+      tri(out, base + side * 0.03F, base - side * 0.03F, tip, c * r.range(0.8F, 1.1F));
+    }
+  } else if (name == "shrine" || name == "den") {
+    // The den: a low rock arch over a dark hollow; the shrine adds a glowing stone on top.
+    vec3 rock{0.55F, 0.5F, 0.45F}, rock2{0.38F, 0.34F, 0.3F};
+    blob(out, {-0.9F, 0.45F, 0}, {0.5F, 0.6F, 0.6F}, rock, rock2, r, 0.3F, 1);
+    blob(out, {0.9F, 0.45F, 0}, {0.5F, 0.6F, 0.6F}, rock, rock2, r, 0.3F, 1);
+    blob(out, {0, 1.05F, 0}, {1.3F, 0.35F, 0.65F}, rock, rock2, r, 0.3F, 1);
+    blob(out, {0, 0.3F, 0.2F}, {0.5F, 0.35F, 0.1F}, {0.08F, 0.06F, 0.05F}, {0.05F, 0.04F, 0.03F}, r,
+         0.1F, 0);
+    if (name == "shrine")
+      blob(out, {0, 1.55F, 0}, {0.22F, 0.25F, 0.22F}, {1.0F, 0.9F, 0.5F}, {0.95F, 0.7F, 0.3F}, r,
+           0.2F, 1);
+  }
+  return piece;
+}
+
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small) {
+  std::vector<colored_vertex> out;
+  // A few variants of each kind, reused with a turn and a scale.
+  std::vector<scenery_piece> trees, tall, bushes, rocks, grass;
+  for (unsigned k = 0; k < 3; ++k) {
+    trees.push_back(make_scenery(b, scenery_kind::tree, 10 + k));
+    tall.push_back(make_scenery(b, scenery_kind::tall_tree, 20 + k));
+    bushes.push_back(make_scenery(b, scenery_kind::bush, 30 + k));
+    rocks.push_back(make_scenery(b, scenery_kind::rock, 40 + k));
+    grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k));
+  }
+  rng r{static_cast<uint32_t>(b) * 7919U + 17U};
+  auto place = [&](const scenery_piece& p, vec3 at, float turn, float scale) {
+    float c = std::cos(turn), s = std::sin(turn);
+    for (const auto& v : p.tris) {
+      vec3 q{v.pos[0] * c - v.pos[2] * s, v.pos[1], v.pos[0] * s + v.pos[2] * c};
+      vec3 n{v.normal[0] * c - v.normal[2] * s, v.normal[1], v.normal[0] * s + v.normal[2] * c};
+      push(out, at + q * scale, n, {v.color[0], v.color[1], v.color[2]});
+    }
+  };
+  // The levels are laid out along x -20..40, z -15..60: only low, sparse things there.
+  auto on_paths = [](float x, float z) { return x > -24 && x < 42 && z > -18 && z < 62; };
+  const float cell = 9.0F;
+  for (float gx = -230; gx < 240; gx += cell)
+    for (float gz = -210; gz < 260; gz += cell) {
+      float x = gx + r.range(0, cell), z = gz + r.range(0, cell);
+      float roll = r.next(), turn = r.range(0, 2 * pi), scale = r.range(0.8F, 1.25F);
+      auto pick = [&](std::vector<scenery_piece>& v) -> const scenery_piece& {
+        return v[static_cast<std::size_t>(r.next() * 2.99F)];
+      };
+      float dense = terrain::noise(x / 40.0F, z / 40.0F, 21);  // groves and clearings
+      vec3 at{x, terrain::height(x, z) - 0.05F, z};
+      float d = std::sqrt((x - 10) * (x - 10) + (z - 22) * (z - 22));
+      if (d > 230) continue;
+      if (on_paths(x, z)) {
+        if (roll < 0.05F)
+          place(pick(rocks), at, turn, scale * 0.6F);
+        else if (roll < 0.12F)
+          place(pick(bushes), at, turn, scale * 0.7F);
+        else if (small && roll < 0.5F)
+          place(pick(grass), at, turn, scale);
+        continue;
+      }
+      float tree_share = b == terrain::biome::desert ? 0.18F : 0.5F;
+      tree_share *= 0.4F + 1.2F * dense;
+      // The edges of the paths are a wood or a scatter of trees, seen on both sides of the way.
+      float near = std::max(0.0F, 1.0F - (d - 30.0F) / 60.0F);
+      tree_share = std::min(0.85F, tree_share * (1.0F + 0.8F * near));
+      if (roll < tree_share)
+        place(r.next() < 0.4F ? pick(tall) : pick(trees), at, turn, scale);
+      else if (roll < tree_share + 0.12F)
+        place(pick(bushes), at, turn, scale);
+      else if (roll < tree_share + 0.2F)
+        place(pick(rocks), at, turn, scale);
+      else if (small && d < 120 && roll < tree_share + 0.5F)
+        place(pick(grass), at, turn, scale);
+    }
+  return out;
+}
+
+}  // namespace prowl

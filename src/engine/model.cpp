@@ -1,0 +1,477 @@
+#include "engine/model.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace prowl {
+
+// ---- affine maths ---------------------------------------------------------------------------
+
+affine operator*(const affine& a, const affine& b) {
+  affine r;
+  for (int row = 0; row < 3; ++row) {
+    for (int c = 0; c < 4; ++c) {
+      float s = c == 3 ? a.m[row * 4 + 3] : 0.0F;
+      for (int k = 0; k < 3; ++k) s += a.m[row * 4 + k] * b.m[k * 4 + c];
+      r.m[row * 4 + c] = s;
+    }
+  }
+  return r;
+}
+
+vec3 affine::apply(vec3 p) const {
+  return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+          m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+}
+
+affine affine::trs(vec3 t, quat q, vec3 s) {
+  vec3 xa = q.rotate({1, 0, 0}) * s.x, ya = q.rotate({0, 1, 0}) * s.y,
+       za = q.rotate({0, 0, 1}) * s.z;
+  affine r;
+  r.m = {xa.x, ya.x, za.x, t.x, xa.y, ya.y, za.y, t.y, xa.z, ya.z, za.z, t.z};
+  return r;
+}
+
+namespace {
+
+quat normalize(quat q) {
+  float l = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  if (l < 1e-12F) return {};
+  return {q.w / l, q.x / l, q.y / l, q.z / l};
+}
+
+// Blends towards b by t along the shorter way round; normalised linear blending is enough
+// between keys a frame apart and between two poses being crossfaded.
+quat nlerp(quat a, quat b, float t) {
+  float d = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+  float s = d < 0 ? -1.0F : 1.0F;
+  return normalize({a.w + (s * b.w - a.w) * t, a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t,
+                    a.z + (s * b.z - a.z) * t});
+}
+
+vec3 lerp3(vec3 a, vec3 b, float t) { return a + (b - a) * t; }
+
+// glTF is right-handed; the game's axes are left-handed (x right, y up, z forward). Mirroring
+// x turns one into the other: points and directions negate x, rotations negate y and z.
+vec3 mirror(vec3 v) { return {-v.x, v.y, v.z}; }
+quat mirror(quat q) { return {q.w, q.x, -q.y, -q.z}; }
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& why) {
+  throw model_error(file.string() + ": " + why);
+}
+
+// Reads an accessor as floats, component by component, normalising integer data when asked.
+std::vector<float> read_floats(const tinygltf::Model& g, int index, int want_components,
+                               const std::filesystem::path& file, const char* what) {
+  if (index < 0 || index >= static_cast<int>(g.accessors.size()))
+    fail(file, std::string(what) + ": no such accessor");
+  const auto& acc = g.accessors[static_cast<std::size_t>(index)];
+  int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(acc.type));
+  if (comps != want_components)
+    fail(file, std::string(what) + ": expected " + std::to_string(want_components) +
+                   " components, found " + std::to_string(comps));
+  if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(g.bufferViews.size()))
+    fail(file, std::string(what) + ": accessor without data");
+  const auto& view = g.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+  const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)];
+  int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc.componentType));
+  if (csize <= 0) fail(file, std::string(what) + ": unknown component type");
+  std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(csize * comps);
+  std::size_t start = view.byteOffset + acc.byteOffset;
+  if (acc.count > 0 &&
+      start + stride * (acc.count - 1) + static_cast<std::size_t>(csize * comps) > buf.data.size())
+    fail(file, std::string(what) + ": data runs past the end of its buffer");
+  std::vector<float> out(acc.count * static_cast<std::size_t>(comps));
+  for (std::size_t i = 0; i < acc.count; ++i) {
+    const unsigned char* p = buf.data.data() + start + stride * i;
+    for (int c = 0; c < comps; ++c) {
+      const unsigned char* q = p + c * csize;
+      float v = 0;
+      switch (acc.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+          std::memcpy(&v, q, 4);
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          v = static_cast<float>(*q) / (acc.normalized ? 255.0F : 1.0F);
+          break;
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+          v = static_cast<float>(static_cast<int8_t>(*q)) / (acc.normalized ? 127.0F : 1.0F);
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+          uint16_t s;
+          std::memcpy(&s, q, 2);
+          v = static_cast<float>(s) / (acc.normalized ? 65535.0F : 1.0F);
+          break;
+        }
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+          int16_t s;
+          std::memcpy(&s, q, 2);
+          v = static_cast<float>(s) / (acc.normalized ? 32767.0F : 1.0F);
+          break;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+          uint32_t s;
+          std::memcpy(&s, q, 4);
+          v = static_cast<float>(s);
+          break;
+        }
+        default:
+          fail(file, std::string(what) + ": unsupported component type");
+      }
+      out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = v;
+    }
+  }
+  return out;
+}
+
+affine mirror(const affine& a) {
+  // S * A * S with S = diag(-1, 1, 1).
+  affine r = a;
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 4; ++c) {
+      float sign = ((row == 0) != (c == 0)) ? -1.0F : 1.0F;
+      r.m[row * 4 + c] *= sign;
+    }
+  return r;
+}
+
+vec3 rgb_of(const nlohmann::json& j, vec3 fallback) {
+  if (!j.is_array() || j.size() != 3) return fallback;
+  for (const auto& v : j)
+    if (!v.is_number()) return fallback;
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+void read_extras(const tinygltf::Model& g, model& m) {
+  if (g.scenes.empty()) return;
+  const tinygltf::Value& ex = g.scenes[0].extras;
+  if (!ex.IsObject() || !ex.Has("prowl") || !ex.Get("prowl").IsString()) return;
+  nlohmann::json meta = nlohmann::json::parse(ex.Get("prowl").Get<std::string>(), nullptr, false);
+  if (!meta.is_object()) return;
+  if (auto it = meta.find("palettes"); it != meta.end() && it->is_object())
+    for (auto& [name, p] : it->items()) {
+      if (!p.is_object()) continue;
+      coat c;
+      c.base = rgb_of(p.value("base", nlohmann::json()), c.base);
+      c.light = rgb_of(p.value("light", nlohmann::json()), c.light);
+      c.accent = rgb_of(p.value("accent", nlohmann::json()), c.accent);
+      c.dark = rgb_of(p.value("dark", nlohmann::json()), c.dark);
+      c.spots = rgb_of(p.value("spots", nlohmann::json()), c.spots);
+      m.coats[name] = c;
+    }
+  if (auto it = meta.find("animations"); it != meta.end() && it->is_object())
+    for (auto& a : m.animations) {
+      auto info = it->find(a.name);
+      if (info == it->end() || !info->is_object()) continue;
+      a.loop = info->value("loop", a.loop);
+      a.speed = info->value("speed", 0.0F);
+    }
+}
+
+}  // namespace
+
+// ---- loading --------------------------------------------------------------------------------
+
+std::shared_ptr<const model> load_model(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) fail(file, "no such model file");
+  tinygltf::TinyGLTF reader;
+  tinygltf::Model g;
+  std::string err, warn;
+  if (!reader.LoadBinaryFromFile(&g, &err, &warn, file.string())) {
+    std::string why = err.empty() ? "not a glTF binary" : err;
+    why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
+    fail(file, why);
+  }
+  auto m = std::make_shared<model>();
+  m->file = file.string();
+  m->file_bytes = static_cast<std::size_t>(std::filesystem::file_size(file, ec));
+
+  // The one skinned mesh (or the first mesh for static props).
+  int mesh_node = -1;
+  for (std::size_t i = 0; i < g.nodes.size(); ++i)
+    if (g.nodes[i].mesh >= 0 && (mesh_node < 0 || g.nodes[i].skin >= 0))
+      mesh_node = static_cast<int>(i);
+  if (mesh_node < 0) fail(file, "no mesh");
+  const auto& node = g.nodes[static_cast<std::size_t>(mesh_node)];
+  const auto& mesh = g.meshes[static_cast<std::size_t>(node.mesh)];
+
+  // Joints, in an order where each parent comes first.
+  std::vector<int> joint_nodes;
+  if (node.skin >= 0) {
+    const auto& skin = g.skins[static_cast<std::size_t>(node.skin)];
+    joint_nodes = skin.joints;
+    if (joint_nodes.size() > static_cast<std::size_t>(max_model_joints))
+      fail(file, std::to_string(joint_nodes.size()) + " joints, at most " +
+                     std::to_string(max_model_joints) + " are drawn");
+    std::vector<float> ibm;
+    if (skin.inverseBindMatrices >= 0)
+      ibm = read_floats(g, skin.inverseBindMatrices, 16, file, "inverse bind matrices");
+    std::vector<int> parent_node(g.nodes.size(), -1);
+    for (std::size_t i = 0; i < g.nodes.size(); ++i)
+      for (int c : g.nodes[i].children)
+        if (c >= 0 && static_cast<std::size_t>(c) < g.nodes.size())
+          parent_node[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    for (std::size_t j = 0; j < joint_nodes.size(); ++j) {
+      const auto& n = g.nodes[static_cast<std::size_t>(joint_nodes[j])];
+      model::joint jt;
+      jt.name = n.name;
+      if (n.translation.size() == 3)
+        jt.rest.t =
+            mirror(vec3{static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                        static_cast<float>(n.translation[2])});
+      if (n.rotation.size() == 4)
+        jt.rest.r =
+            mirror(quat{static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                        static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])});
+      if (n.scale.size() == 3)
+        jt.rest.s = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                     static_cast<float>(n.scale[2])};
+      if (ibm.size() >= (j + 1) * 16) {
+        const float* c = &ibm[j * 16];  // column-major 4x4
+        affine a;
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 4; ++col) a.m[row * 4 + col] = c[col * 4 + row];
+        jt.inverse_bind = mirror(a);
+      }
+      int pn = parent_node[static_cast<std::size_t>(joint_nodes[j])];
+      auto it = std::find(joint_nodes.begin(), joint_nodes.end(), pn);
+      jt.parent = it == joint_nodes.end() ? -1 : static_cast<int>(it - joint_nodes.begin());
+      m->joints.push_back(std::move(jt));
+    }
+    for (std::size_t j = 0; j < m->joints.size(); ++j)
+      if (m->joints[j].parent >= static_cast<int>(j)) fail(file, "a joint comes before its parent");
+  }
+
+  for (const auto& prim : mesh.primitives) {
+    if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) fail(file, "not a triangle mesh");
+    auto attr = [&](const char* name) {
+      auto it = prim.attributes.find(name);
+      return it == prim.attributes.end() ? -1 : it->second;
+    };
+    if (attr("POSITION") < 0) fail(file, "a mesh part without positions");
+    auto pos = read_floats(g, attr("POSITION"), 3, file, "POSITION");
+    std::size_t n = pos.size() / 3;
+    std::vector<float> nrm, col, jnt, wgt;
+    if (attr("NORMAL") >= 0) nrm = read_floats(g, attr("NORMAL"), 3, file, "NORMAL");
+    if (attr("COLOR_0") >= 0) {
+      int comps = tinygltf::GetNumComponentsInType(
+          static_cast<uint32_t>(g.accessors[static_cast<std::size_t>(attr("COLOR_0"))].type));
+      col = read_floats(g, attr("COLOR_0"), comps == 3 ? 3 : 4, file, "COLOR_0");
+      if (comps == 3) {
+        std::vector<float> c4;
+        for (std::size_t i = 0; i < n; ++i)
+          c4.insert(c4.end(), {col[i * 3], col[i * 3 + 1], col[i * 3 + 2], 0});
+        col = std::move(c4);
+      }
+    }
+    if (attr("JOINTS_0") >= 0) jnt = read_floats(g, attr("JOINTS_0"), 4, file, "JOINTS_0");
+    if (attr("WEIGHTS_0") >= 0) wgt = read_floats(g, attr("WEIGHTS_0"), 4, file, "WEIGHTS_0");
+    for (const auto* v : {&nrm, &col, &jnt, &wgt})
+      if (!v->empty() && v->size() / (v == &nrm ? 3 : 4) != n)
+        fail(file, "vertex attributes of different lengths");
+    std::size_t base = m->vertices.size();
+    if (base + n > 65535) fail(file, "more than 65535 vertices");
+    for (std::size_t i = 0; i < n; ++i) {
+      model_vertex v{};
+      vec3 p = mirror(vec3{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
+      vec3 nn =
+          nrm.empty() ? vec3{0, 1, 0} : mirror(vec3{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
+      std::memcpy(v.pos, &p, sizeof v.pos);
+      std::memcpy(v.normal, &nn, sizeof v.normal);
+      for (int k = 0; k < 4; ++k) {
+        v.mask[k] = col.empty() ? 0 : col[i * 4 + static_cast<std::size_t>(k)];
+        v.joints[k] = jnt.empty() ? 0 : jnt[i * 4 + static_cast<std::size_t>(k)];
+        v.weights[k] =
+            wgt.empty() ? (k == 0 ? 1.0F : 0.0F) : wgt[i * 4 + static_cast<std::size_t>(k)];
+        if (static_cast<std::size_t>(v.joints[k]) >= std::max<std::size_t>(m->joints.size(), 1))
+          fail(file, "a vertex names a joint the skin does not have");
+      }
+      m->vertices.push_back(v);
+    }
+    if (prim.indices >= 0) {
+      auto idx = read_floats(g, prim.indices, 1, file, "indices");
+      // Mirroring x turns the winding round; swap two corners to keep faces front side out.
+      for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
+        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
+          auto v = static_cast<std::size_t>(idx[i + k]);
+          if (v >= n) fail(file, "an index past the mesh's vertices");
+          m->indices.push_back(static_cast<uint16_t>(base + v));
+        }
+    } else {
+      for (std::size_t i = 0; i + 2 < n; i += 3)
+        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}})
+          m->indices.push_back(static_cast<uint16_t>(base + i + k));
+    }
+  }
+  if (m->indices.empty()) fail(file, "a mesh without triangles");
+  m->bounds_min =
+      m->bounds_max = {m->vertices[0].pos[0], m->vertices[0].pos[1], m->vertices[0].pos[2]};
+  for (const auto& v : m->vertices) {
+    m->bounds_min = {std::min(m->bounds_min.x, v.pos[0]), std::min(m->bounds_min.y, v.pos[1]),
+                     std::min(m->bounds_min.z, v.pos[2])};
+    m->bounds_max = {std::max(m->bounds_max.x, v.pos[0]), std::max(m->bounds_max.y, v.pos[1]),
+                     std::max(m->bounds_max.z, v.pos[2])};
+  }
+
+  for (const auto& ga : g.animations) {
+    model_animation a;
+    a.name = ga.name;
+    for (const auto& ch : ga.channels) {
+      auto it = std::find(joint_nodes.begin(), joint_nodes.end(), ch.target_node);
+      if (it == joint_nodes.end()) continue;  // only the skeleton moves
+      if (ch.sampler < 0 || ch.sampler >= static_cast<int>(ga.samplers.size()))
+        fail(file, "animation '" + a.name + "': a channel without a sampler");
+      const auto& smp = ga.samplers[static_cast<std::size_t>(ch.sampler)];
+      model_animation::channel c;
+      c.joint = static_cast<int>(it - joint_nodes.begin());
+      int comps = 3;
+      if (ch.target_path == "rotation") {
+        c.target = model_animation::path::rotation;
+        comps = 4;
+      } else if (ch.target_path == "translation") {
+        c.target = model_animation::path::translation;
+      } else if (ch.target_path == "scale") {
+        c.target = model_animation::path::scale;
+      } else {
+        continue;
+      }
+      c.times = read_floats(g, smp.input, 1, file, "animation times");
+      c.values = read_floats(g, smp.output, comps, file, "animation values");
+      if (c.times.empty() || c.values.size() != c.times.size() * static_cast<std::size_t>(comps))
+        fail(file, "animation '" + a.name + "': keys and values do not match");
+      for (std::size_t k = 0; k < c.times.size(); ++k) {
+        float* v = &c.values[k * static_cast<std::size_t>(comps)];
+        if (c.target == model_animation::path::translation) v[0] = -v[0];
+        if (c.target == model_animation::path::rotation) {
+          v[1] = -v[1];  // stored x y z w
+          v[2] = -v[2];
+        }
+      }
+      a.length = std::max(a.length, c.times.back());
+      a.channels.push_back(std::move(c));
+    }
+    m->animations.push_back(std::move(a));
+  }
+  read_extras(g, *m);
+  return m;
+}
+
+// ---- posing ---------------------------------------------------------------------------------
+
+const model_animation* model::find_animation(std::string_view name) const {
+  for (const auto& a : animations)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+const coat& model::coat_for(std::string_view name) const {
+  static const coat plain;
+  if (auto it = coats.find(name); it != coats.end()) return it->second;
+  if (auto it = coats.find("default"); it != coats.end()) return it->second;
+  return plain;
+}
+
+namespace {
+
+// The value of one channel at time t (clamped to its keys), linear between keys.
+void sample(const model_animation::channel& c, float t, joint_pose& out) {
+  std::size_t n = c.times.size();
+  std::size_t k = static_cast<std::size_t>(std::upper_bound(c.times.begin(), c.times.end(), t) -
+                                           c.times.begin());
+  std::size_t a = k == 0 ? 0 : k - 1, b = std::min(k, n - 1);
+  float f = 0;
+  if (a != b && c.times[b] > c.times[a]) f = (t - c.times[a]) / (c.times[b] - c.times[a]);
+  f = std::clamp(f, 0.0F, 1.0F);
+  if (c.target == model_animation::path::rotation) {
+    const float* p = &c.values[a * 4];
+    const float* q = &c.values[b * 4];
+    out.r = nlerp({p[3], p[0], p[1], p[2]}, {q[3], q[0], q[1], q[2]}, f);
+  } else {
+    const float* p = &c.values[a * 3];
+    const float* q = &c.values[b * 3];
+    vec3 v = lerp3({p[0], p[1], p[2]}, {q[0], q[1], q[2]}, f);
+    (c.target == model_animation::path::translation ? out.t : out.s) = v;
+  }
+}
+
+}  // namespace
+
+void model::skin(std::span<const layer> layers, std::vector<affine>& out) const {
+  std::size_t n = joints.size();
+  out.assign(std::max<std::size_t>(n, 1), affine{});
+  if (n == 0) return;
+  std::vector<joint_pose> pose(n), part(n);
+  for (std::size_t j = 0; j < n; ++j) pose[j] = joints[j].rest;
+  float total = 0;
+  for (const layer& l : layers) {
+    if (!l.animation || l.weight <= 0) continue;
+    const model_animation& a = *l.animation;
+    float t = l.time;
+    if (a.length > 0)
+      t = a.loop ? std::fmod(std::fmod(t, a.length) + a.length, a.length)
+                 : std::clamp(t, 0.0F, a.length);
+    for (std::size_t j = 0; j < n; ++j) part[j] = joints[j].rest;
+    for (const auto& c : a.channels) sample(c, t, part[static_cast<std::size_t>(c.joint)]);
+    total += l.weight;
+    float f = l.weight / total;  // running blend: each layer takes its share of what came before
+    for (std::size_t j = 0; j < n; ++j) {
+      if (total == l.weight) {
+        pose[j] = part[j];
+        continue;
+      }
+      pose[j].t = lerp3(pose[j].t, part[j].t, f);
+      pose[j].r = nlerp(pose[j].r, part[j].r, f);
+      pose[j].s = lerp3(pose[j].s, part[j].s, f);
+    }
+  }
+  std::vector<affine> global(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    affine local = affine::trs(pose[j].t, pose[j].r, pose[j].s);
+    int p = joints[j].parent;
+    global[j] = p < 0 ? local : global[static_cast<std::size_t>(p)] * local;
+    out[j] = global[j] * joints[j].inverse_bind;
+  }
+}
+
+vec3 model::skinned_position(std::size_t vertex, std::span<const affine> skin) const {
+  const model_vertex& v = vertices.at(vertex);
+  vec3 p{v.pos[0], v.pos[1], v.pos[2]};
+  vec3 r;
+  for (int k = 0; k < 4; ++k) {
+    auto j = static_cast<std::size_t>(v.joints[k]);
+    if (v.weights[k] <= 0 || j >= skin.size()) continue;
+    r += skin[j].apply(p) * v.weights[k];
+  }
+  return r;
+}
+
+// ---- library --------------------------------------------------------------------------------
+
+std::filesystem::path model_library::path_of(std::string_view name) const {
+  return dir_ / (std::string(name) + ".glb");
+}
+
+const model* model_library::get(std::string_view name) {
+  if (auto it = models_.find(name); it != models_.end()) return it->second.get();
+  if (errors_.count(name)) return nullptr;
+  try {
+    auto m = load_model(path_of(name));
+    return models_.emplace(std::string(name), std::move(m)).first->second.get();
+  } catch (const model_error& e) {
+    errors_.emplace(std::string(name), e.what());
+    return nullptr;
+  }
+}
+
+const std::string& model_library::error(std::string_view name) const {
+  static const std::string none;
+  auto it = errors_.find(name);
+  return it == errors_.end() ? none : it->second;
+}
+
+}  // namespace prowl

@@ -1,0 +1,72 @@
+// The ground and scenery: flat where the levels are played (so what stands at height 0 stands
+// on the drawn ground), hills beyond without cliffs, and scenery within its triangle budget.
+#include "app/window/world_art.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "engine/terrain.h"
+
+namespace prowl::testing {
+namespace {
+
+TEST(WorldArt, GroundIsFlatUnderEveryLevelObjectAndRisesGentlyBeyond) {
+  // Every object of the gameplay scene, at its world position.
+  std::ifstream in(std::filesystem::path(PROWL_SOURCE_CONTENT) / "scenes" / "gameplay.json");
+  auto doc = nlohmann::json::parse(in);
+  int checked = 0;
+  std::function<void(const nlohmann::json&, vec3)> walk = [&](const nlohmann::json& o, vec3 at) {
+    if (o.contains("components"))
+      for (const auto& c : o["components"])
+        if (c.value("type", "") == "RectTransform") return;  // the interface, not the world
+    if (o.contains("position")) at += vec3{o["position"][0], o["position"][1], o["position"][2]};
+    EXPECT_TRUE(terrain::play_area.contains(at.x, at.z)) << o.value("name", "?");
+    EXPECT_EQ(terrain::height(at.x, at.z), 0.0F) << o.value("name", "?");
+    ++checked;
+    if (o.contains("children"))
+      for (const auto& c : o["children"]) walk(c, at);
+  };
+  for (const auto& o : doc["objects"]) walk(o, {});
+  EXPECT_GT(checked, 100);
+
+  float highest = 0;
+  for (float x = -300; x <= 300; x += 2.5F)
+    for (float z = -300; z <= 300; z += 2.5F) {
+      float h = terrain::height(x, z);
+      highest = std::max(highest, h);
+      // No step steeper than 45 degrees between neighbours.
+      EXPECT_LE(std::abs(terrain::height(x + 1, z) - h), 1.0F) << x << " " << z;
+    }
+  EXPECT_GT(highest, 5.0F) << "hills rise beyond the play area";
+}
+
+TEST(WorldArt, EveryScenerySpeciesKeepsItsBudgetInEveryEnvironment) {
+  for (auto b : {terrain::biome::desert, terrain::biome::forest, terrain::biome::snow})
+    for (auto k : {scenery_kind::tree, scenery_kind::tall_tree, scenery_kind::bush,
+                   scenery_kind::rock, scenery_kind::grass}) {
+      scenery_piece p = make_scenery(b, k, 7);
+      EXPECT_GT(p.triangles(), 0);
+      EXPECT_LE(p.triangles(), 800) << static_cast<int>(b) << " " << static_cast<int>(k);
+    }
+  for (const char* prop : {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine",
+                           "den", "bush", "tree", "rock", "reeds"}) {
+    scenery_piece p = make_prop(prop);
+    EXPECT_GT(p.triangles(), 0) << prop;
+    EXPECT_LE(p.triangles(), 800) << prop;
+  }
+  EXPECT_EQ(make_prop("nosuch").triangles(), 0);
+  // Scenery stands on the ground wherever it is placed.
+  auto all = scatter_scenery(terrain::biome::forest, true);
+  ASSERT_FALSE(all.empty());
+  for (std::size_t i = 0; i < all.size(); i += 997) {
+    const auto& v = all[i];
+    EXPECT_GT(v.pos[1], terrain::height(v.pos[0], v.pos[2]) - 1.0F);
+  }
+}
+
+}  // namespace
+}  // namespace prowl::testing
