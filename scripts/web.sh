@@ -26,7 +26,7 @@ fetch_deps() {
     rm -rf "$tmp"
   fi
   # Debian's header-only libraries, without the rest of the host's /usr/include.
-  for h in nlohmann CLI stb; do ln -sfn "/usr/include/$h" "$deps/include/$h"; done
+  for h in nlohmann CLI stb tiny_gltf.h; do ln -sfn "/usr/include/$h" "$deps/include/$h"; done
 }
 
 build() {
