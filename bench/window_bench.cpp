@@ -138,12 +138,15 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   if (auto* anim = rt->eng().active_scene().find("/CheetahRig/Player"))
     if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
   using clock = std::chrono::steady_clock;
+  // The first frame builds the ground and scenery buffers: not part of a frame's cost.
+  gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
   double step_s = 0, submit_s = 0;
+  world_stats last;
   for (auto _ : state) {
     auto t0 = clock::now();
     rt->step(1.0 / 60);
     auto t1 = clock::now();
-    gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
+    last = gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
     auto t2 = clock::now();
     unsigned char px[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
@@ -155,6 +158,10 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   state.counters["active_visuals"] = visuals;
   state.counters["step_ms"] = step_s / n * 1000;
   state.counters["submit_ms"] = submit_s / n * 1000;
+  // What the ground and scenery cost: tiles in view and their triangles.
+  state.counters["tiles_drawn"] = last.tiles_drawn;
+  state.counters["tiles_culled"] = last.tiles_culled;
+  state.counters["ground_tris"] = static_cast<double>(last.ground_triangles);
   rt.reset();
   std::filesystem::remove_all(dir);
 }

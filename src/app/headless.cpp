@@ -8,6 +8,8 @@
 #include "app/window/ui_layout.h"
 #include "app/window_library.h"
 #include "engine/ui.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
 
 namespace prowl {
 
@@ -305,6 +307,8 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
   std::unique_ptr<runtime> rt;
   try {
     rt = std::make_unique<runtime>(opt.run);
+    // Drawn at the player's quality, as the window and the page draw it.
+    rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
     int index = -1;
     int parsed = 0;
     auto [p, ec] = std::from_chars(opt.scene.data(), opt.scene.data() + opt.scene.size(), parsed);

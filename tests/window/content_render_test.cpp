@@ -256,5 +256,29 @@ TEST_F(ContentRender, LevelFourShowsTheCheetahsCoatAndAnotherAfterASkinChange) {
   EXPECT_GT(night_after, 60) << "the night coat shows instead";
 }
 
+TEST_F(ContentRender, LevelFourDrawsTheGroundTilesInViewAndLeavesTheRestOut) {
+  start_level(4);
+  click_if_active("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  wait(1);
+  vec3 sky = named_color(rt->graphics().sky_material, {0.45F, 0.65F, 0.9F});
+  auto tiles_at = [&](int quality) {
+    rt->graphics().quality_level = quality;
+    world_stats s = drawer->draw(rt->eng(), view, nullptr, nullptr);
+    pixels = read_frame(W, H);
+    // Below the horizon, left and right of the cheetah, the ground is there, not the sky.
+    for (vec2 c : {vec2{500, 420}, vec2{1420, 420}}) {
+      vec3 px = at_canvas(c);
+      EXPECT_GT(std::abs(px.x - sky.x) + std::abs(px.y - sky.y) + std::abs(px.z - sky.z), 0.15F)
+          << "quality " << quality << " at " << c.x << ", " << c.y;
+    }
+    return s;
+  };
+  world_stats high = tiles_at(3), low = tiles_at(1);
+  EXPECT_GT(high.tiles_drawn, 0);
+  EXPECT_GT(high.tiles_culled, 0) << "the tiles behind the camera are left out";
+  EXPECT_LT(low.tiles_drawn, high.tiles_drawn) << "a shorter draw distance draws fewer tiles";
+  EXPECT_LT(low.ground_triangles, high.ground_triangles);
+}
+
 }  // namespace
 }  // namespace prowl::testing

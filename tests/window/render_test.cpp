@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/window/front_end.h"
+#include "app/window/gl_program.h"
 #include "app/window/png.h"
 #include "app/window/sdl_input.h"
 #include "app/window/ui_style.h"
@@ -225,6 +226,38 @@ TEST_F(Render, PressedButtonDarkensAndAdOverlaysCoverTheScreen) {
   ui_rect close = ads.close_button();
   expect_near(at_canvas(close.center().x + 30, close.center().y), rgb(palette::danger),
               "close button after 3 s");
+}
+
+TEST_F(Render, ShaderFaultsNameTheProgramAndWhatFailed) {
+  const char* vs = "attribute vec3 a_pos; void main() { gl_Position = vec4(a_pos, 1.0); }";
+  const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+  const gl_attribute at[] = {{0, "a_pos"}};
+  GLuint p = build_gl_program("probe", vs, fs, at);
+  EXPECT_NE(p, 0U);
+  glDeleteProgram(p);
+  struct fault {
+    const char* vs;
+    const char* fs;
+    const char* says;
+  };
+  const fault faults[] = {
+      {"void main() { gl_Position = nonsense; }", fs, "probe vertex shader: "},
+      {vs, "precision mediump float; void main() { gl_FragColor = 1; }", "probe fragment shader: "},
+      // The fragment stage reads a varying the vertex stage never writes.
+      {vs,
+       "precision mediump float; varying vec2 v_uv;"
+       " void main() { gl_FragColor = vec4(v_uv, 0.0, 1.0); }",
+       "probe shader program does not link"},
+  };
+  for (const fault& f : faults) {
+    try {
+      build_gl_program("probe", f.vs, f.fs, at);
+      ADD_FAILURE() << "no error for: " << f.says;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(f.says, 0), 0U) << e.what();
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The whole window loop on SDL's offscreen driver (asked for by name): it opens, draws the first

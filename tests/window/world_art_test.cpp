@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,45 @@ TEST(WorldArt, EveryScenerySpeciesKeepsItsBudgetInEveryEnvironment) {
     const auto& v = all[i];
     EXPECT_GT(v.pos[1], terrain::height(v.pos[0], v.pos[2]) - 1.0F);
   }
+}
+
+TEST(WorldArt, TilesHoldEveryTriangleOnceInsideTheirSquareAndBounds) {
+  std::vector<colored_vertex> all = terrain_mesh(terrain::biome::snow, 420.0F, 40);
+  std::vector<colored_vertex> trees = scatter_scenery(terrain::biome::snow, false);
+  all.insert(all.end(), trees.begin(), trees.end());
+  const float size = 30.0F;
+  std::vector<world_tile> tiles = split_into_tiles(all, size);
+  ASSERT_GT(tiles.size(), 20U);
+  std::size_t vertices = 0;
+  double sum_in = 0, sum_out = 0;  // every vertex once: the coordinates add up alike
+  for (const auto& v : all) sum_in += v.pos[0] + 3.0 * v.pos[1] + 7.0 * v.pos[2];
+  for (const world_tile& t : tiles) {
+    ASSERT_EQ(t.tris.size() % 3, 0U);
+    vertices += t.tris.size();
+    // One square holds every triangle's centre, and the bounds hold every corner.
+    float cx0 = 0, cz0 = 0;
+    for (std::size_t i = 0; i < t.tris.size(); i += 3) {
+      float cx = (t.tris[i].pos[0] + t.tris[i + 1].pos[0] + t.tris[i + 2].pos[0]) / 3;
+      float cz = (t.tris[i].pos[2] + t.tris[i + 1].pos[2] + t.tris[i + 2].pos[2]) / 3;
+      if (i == 0) {
+        cx0 = std::floor(cx / size);
+        cz0 = std::floor(cz / size);
+      }
+      ASSERT_EQ(std::floor(cx / size), cx0);
+      ASSERT_EQ(std::floor(cz / size), cz0);
+    }
+    for (const auto& v : t.tris) {
+      sum_out += v.pos[0] + 3.0 * v.pos[1] + 7.0 * v.pos[2];
+      for (int a = 0; a < 3; ++a) {
+        float lo = a == 0 ? t.lo.x : a == 1 ? t.lo.y : t.lo.z;
+        float hi = a == 0 ? t.hi.x : a == 1 ? t.hi.y : t.hi.z;
+        ASSERT_GE(v.pos[a], lo);
+        ASSERT_LE(v.pos[a], hi);
+      }
+    }
+  }
+  EXPECT_EQ(vertices, all.size());
+  EXPECT_NEAR(sum_out, sum_in, std::abs(sum_in) * 1e-9 + 1e-3);
 }
 
 }  // namespace

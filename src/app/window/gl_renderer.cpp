@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window/frustum.h"
+#include "app/window/gl_program.h"
 #include "app/window/world_art.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
@@ -155,7 +156,9 @@ view_setup choose_view(const engine& eng) {
     vec3 p = player->position();
     vec3 dir{std::sin(yaw), 0, std::cos(yaw)};
     v.eye = p - dir * distance + vec3{0, height, 0};
-    v.target = p + vec3{0, 1, 0};
+    // Aimed past the cheetah rather than at it: the horizon sits in the upper third and the
+    // way ahead shows, with the cheetah in the lower middle.
+    v.target = p + dir * (0.5F * distance) + vec3{0, 0.5F, 0};
   } else if (cam) {
     v.eye = cam->object().position();
     v.target = v.eye + cam->object().forward();
@@ -266,43 +269,13 @@ std::vector<vertex> make_disc() {
   return v;
 }
 
-GLuint compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("shader: ") + log);
-  }
-  return s;
-}
+// Every world program reads its vertices through the same five locations.
+constexpr gl_attribute world_attributes[] = {{0, "a_pos"},    {1, "a_normal"}, {2, "a_uv"},
+                                             {2, "a_color"},  {2, "a_mask"},   {3, "a_joints"},
+                                             {4, "a_weights"}};
 
-GLuint link(const char* vs, const char* fs) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glBindAttribLocation(p, 0, "a_pos");
-  glBindAttribLocation(p, 1, "a_normal");
-  glBindAttribLocation(p, 2, "a_uv");
-  glBindAttribLocation(p, 2, "a_color");
-  glBindAttribLocation(p, 2, "a_mask");
-  glBindAttribLocation(p, 3, "a_joints");
-  glBindAttribLocation(p, 4, "a_weights");
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
-    throw std::runtime_error("shader program does not link");
-  }
-  return p;
+GLuint link(const char* what, const char* vs, const char* fs) {
+  return build_gl_program(what, vs, fs, world_attributes);
 }
 
 const char* world_vs = R"(
@@ -479,8 +452,8 @@ void main() {
 }  // namespace
 
 gl_renderer::gl_renderer() {
-  world_prog_ = link(world_vs, world_fs);
-  ui_prog_ = link(ui_vs, ui_fs);
+  world_prog_ = link("world", world_vs, world_fs);
+  ui_prog_ = link("overlay", ui_vs, ui_fs);
   w_mvp_ = glGetUniformLocation(world_prog_, "u_mvp");
   w_model_ = glGetUniformLocation(world_prog_, "u_model");
   w_normal_ = glGetUniformLocation(world_prog_, "u_normal");
@@ -493,7 +466,7 @@ gl_renderer::gl_renderer() {
   w_offset_ = glGetUniformLocation(world_prog_, "u_offset");
   w_time_ = glGetUniformLocation(world_prog_, "u_time");
   w_alpha_ = glGetUniformLocation(world_prog_, "u_alpha");
-  skin_prog_ = link(skin_vs, skin_fs);
+  skin_prog_ = link("model", skin_vs, skin_fs);
   s_mvp_ = glGetUniformLocation(skin_prog_, "u_mvp");
   s_model_ = glGetUniformLocation(skin_prog_, "u_model");
   s_bones_ = glGetUniformLocation(skin_prog_, "u_bones");
@@ -507,7 +480,7 @@ gl_renderer::gl_renderer() {
   s_fog_ = glGetUniformLocation(skin_prog_, "u_fog");
   s_fog_range_ = glGetUniformLocation(skin_prog_, "u_fog_range");
   s_eye_ = glGetUniformLocation(skin_prog_, "u_eye");
-  color_prog_ = link(color_vs, color_fs);
+  color_prog_ = link("ground", color_vs, color_fs);
   c_mvp_ = glGetUniformLocation(color_prog_, "u_mvp");
   c_model_ = glGetUniformLocation(color_prog_, "u_model");
   c_sun_ = glGetUniformLocation(color_prog_, "u_sun");
@@ -643,38 +616,92 @@ void gl_renderer::draw_skinned(const model& m, const std::vector<affine>& skin, 
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp) {
+void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye,
+                              float fog_end, world_stats& stats) {
   auto key = std::pair{static_cast<int>(b), small};
-  auto build = [&](std::map<std::pair<int, bool>, static_mesh>& cache, auto make) {
+  // Near and far versions of the same tiles share one buffer: the far ones follow the near.
+  auto build = [&](std::map<std::pair<int, bool>, tiled_mesh>& cache, auto make, auto make_far) {
     auto it = cache.find(key);
     if (it == cache.end()) {
-      std::vector<colored_vertex> v = make();
-      static_mesh m;
+      const float tile = 30.0F;
+      std::vector<world_tile> tiles = split_into_tiles(make(), tile);
+      std::vector<world_tile> far = split_into_tiles(make_far(), tile);
+      std::vector<colored_vertex> all;
+      tiled_mesh m;
+      for (const world_tile& t : tiles) {
+        tiled_mesh::range r;
+        r.first = static_cast<GLint>(all.size());
+        r.count = static_cast<GLsizei>(t.tris.size());
+        r.centre = t.centre();
+        r.radius = t.radius();
+        m.tiles.push_back(r);
+        all.insert(all.end(), t.tris.begin(), t.tris.end());
+      }
+      for (const world_tile& f : far)
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+          if (tiles[i].row == f.row && tiles[i].col == f.col) {
+            m.tiles[i].far_first = static_cast<GLint>(all.size());
+            m.tiles[i].far_count = static_cast<GLsizei>(f.tris.size());
+            all.insert(all.end(), f.tris.begin(), f.tris.end());
+            break;
+          }
       glGenBuffers(1, &m.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(colored_vertex)),
-                   v.data(), GL_STATIC_DRAW);
-      m.count = static_cast<GLsizei>(v.size());
-      it = cache.emplace(key, m).first;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(colored_vertex)),
+                   all.data(), GL_STATIC_DRAW);
+      it = cache.emplace(key, std::move(m)).first;
     }
-    return it->second;
+    return &it->second;
   };
-  static_mesh ground = build(ground_, [&] { return terrain_mesh(b, 420.0F, small ? 150 : 90); });
-  static_mesh scenery = build(scenery_, [&] { return scatter_scenery(b, small); });
+  auto none = [] { return std::vector<colored_vertex>{}; };
+  const tiled_mesh* ground = build(
+      ground_, [&] { return terrain_mesh(b, 420.0F, small ? 110 : 70); }, none);
+  const tiled_mesh* scenery = build(
+      scenery_, [&] { return scatter_scenery(b, small); },
+      [&] { return scatter_scenery(b, small, true); });
+  // Past this the coarse scenery is drawn: its outline is the same, and the fog is thickening.
+  const float near_detail = 70.0F;
   glUseProgram(color_prog_);
   glUniformMatrix4fv(c_mvp_, 1, GL_FALSE, vp);
   mat4 identity;
   glUniformMatrix4fv(c_model_, 1, GL_FALSE, identity.m.data());
-  for (const static_mesh& m : {ground, scenery}) {
-    if (m.count == 0) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  const view_frustum frustum(vp);
+  // Scenery before the ground, so the ground behind trees fails the depth test early.
+  for (const tiled_mesh* m : {scenery, ground}) {
+    if (m->tiles.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
     const auto stride = static_cast<GLsizei>(sizeof(colored_vertex));
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
+    // Neighbouring tiles that are both drawn go out as one call.
+    GLint first = 0;
+    GLsizei count = 0;
+    auto submit = [&](GLint f, GLsizei n) {
+      stats.ground_triangles += n / 3;
+      if (count > 0 && first + count == f) {
+        count += n;
+        return;
+      }
+      if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+      first = f;
+      count = n;
+    };
+    for (const auto& t : m->tiles) {
+      float d = distance(t.centre, eye) - t.radius;
+      if (d >= fog_end || !frustum.may_see(t.centre, t.radius)) {
+        ++stats.tiles_culled;
+        continue;
+      }
+      ++stats.tiles_drawn;
+      if (d > near_detail && t.far_count > 0)
+        submit(t.far_first, t.far_count);
+      else
+        submit(t.first, t.count);
+    }
+    if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
   }
 }
 
@@ -724,7 +751,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     glUniform3f(c_fog_, sky_.x, sky_.y, sky_.z);
     glUniform2f(c_fog_range_, fr.x, fr.y);
     glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
-    draw_ground(biome_, effects, vp.m.data());
+    draw_ground(biome_, effects, vp.m.data(), view.eye, fr.y, stats);
     ++stats.drawn;
     break;
   }
@@ -767,7 +794,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     const model* m;
     mat4 world;
     vec3 pos;
-    float radius;
+    vec2 shadow;  // the soft shadow's width and length on the ground
   };
   std::vector<model_draw> models;
   struct water_draw {
@@ -792,6 +819,8 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     auto* v = dynamic_cast<visual*>(c);
     if (!v || v->destroyed() || !v->is_active_and_enabled() || v->shape == "terrain") continue;
     const scene_object& o = v->object();
+    // The snow effect's slab only says where it snows: the flakes below are what is drawn.
+    if (o.name() == "SnowParticals") continue;
     vec3 pos = o.position();
     int layer = std::clamp(o.layer(), 0, 31);
     float limit = draw_distance;
@@ -820,8 +849,8 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     ++stats.drawn;
     if (m) {
       vec3 ext = m->bounds_max - m->bounds_min;
-      float radius = 0.5F * std::max(ext.x * s.x, ext.z * s.z);
-      models.push_back({v, m, mat4::trs(pos, r, s), pos, radius});
+      vec2 shadow{ext.x * std::abs(s.x), ext.z * std::abs(s.z)};
+      models.push_back({v, m, mat4::trs(pos, r, s), pos, shadow});
       continue;
     }
     if (v->shape.starts_with("prop_")) {
@@ -915,10 +944,11 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   glUseProgram(world_prog_);
   bound = 0;
   if (effects) {
-    glUniform1f(w_alpha_, 0.45F);
+    glUniform1f(w_alpha_, 0.4F);
     for (const model_draw& d : models) {
       vec3 at{d.pos.x, terrain::height(d.pos.x, d.pos.z) + 0.03F, d.pos.z};
-      vec3 s{d.radius * 2.2F, 1, d.radius * 2.6F};
+      // A little wider than the body and about as long: the sun stands high.
+      vec3 s{std::max(d.shadow.x * 2.0F, d.shadow.y * 0.5F), 1, d.shadow.y * 1.15F};
       quat r = d.v->object().rotation();
       draw(shape("plane"), mat4::trs(at, r, s), {0, 0, 0}, 3.0F, {}, r, s);
     }
@@ -941,7 +971,9 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
       float fz = std::fmod(fi * 3.97F, 30.0F) - 15.0F + 0.6F * std::cos(now * 0.5F + fi * 1.3F);
       float fy = 10.0F - std::fmod(now * 1.2F + fi * 0.73F, 12.0F);
       vec3 p = view.target + vec3{fx, fy, fz};
-      vec3 s{0.07F, 0.07F, 0.07F};
+      // Flakes brushing the lens would show as blotches.
+      if (distance(p, view.eye) < 4.0F) continue;
+      vec3 s{0.06F, 0.06F, 0.06F};
       draw(flake, mat4::trs(p, facing, s), {1, 1, 1}, 4.0F, {}, facing, s);
     }
   }

@@ -60,6 +60,11 @@ struct world_stats {
   int drawn = 0;
   int culled = 0;
   int models = 0;  // of the drawn, how many were skinned models
+  // Tiles of the ground and scenery drawn and left out (out of view or beyond the fog), and
+  // the triangles of those drawn.
+  int tiles_drawn = 0;
+  int tiles_culled = 0;
+  long ground_triangles = 0;
 };
 
 // The sun's direction (towards the sun) and the fog's range for a draw distance: the fog closes
@@ -112,13 +117,27 @@ class gl_renderer {
     GLuint vbo = 0;
     GLsizei count = 0;
   };
+  // One buffer, its triangles in tiles that are culled one by one.
+  struct tiled_mesh {
+    struct range {
+      GLint first = 0;
+      GLsizei count = 0;
+      vec3 centre;
+      float radius = 0;
+      GLint far_first = 0;  // the same tile's coarse version, when it has one
+      GLsizei far_count = 0;
+    };
+    GLuint vbo = 0;
+    std::vector<range> tiles;
+  };
   const mesh& shape(std::string_view name) const;
   void quad_2d(float x, float y, float w, float h, rgba c, int mode);
   const gpu_model& upload(const model& m);
   void draw_skinned(const model& m, const std::vector<affine>& skin, const float* mvp,
                     const float* model_m, const coat& c);
   void begin_skinned(vec3 eye, float draw_distance);
-  void draw_ground(terrain::biome b, bool small, const float* vp);
+  void draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye, float fog_end,
+                   world_stats& stats);
   const model* find_model(const engine& eng, const std::string& name);
 
   GLuint skin_prog_ = 0, color_prog_ = 0;
@@ -133,7 +152,7 @@ class gl_renderer {
   std::map<const model*, gpu_model> gpu_models_;
   std::unordered_map<const visual*, model_state> states_;
   const void* states_scene_ = nullptr;
-  std::map<std::pair<int, bool>, static_mesh> ground_, scenery_;
+  std::map<std::pair<int, bool>, tiled_mesh> ground_, scenery_;
   std::map<std::string, static_mesh, std::less<>> props_;
   std::vector<affine> skin_scratch_;
   terrain::biome biome_ = terrain::biome::desert;

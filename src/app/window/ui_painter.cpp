@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/window/front_end.h"
+#include "app/window/gl_program.h"
 #include "app/window/window_ads.h"
 #include "engine/engine.h"
 
@@ -68,43 +69,15 @@ void main() {
   gl_FragColor = vec4(c.rgb, c.a * cover);
 })";
 
-GLuint compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("interface shader: ") + log);
-  }
-  return s;
-}
-
 constexpr int atlas_size = 2048;
-const char* attributes[] = {"a_pos",  "a_local", "a_size", "a_shape",
-                            "a_mode", "a_fill",  "a_edge", "a_uv"};
+constexpr gl_attribute attributes[] = {{0, "a_pos"},  {1, "a_local"}, {2, "a_size"}, {3, "a_shape"},
+                                       {4, "a_mode"}, {5, "a_fill"},  {6, "a_edge"}, {7, "a_uv"}};
 constexpr int attribute_sizes[] = {2, 2, 2, 4, 2, 4, 4, 2};
 
 }  // namespace
 
 ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
-  GLuint v = compile(GL_VERTEX_SHADER, shape_vs), f = compile(GL_FRAGMENT_SHADER, shape_fs);
-  prog_ = glCreateProgram();
-  glAttachShader(prog_, v);
-  glAttachShader(prog_, f);
-  for (GLuint i = 0; i < 8; ++i) glBindAttribLocation(prog_, i, attributes[i]);
-  glLinkProgram(prog_);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(prog_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(prog_);
-    throw std::runtime_error("interface shader program does not link");
-  }
+  prog_ = build_gl_program("interface", shape_vs, shape_fs, attributes);
   u_view_ = glGetUniformLocation(prog_, "u_view");
   u_tex_ = glGetUniformLocation(prog_, "u_tex");
   glGenBuffers(1, &vbo_);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 
 namespace prowl {
@@ -151,11 +152,13 @@ void trunk(std::vector<colored_vertex>& out, const std::vector<vec3>& pts, float
 }  // namespace
 
 std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cells) {
-  // Cell edges crowd towards the middle: x = R (t + 3 t^3) / 4 for t in -1..1.
+  // Cell edges crowd towards the middle: x = R (t + 4 t^5) / 5 for t in -1..1, about 1.5 m
+  // apart where the levels are and some 30 m at the far rim, which lies in the fog.
   std::vector<float> axis;
   for (int i = 0; i <= cells; ++i) {
     float t = -1 + 2 * static_cast<float>(i) / static_cast<float>(cells);
-    axis.push_back(radius * (t + 3 * t * t * t) / 4 + 5.0F);
+    float t5 = t * t * t * t * t;
+    axis.push_back(radius * (t + 4 * t5) / 5 + 5.0F);
   }
   auto at = [&](int i, int k) {
     float x = axis[static_cast<std::size_t>(i)], z = axis[static_cast<std::size_t>(k)] + 20.0F;
@@ -163,20 +166,57 @@ std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cel
   };
   std::vector<colored_vertex> out;
   out.reserve(static_cast<std::size_t>(cells * cells * 6));
+  rng r{static_cast<uint32_t>(b) * 2654435761U + 5U};
   for (int i = 0; i < cells; ++i)
     for (int k = 0; k < cells; ++k) {
       vec3 p[4] = {at(i, k), at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)};
-      for (int q : {0, 2, 1, 0, 3, 2}) {
-        vec3 v = p[q];
-        vec3 n = terrain::normal(v.x, v.z);
-        push(out, v, n, terrain::ground_color(b, v.x, v.z));
+      // The diagonal alternates, so the facets do not all lean one way.
+      bool flip = ((i + k) & 1) != 0;
+      const int order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 3, 1, 1, 3, 2}};
+      for (int t = 0; t < 2; ++t) {
+        vec3 a = p[order[flip][3 * t]], bb = p[order[flip][3 * t + 1]],
+             c = p[order[flip][3 * t + 2]];
+        vec3 mid = (a + bb + c) / 3.0F;
+        vec3 n = cross3(bb - a, c - a).normalized();
+        if (n.y < 0) n = n * -1.0F;
+        vec3 col = terrain::ground_color(b, mid.x, mid.z) * r.range(0.965F, 1.035F);
+        push(out, a, n, col);
+        push(out, bb, n, col);
+        push(out, c, n, col);
       }
     }
   return out;
 }
 
-scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
+std::vector<world_tile> split_into_tiles(const std::vector<colored_vertex>& tris, float size) {
+  // By row and column, so tiles side by side in a row sit side by side in the buffer too.
+  std::map<std::pair<int, int>, world_tile> grid;
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    float cx = (tris[i].pos[0] + tris[i + 1].pos[0] + tris[i + 2].pos[0]) / 3;
+    float cz = (tris[i].pos[2] + tris[i + 1].pos[2] + tris[i + 2].pos[2]) / 3;
+    auto key =
+        std::pair{static_cast<int>(std::floor(cz / size)), static_cast<int>(std::floor(cx / size))};
+    vec3 first{tris[i].pos[0], tris[i].pos[1], tris[i].pos[2]};
+    world_tile& t =
+        grid.try_emplace(key, world_tile{key.first, key.second, first, first, {}}).first->second;
+    for (std::size_t k = i; k < i + 3; ++k) {
+      const float* q = tris[k].pos;
+      t.lo = {std::min(t.lo.x, q[0]), std::min(t.lo.y, q[1]), std::min(t.lo.z, q[2])};
+      t.hi = {std::max(t.hi.x, q[0]), std::max(t.hi.y, q[1]), std::max(t.hi.z, q[2])};
+      t.tris.push_back(tris[k]);
+    }
+  }
+  std::vector<world_tile> tiles;
+  tiles.reserve(grid.size());
+  for (auto& [key, t] : grid) tiles.push_back(std::move(t));
+  return tiles;
+}
+
+scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, bool coarse) {
   scenery_piece piece;
+  // The far version: rounder parts with fewer faces, the same outline.
+  const int sub = coarse ? 0 : 1;
+  auto segs = [coarse](int n) { return coarse ? std::max(3, n / 2) : n; };
   auto& out = piece.tris;
   rng r{seed * 2654435761U + 12345U};
   r.next();
@@ -187,28 +227,28 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
       float s = (kind == scenery_kind::tall_tree ? 1.5F : 1.0F) * r.range(0.8F, 1.2F);
       if (b == terrain::biome::snow) {
         // A snow pine: a trunk and three tiers, white on their tops.
-        lathe(out, {0, 0, 0}, {{0, 0.25F * s}, {1.2F * s, 0.2F * s}}, 5, bark, bark, r, 0);
+        lathe(out, {0, 0, 0}, {{0, 0.25F * s}, {1.2F * s, 0.2F * s}}, segs(5), bark, bark, r, 0);
         vec3 green{0.12F, 0.3F, 0.2F}, white{0.92F, 0.95F, 1.0F};
         for (int k = 0; k < 3; ++k) {
           float y0 = (1.0F + 1.5F * static_cast<float>(k)) * s,
                 rad = (2.2F - 0.55F * static_cast<float>(k)) * s;
-          lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 0.6F * s, rad * 0.75F}, {y0 + 2.2F * s, 0}}, 8,
-                green, mix(green, white, 0.8F), r, 0.12F);
+          lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 0.6F * s, rad * 0.75F}, {y0 + 2.2F * s, 0}},
+                segs(8), green, mix(green, white, 0.8F), r, 0.12F);
         }
       } else if (b == terrain::biome::desert) {
         // An acacia: a forked trunk under a wide flat crown.
         float h = 3.2F * s;
         trunk(out, {{0, 0, 0}, {0.2F * s, h * 0.5F, 0}, {0.6F * s, h, 0.2F * s}}, 0.22F * s,
-              0.12F * s, 5, bark);
+              0.12F * s, segs(5), bark);
         trunk(
             out,
             {{0.2F * s, h * 0.5F, 0}, {-0.5F * s, h * 0.85F, -0.2F * s}, {-1.0F * s, h, -0.5F * s}},
-            0.12F * s, 0.08F * s, 4, bark);
+            0.12F * s, 0.08F * s, segs(4), bark);
         vec3 leaf{0.33F, 0.42F, 0.16F}, leaf_dark{0.22F, 0.3F, 0.1F};
         blob(out, {0.1F * s, h + 0.35F * s, 0}, {3.2F * s, 0.55F * s, 2.8F * s}, leaf, leaf_dark, r,
-             0.25F, 1);
+             0.25F, sub);
         blob(out, {-1.3F * s, h + 0.2F * s, -0.9F * s}, {1.6F * s, 0.4F * s, 1.5F * s}, leaf,
-             leaf_dark, r, 0.3F, 1);
+             leaf_dark, r, 0.3F, sub);
       } else {
         if (kind == scenery_kind::tall_tree) {
           // A jungle palm: a leaning, bending trunk and drooping fronds.
@@ -218,7 +258,7 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
             float t = static_cast<float>(k) / 5;
             pts.push_back({lean * t * t * s, h * t, 0});
           }
-          trunk(out, pts, 0.2F * s, 0.14F * s, 5, bark_pale);
+          trunk(out, pts, 0.2F * s, 0.14F * s, segs(5), bark_pale);
           vec3 top = pts.back() + vec3{0, 0.1F, 0};
           vec3 frond{0.2F, 0.5F, 0.18F}, frond_tip{0.35F, 0.6F, 0.2F};
           for (int k = 0; k < 7; ++k) {
@@ -242,12 +282,13 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
         } else {
           // A broad jungle tree: a trunk with a clustered crown.
           float h = 3.5F * s;
-          trunk(out, {{0, 0, 0}, {0.1F, h * 0.6F, 0}, {0, h, 0.1F}}, 0.3F * s, 0.2F * s, 6, bark);
+          trunk(out, {{0, 0, 0}, {0.1F, h * 0.6F, 0}, {0, h, 0.1F}}, 0.3F * s, 0.2F * s, segs(6),
+                bark);
           vec3 leaf{0.16F, 0.42F, 0.16F}, leaf_dark{0.1F, 0.28F, 0.12F};
           for (int k = 0; k < 4; ++k) {
             float a = 2 * pi * static_cast<float>(k) / 4 + r.range(0, 1);
             blob(out, {std::cos(a) * 1.2F * s, h + r.range(0.2F, 1.2F) * s, std::sin(a) * 1.2F * s},
-                 vec3{1.6F, 1.3F, 1.6F} * s, leaf, leaf_dark, r, 0.25F, 1);
+                 vec3{1.6F, 1.3F, 1.6F} * s, leaf, leaf_dark, r, 0.25F, sub);
           }
         }
       }
@@ -262,7 +303,7 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
       int n = 2 + static_cast<int>(r.next() * 2.99F);
       for (int k = 0; k < n; ++k) {
         vec3 c{r.range(-0.6F, 0.6F) * s, 0.45F * s, r.range(-0.6F, 0.6F) * s};
-        blob(out, c, vec3{0.8F, 0.6F, 0.8F} * s * r.range(0.7F, 1.1F), c1, c2, r, 0.3F, 1);
+        blob(out, c, vec3{0.8F, 0.6F, 0.8F} * s * r.range(0.7F, 1.1F), c1, c2, r, 0.3F, sub);
       }
       if (b == terrain::biome::snow)
         blob(out, {0, 0.8F * s, 0}, vec3{0.7F, 0.25F, 0.7F} * s, {0.95F, 0.97F, 1},
@@ -274,14 +315,14 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed) {
       vec3 c1 = b == terrain::biome::desert ? vec3{0.62F, 0.45F, 0.32F}
                 : b == terrain::biome::snow ? vec3{0.5F, 0.52F, 0.56F}
                                             : vec3{0.45F, 0.45F, 0.42F};
-      blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * s, c1, c1 * 0.7F, r, 0.35F, 1);
+      blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * s, c1, c1 * 0.7F, r, 0.35F, sub);
       if (b == terrain::biome::snow)
         blob(out, {0, 0.7F * s, 0}, vec3{0.8F, 0.2F, 0.7F} * s, {0.95F, 0.97F, 1},
              {0.9F, 0.92F, 0.98F}, r, 0.2F, 0);
       break;
     }
     case scenery_kind::grass: {
-      vec3 c1 = b == terrain::biome::desert ? vec3{0.72F, 0.62F, 0.3F}
+      vec3 c1 = b == terrain::biome::desert ? vec3{0.6F, 0.6F, 0.22F}
                 : b == terrain::biome::snow ? vec3{0.6F, 0.62F, 0.5F}
                                             : vec3{0.3F, 0.58F, 0.2F};
       for (int k = 0; k < 7; ++k) {
@@ -334,16 +375,28 @@ scenery_piece make_prop(std::string_view name) {
     blob(out, {0, 0.98F, 0}, {0.09F, 0.12F, 0.09F}, {0.9F, 0.25F, 0.2F}, {0.6F, 0.12F, 0.1F}, r,
          0.15F, 1);
   } else if (name == "coin") {
-    // A gold coin standing on its edge.
-    std::vector<colored_vertex> disc;
-    lathe(disc, {0, 0, 0}, {{-0.05F, 0.0F}, {-0.05F, 0.4F}, {0.05F, 0.4F}, {0.05F, 0.0F}}, 14,
-          {1.5F, 1.15F, 0.25F}, {1.7F, 1.35F, 0.4F}, r, 0);  // bright past 1: it shines
-    for (auto& v : disc) {  // turn the lathe's axis from up to forward, and lift it off the ground
-      std::swap(v.pos[1], v.pos[2]);
-      std::swap(v.normal[1], v.normal[2]);
-      v.pos[1] += 0.45F;
+    // A gold coin standing on its edge: two faces and a rim, with a raised ring on each face.
+    const int segs = 16;
+    const float rad = 0.4F, half = 0.05F, lift = 0.45F;
+    vec3 face{1.6F, 1.22F, 0.3F}, ring{1.8F, 1.45F, 0.45F},
+        rim{1.3F, 0.95F, 0.2F};  // past 1: it shines
+    auto at = [&](int k, float rr, float z) {
+      float a = 2 * pi * static_cast<float>(k) / segs;
+      return vec3{std::cos(a) * rr, lift + std::sin(a) * rr, z};
+    };
+    for (int k = 0; k < segs; ++k) {
+      for (float side : {-1.0F, 1.0F}) {
+        vec3 n{0, 0, side}, c{0, lift, side * half * 1.2F};
+        vec3 a0 = at(k, rad * 0.72F, side * half), a1 = at(k + 1, rad * 0.72F, side * half);
+        vec3 b0 = at(k, rad, side * half), b1 = at(k + 1, rad, side * half);
+        for (vec3 q : {c, a0, a1}) push(out, q, n, face);
+        for (vec3 q : {a0, b0, b1, a0, b1, a1}) push(out, q, n, ring);
+      }
+      vec3 p0 = at(k, rad, -half), p1 = at(k + 1, rad, -half), q0 = at(k, rad, half),
+           q1 = at(k + 1, rad, half);
+      vec3 n = ((p0 + p1) * 0.5F - vec3{0, lift, -half}).normalized();
+      for (vec3 q : {p0, p1, q1, p0, q1, q0}) push(out, q, n, rim);
     }
-    out.insert(out.end(), disc.begin(), disc.end());
   } else if (name == "power") {
     // A power crystal: a tall glowing octahedron on a small stone.
     blob(out, {0, 0.12F, 0}, {0.3F, 0.14F, 0.3F}, {0.5F, 0.48F, 0.45F}, {0.35F, 0.33F, 0.3F}, r,
@@ -407,16 +460,16 @@ scenery_piece make_prop(std::string_view name) {
   return piece;
 }
 
-std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small) {
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, bool coarse) {
   std::vector<colored_vertex> out;
   // A few variants of each kind, reused with a turn and a scale.
   std::vector<scenery_piece> trees, tall, bushes, rocks, grass;
   for (unsigned k = 0; k < 3; ++k) {
-    trees.push_back(make_scenery(b, scenery_kind::tree, 10 + k));
-    tall.push_back(make_scenery(b, scenery_kind::tall_tree, 20 + k));
-    bushes.push_back(make_scenery(b, scenery_kind::bush, 30 + k));
-    rocks.push_back(make_scenery(b, scenery_kind::rock, 40 + k));
-    grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k));
+    trees.push_back(make_scenery(b, scenery_kind::tree, 10 + k, coarse));
+    tall.push_back(make_scenery(b, scenery_kind::tall_tree, 20 + k, coarse));
+    bushes.push_back(make_scenery(b, scenery_kind::bush, 30 + k, coarse));
+    rocks.push_back(make_scenery(b, scenery_kind::rock, 40 + k, coarse));
+    grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k, coarse));
   }
   rng r{static_cast<uint32_t>(b) * 7919U + 17U};
   auto place = [&](const scenery_piece& p, vec3 at, float turn, float scale) {
@@ -442,11 +495,16 @@ std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small) {
       float d = std::sqrt((x - 10) * (x - 10) + (z - 22) * (z - 22));
       if (d > 230) continue;
       if (on_paths(x, z)) {
-        if (roll < 0.05F)
+        // A lone small tree now and then, so the plain has something to measure it by.
+        if (roll < 0.03F && b != terrain::biome::snow)
+          place(pick(trees), at, turn, scale * 0.75F);
+        else if (roll < 0.06F && b == terrain::biome::snow)
+          place(pick(trees), at, turn, scale * 0.7F);
+        else if (roll < 0.1F)
           place(pick(rocks), at, turn, scale * 0.6F);
-        else if (roll < 0.12F)
+        else if (roll < 0.25F)
           place(pick(bushes), at, turn, scale * 0.7F);
-        else if (small && roll < 0.5F)
+        else if (small && roll < 0.8F)
           place(pick(grass), at, turn, scale);
         continue;
       }

@@ -21,13 +21,28 @@ struct scenery_piece {
   int triangles() const { return static_cast<int>(tris.size() / 3); }
 };
 
-// One ground mesh out to `radius` metres, with finer cells where the game is played.
+// One ground mesh out to `radius` metres, with finer cells where the game is played and coarse
+// ones far off; flat-shaded facets, each a little lighter or darker than its neighbours.
 std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cells);
+
+// A square of the ground or scenery: its triangles go to the GPU together and are skipped
+// together when the box is out of view or beyond the fog.
+struct world_tile {
+  int row = 0, col = 0;              // floor(z / size), floor(x / size)
+  vec3 lo, hi;                       // bounds of its triangles
+  std::vector<colored_vertex> tris;  // three vertices a triangle
+  vec3 centre() const { return (lo + hi) * 0.5F; }
+  float radius() const { return (hi - lo).length() * 0.5F; }
+};
+
+// Sorts triangles into square tiles of `size` metres by where each triangle's centre lies.
+std::vector<world_tile> split_into_tiles(const std::vector<colored_vertex>& tris, float size);
 
 // The scenery kinds of an environment, each one piece: snow pines and firs; acacias and desert
 // shrubs; jungle palms and broad trees; plus bushes, rocks and grass for all.
 enum class scenery_kind { tree, tall_tree, bush, rock, grass };
-scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed);
+// `coarse` gives the version drawn far off: the same size and place, a fraction of the faces.
+scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, bool coarse = false);
 
 // The pick-ups and goals, by name ("herb", "plant", "coin", "power", "carcass", "checkpoint",
 // "shrine", "den"), each a small static piece about a metre across standing on y 0; empty for a
@@ -36,6 +51,7 @@ scenery_piece make_prop(std::string_view name);
 
 // Every scenery piece of an environment, placed and merged into one list; small pieces (grass)
 // are left out when `small` is false (low quality).
-std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small);
+// `coarse` places the same pieces in their far versions.
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, bool coarse = false);
 
 }  // namespace prowl
