@@ -1,7 +1,9 @@
 #include "engine/registry.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "engine/scene_loader.h"
 #include "engine/text_escape.h"
 
 namespace prowl {
@@ -30,8 +32,12 @@ void bad_field(const char* want, const nlohmann::json& got) {
 
 float to_float(const nlohmann::json& j, double limit) {
   const double v = j.get<double>();
-  if (!std::isfinite(v) || std::abs(v) > limit) bad_field("a number in the float range", j);
-  return static_cast<float>(v);
+  if (std::isfinite(v) && std::abs(v) <= limit) return static_cast<float>(v);
+  if (limit >= max_float_field) bad_field("a number in the float range", j);
+  // A field with a tighter bound says it the way the object position line does.
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%.0f", limit);
+  throw load_error("holds " + json_excerpt(j) + ", beyond +-" + bound);
 }
 
 void out_of_limits(const nlohmann::json& got, double least, double most) {
@@ -79,7 +85,7 @@ void read_floats(float (&out)[N], const nlohmann::json& j, const char* want) {
   for (std::size_t i = 0; i < N; ++i) {
     if (!j[i].is_number()) detail::bad_field(want, j);
     // Coordinates and sizes beyond this are more than any level can need.
-    out[i] = detail::to_float(j[i], 1e6);
+    out[i] = detail::to_float(j[i], max_coordinate);
   }
 }
 }  // namespace
@@ -146,7 +152,8 @@ op_arg arg_from_json(const nlohmann::json& j) {
   if (j.is_number_integer()) return static_cast<int>(j.get<int64_t>());
   if (j.is_number()) {
     const double v = j.get<double>();
-    return std::isfinite(v) && std::abs(v) <= 3.4e38 ? static_cast<float>(v) : 0.0F;
+    return std::isfinite(v) && std::abs(v) <= detail::max_float_field ? static_cast<float>(v)
+                                                                      : 0.0F;
   }
   if (j.is_string()) return j.get<std::string>();
   return std::monostate{};

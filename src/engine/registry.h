@@ -126,8 +126,10 @@ struct field_codec;
 
 namespace detail {
 [[noreturn]] void bad_field(const char* want, const nlohmann::json& got);
+// Just under FLT_MAX: a double past it has no float value.
+inline constexpr double max_float_field = 3.4e38;
 // A JSON number as a float; a load error when it is not finite or beyond `limit`.
-float to_float(const nlohmann::json& j, double limit = 3.4e38);
+float to_float(const nlohmann::json& j, double limit = max_float_field);
 [[noreturn]] void out_of_limits(const nlohmann::json& got, double least, double most);
 }  // namespace detail
 
