@@ -59,7 +59,8 @@ bool runtime::close() {
   if (closed_) return saved_;
   closed_ = true;
   engine_.reset();  // unloads the scene, then commits
-  saved_ = !store_ || store_->flush();
+  // A profile that could not be written to the end is not saved, even when nothing changed.
+  saved_ = !store_ || (store_->flush() && store_->save_problem().empty());
   return saved_;
 }
 

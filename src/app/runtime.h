@@ -56,8 +56,9 @@ class runtime {
   explicit runtime(const runtime_options& opt);
   ~runtime();
 
-  // Unloads the scene and commits; true when every change of the session reached the file (or
-  // the profile lives in memory). When not, the store has said why on stderr. Runs once.
+  // Unloads the scene and commits; true when every change of the session reached the file and
+  // the file takes writes (or the profile lives in memory). When not, the store has said why on
+  // stderr. Runs once.
   bool close();
 
   engine& eng() { return *engine_; }

@@ -273,7 +273,8 @@ salvage_result salvage_rows(const std::filesystem::path& aside, bool with_journa
   std::filesystem::remove(copy_wal, ec);
   std::filesystem::remove(copy.string() + "-shm", ec);
   if (!copy_plain(aside, copy)) return out;
-  if (with_journal && is_regular(aside.string() + "-wal")) copy_plain(aside.string() + "-wal", copy_wal);
+  if (with_journal && is_regular(aside.string() + "-wal"))
+    copy_plain(aside.string() + "-wal", copy_wal);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -309,7 +310,7 @@ std::string profile_path_problem(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};  // absent (or unreachable: open will say)
   if (S_ISREG(st.st_mode)) return {};
-  const char* what = S_ISDIR(st.st_mode)                         ? "a folder"
+  const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
                      : S_ISFIFO(st.st_mode)                       ? "a pipe"
                      : S_ISSOCK(st.st_mode)                       ? "a socket"
@@ -321,8 +322,8 @@ std::unique_ptr<sqlite_store> sqlite_store::in_memory() {
   return std::unique_ptr<sqlite_store>(new sqlite_store(nullptr));
 }
 
-std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& path,
-                                                 debug_log& log, salvage_filter salvage) {
+std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& path, debug_log& log,
+                                                 salvage_filter salvage) {
   std::unique_ptr<sqlite_store> store(new sqlite_store(&log));
   if (path.empty() || path == ":memory:") return store;
   store->path_ = path;
@@ -379,6 +380,16 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     }
     store->tell(line);
   }
+  if (status == open_status::unavailable && store->read_without_writing()) {
+    // The player's progress is there to play with; saving is retried at every commit.
+    store->mode_ = mode::file;
+    store->reopen_ = true;
+    store->failing_ = true;
+    store->save_problem_ = "profile: cannot write to " + path.string() + " (" + reason +
+                           "); progress is not being saved (retrying)";
+    store->say(store->save_problem_);
+    return store;
+  }
   if (status != open_status::ok) {
     store->close_db(false);
     store->values_.clear();
@@ -392,18 +403,58 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     // Said at once, not at the first commit: the player should know before playing.
     store->reopen_ = true;
     store->failing_ = true;
-    store->save_problem_ = "profile: " + path.string() +
-                           " is read-only; progress is not being saved (retrying)";
+    store->save_problem_ =
+        "profile: " + path.string() + " is read-only; progress is not being saved (retrying)";
     store->say(store->save_problem_);
   }
   return store;
 }
 
-sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
+// After an open that failed for want of write access (a folder that takes no journal files),
+// reads the rows from the file alone. Not when a journal holds changes the file lacks: reading
+// the file without them would play on from older progress.
+bool sqlite_store::read_without_writing() {
+  const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) & 0xff : 0;
+  if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_PERM) return false;
+  std::error_code ec;
+  const auto journal = std::filesystem::file_size(path_.string() + "-wal", ec);
+  if (!ec && journal > 0) return false;
+  close_db(false);
+  values_.clear();
+  std::string why;
+  if (open_file(why, true) != open_status::ok) {
+    close_db(false);
+    values_.clear();
+    return false;
+  }
+  return true;
+}
+
+sqlite_store::open_status sqlite_store::open_file(std::string& reason, bool read_only) {
   foreign_journal_ = false;
   if (std::string problem = profile_path_problem(path_); !problem.empty()) {
     reason = problem;
     return open_status::unavailable;
+  }
+  if (read_only) {
+    // immutable: no locks and no shared-memory file, which a read-only folder could not hold.
+    std::string uri = "file:";
+    for (const char c : path_.string()) {
+      if (c == '?' || c == '#' || c == '%') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+      reason = db_error(db_, "open");
+      return open_status::unavailable;
+    }
+    return read_profile(reason, true);
   }
   // Made here with the player's-data mode, so SQLite's journal files (which copy the mode of
   // their database) are private too.
@@ -414,13 +465,32 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
         (own.st_mode & 077) != 0)
       ::fchmod(fd, 0600);
     ::close(fd);
+    // A session that found the file read-only left its journal files read-only too (they take
+    // the file's mode): once the file is writable again they must be, or every commit fails.
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::string journal = path_.string() + suffix;
+      const int jfd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (jfd < 0) continue;
+      struct stat st {};
+      if (::fstat(jfd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+          (st.st_mode & 0777) != 0600)
+        ::fchmod(jfd, 0600);
+      ::close(jfd);
+    }
   }
-  int rc =
+  const int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     reason = db_error(db_, "open");
     return is_damage(rc) ? open_status::damaged : open_status::unavailable;
   }
+  return read_profile(reason, false);
+}
+
+// Checks what the fresh handle opened and loads its rows; a writable handle also makes the
+// tables of a new file and sets the journal.
+sqlite_store::open_status sqlite_store::read_profile(std::string& reason, bool read_only) {
+  int rc = SQLITE_OK;
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game or the profile tool may hold the lock for a moment.
   sqlite3_busy_timeout(db_, 250);
@@ -436,7 +506,10 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
     return is_damage(rc) ? open_status::damaged : open_status::unavailable;
   }
 
-  if (app_id == 0 && version == 0 && objects == 0) {
+  if (app_id == 0 && version == 0 && objects == 0 && read_only) {
+    reason = "the file is empty";
+    return open_status::unavailable;
+  } else if (app_id == 0 && version == 0 && objects == 0) {
     // A new file, or an empty database with nothing in it to lose.
     const open_status created = create_schema(reason);
     if (created != open_status::ok) return created;
@@ -487,6 +560,8 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason) {
     }
   }
 
+  if (read_only) return open_status::ok;
+
 #ifdef __EMSCRIPTEN__
   // The browser copies every changed file to IndexedDB after a commit: a WAL and its index would
   // be copied whole each time, a rollback journal is gone again by then.
@@ -531,9 +606,9 @@ sqlite_store::open_status sqlite_store::create_schema(std::string& reason, bool 
   std::string sql = "BEGIN IMMEDIATE; ";
   if (with_profile) sql += std::string(create_sql) + "; ";
   sql += std::string(identity_sql) + "; " + stamp_sql + "; INSERT INTO identity VALUES ('" + id +
-         "'); INSERT INTO stamp VALUES ('" + id + "', 0); PRAGMA application_id = " +
-         std::to_string(application_id) + "; PRAGMA user_version = " +
-         std::to_string(schema_version) + "; COMMIT";
+         "'); INSERT INTO stamp VALUES ('" + id +
+         "', 0); PRAGMA application_id = " + std::to_string(application_id) +
+         "; PRAGMA user_version = " + std::to_string(schema_version) + "; COMMIT";
   const int rc = exec(db_, sql.c_str());
   if (rc != SQLITE_OK) {
     reason = db_error(db_, with_profile ? "create" : "add the stamp");
@@ -740,11 +815,16 @@ bool sqlite_store::fail_commit(const std::string& reason, int rc) {
 
 bool sqlite_store::reopen_after_error(std::string& reason) {
   close_db(false);
-  if (open_file(reason) != open_status::ok) {
+  // What is in memory is the profile, unsaved changes and all: the rows the fresh handle reads
+  // from the file are older and must not be taken over it.
+  map_type kept;
+  kept.swap(values_);
+  const open_status status = open_file(reason);
+  values_.swap(kept);
+  if (status != open_status::ok) {
     close_db(false);
     return false;
   }
-  // The fresh handle read the file again; what is in memory stays the profile.
   if (sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file is read-only";
     return false;

@@ -112,7 +112,11 @@ class sqlite_store final : public key_value_store {
   explicit sqlite_store(debug_log* log) : log_(log) {}
 
   void write(std::string_view key, store_value value);
-  open_status open_file(std::string& reason);
+  // `read_only`: the file as it is on disk, nothing written, no journal files made (for a folder
+  // we may not write in).
+  open_status open_file(std::string& reason, bool read_only = false);
+  open_status read_profile(std::string& reason, bool read_only);
+  bool read_without_writing();
   // Creates the tables of a new file; without `with_profile`, only the stamp of an old one.
   open_status create_schema(std::string& reason, bool with_profile = true);
   open_status load_rows(std::string& reason);

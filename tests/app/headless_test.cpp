@@ -1,6 +1,9 @@
 #include "app/headless.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "services/scratch_dir.h"
+#include "support/file_modes.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -156,8 +160,8 @@ TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
   EXPECT_EQ(folder_script.first, 2);
   EXPECT_NE(folder_script.second.find("is a folder"), std::string::npos) << folder_script.second;
   std::ofstream(dir / "frames.txt") << "frames 30\n";
-  auto folder_profile =
-      sh("run --headless --script " + (dir / "frames.txt").string() + " --profile " + dir.path().string());
+  auto folder_profile = sh("run --headless --script " + (dir / "frames.txt").string() +
+                           " --profile " + dir.path().string());
   EXPECT_EQ(folder_profile.first, 2);
   EXPECT_NE(folder_profile.second.find("not a profile file"), std::string::npos);
 
@@ -178,6 +182,56 @@ TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << told;
   EXPECT_NE(told.find("will not be saved"), std::string::npos) << told;
   EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
+}
+
+// Runs the prowl binary held to file modes (as the player's own account would be), output and
+// errors together.
+std::pair<int, std::string> run_held_to_file_modes(const std::vector<std::string>& args) {
+  int out[2];
+  if (pipe(out) != 0) return {-1, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    if (dup2(out[1], 1) < 0 || dup2(out[1], 2) < 0 || !testing::obey_file_modes()) _exit(120);
+    std::vector<char*> argv{const_cast<char*>(PROWL_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(PROWL_BINARY, argv.data());
+    _exit(121);
+  }
+  close(out[1]);
+  std::string told;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) told.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, told};
+}
+
+// A profile the player may not write, as a file or as its folder: the run says so and exits 1;
+// once writing works the same run saves and exits 0.
+TEST(ProwlBinary, ReadOnlyProfileIsToldAndTheRunExitsOne) {
+  PROWL_NATIVE_ONLY("runs the prowl binary in a child held to file modes");
+  testing::scratch_dir dir;
+  const fs::path profile = dir / "data" / "p.db";
+  std::ofstream(dir / "frames.txt") << "frames 30\n";
+  const std::vector<std::string> run = {
+      "run",       "--headless",     "--script", (dir / "frames.txt").string(),
+      "--profile", profile.string(), "--clock",  "638000000000000000"};
+  for (const fs::path& locked : {profile, profile.parent_path()}) {
+    SCOPED_TRACE(locked.string());
+    ASSERT_EQ(run_held_to_file_modes(run).first, 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
+    const auto [status, told] = run_held_to_file_modes(run);
+    EXPECT_EQ(status, 1) << told;
+    EXPECT_NE(told.find("progress is not being saved"), std::string::npos) << told;
+    EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    const auto again = run_held_to_file_modes(run);
+    EXPECT_EQ(again.first, 0) << again.second;
+    EXPECT_EQ(again.second.find("not being saved"), std::string::npos) << again.second;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "services/analytics_sink.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
+#include "support/file_modes.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -97,6 +98,57 @@ TEST_F(ProfileSafety, SaveFailureIsToldAndItsEndToo) {
   EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
   EXPECT_NE(told.find("could not save to " + db_path.string()), std::string::npos) << told;
   EXPECT_NE(told.find("works again"), std::string::npos) << told;
+}
+
+// A profile the player may not write (a read-only file, or a folder that takes no journal): told
+// at open, the game plays on from memory, and the next commit once writing works saves it all.
+TEST_F(ProfileSafety, ReadOnlyFileOrFolderIsToldAndSavingResumes) {
+  PROWL_NATIVE_ONLY("forks a child held to file modes");
+  struct row {
+    const char* name;
+    fs::path locked;
+    mode_t locked_mode, open_mode;
+  };
+  const fs::path folder = db_path.parent_path();
+  for (const row& r :
+       {row{"read-only file", db_path, 0400, 0600}, row{"read-only folder", folder, 0500, 0700}}) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(folder);
+    { open_game()->set_int("Cash", 10); }
+    ASSERT_EQ(::chmod(r.locked.c_str(), r.locked_mode), 0);
+    const fs::path err_file = dir / "stderr.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(20);
+      if (!testing::obey_file_modes()) _exit(21);
+      const fs::path probe = folder / "probe";
+      const bool held = r.locked == db_path ? ::open(db_path.c_str(), O_WRONLY) < 0
+                                            : ::mkdir(probe.c_str(), 0700) != 0;
+      if (!held) _exit(22);
+      memory_log child_log;
+      auto store = open_profile_store(db_path, child_log);
+      if (store->get_int("Cash") != 10) _exit(10);
+      if (store->save_problem().find("not being saved") == std::string::npos) _exit(11);
+      store->set_int("Cash", 20);
+      if (store->commit() || store->flush()) _exit(12);
+      if (store->save_problem().empty()) _exit(13);  // the banner line stays
+      if (::chmod(r.locked.c_str(), r.open_mode) != 0) _exit(14);
+      if (!store->commit() || !store->save_problem().empty()) _exit(15);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string told = read_file(err_file);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+    EXPECT_NE(told.find("not being saved"), std::string::npos) << told;
+    EXPECT_NE(told.find("saving to " + db_path.string() + " works again"), std::string::npos)
+        << told;
+    EXPECT_EQ(open_game()->get_int("Cash"), 20);
+  }
 }
 
 // One changed byte in the table's text: SQLite still opens the file but its check fails. The file
