@@ -1,12 +1,11 @@
 #include "engine/scene_loader.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/file_bytes.h"
 #include "engine/text_escape.h"
 
 namespace prowl {
@@ -96,12 +95,9 @@ nlohmann::json parse_json_text(std::string_view text, const std::string& label) 
 }
 
 nlohmann::json read_json_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw load_error(escape_text(path) + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw load_error(escape_text(path) + ": cannot be read");
-  return parse_json_text(ss.str(), path);
+  const std::optional<std::string> text = read_file_bytes<std::string>(path);
+  if (!text) throw load_error(escape_text(path) + ": cannot be read");
+  return parse_json_text(*text, path);
 }
 
 namespace {

@@ -36,7 +36,9 @@ namespace prowl {
 // The file is marked with our application_id and schema version; a file that is not SQLite, is
 // corrupt, fails its check, has another schema, or belongs to someone else is moved aside (never
 // deleted, and only ever a regular file) and a fresh profile starts, with what can still be read
-// of the old one carried over when a salvage filter says which keys to keep.
+// of the old one carried over when a salvage filter says which keys to keep. A file or folder the
+// game may not write is read all the same and played from memory; each commit tries the file
+// again, and the line that told the player so goes when one works.
 class sqlite_store final : public key_value_store {
  public:
   static constexpr int32_t application_id = 0x50726f77;  // "Prow"

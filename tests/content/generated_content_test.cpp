@@ -4,24 +4,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/runtime.h"
+#include "engine/file_bytes.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return prowl::read_file_bytes<std::string>(p).value_or(""); }
 
 // Paths of the JSON files below `root`, relative to it.
 std::set<std::string> json_files(const fs::path& root) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/headless.h"
+#include "engine/file_bytes.h"
 #include "platform/log.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
@@ -59,8 +60,7 @@ scenario_run play(const std::string& script, const std::string& scene,
   scenario_run r;
   r.status = prowl::run_headless(opt, in, out, err);
   r.errors = err.str();
-  std::ifstream dumps(opt.dump_file);
-  std::string all((std::istreambuf_iterator<char>(dumps)), std::istreambuf_iterator<char>());
+  const std::string all = prowl::read_file_bytes<std::string>(opt.dump_file).value_or("");
   // The dump file holds one JSON document per dump, one after the other.
   std::size_t at = 0;
   while (true) {

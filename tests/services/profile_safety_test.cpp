@@ -11,10 +11,10 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <thread>
 
+#include "engine/file_bytes.h"
 #include "services/analytics_sink.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
@@ -27,10 +27,7 @@ namespace {
 using prowl::testing::scratch_dir;
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string read_file(const fs::path& p) { return read_file_bytes<std::string>(p).value_or(""); }
 
 void raw_sql(const fs::path& p, const std::string& sql) {
   sqlite3* db = nullptr;

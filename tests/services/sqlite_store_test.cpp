@@ -12,12 +12,12 @@
 #include <bit>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/file_bytes.h"
 #include "services/scratch_dir.h"
 #include "support/native_only.h"
 
@@ -27,8 +27,7 @@ namespace {
 using prowl::testing::scratch_dir;
 
 std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return read_file_bytes<std::string>(p).value_or("");
 }
 
 void write_file(const std::filesystem::path& p, const std::string& bytes) {
@@ -141,10 +140,8 @@ TEST_F(SqliteStore, CommitWithNothingChangedTouchesNoFile) {
   // either way the bytes change (the WAL grows, the file's change counter moves).
   auto wal_state = [this] {
     std::vector<std::string> files;
-    for (const std::string& f : {db_path.string(), db_path.string() + "-wal"}) {
-      std::ifstream in(f, std::ios::binary);
-      files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const std::string& f : {db_path.string(), db_path.string() + "-wal"})
+      files.push_back(read_file(f));
     return files;
   };
 

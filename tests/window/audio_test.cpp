@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "app/window/audio_mixer.h"
 #include "app/window/sdl_audio.h"
+#include "engine/file_bytes.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/memory_store.h"
@@ -40,10 +39,7 @@ TEST(Audio, EveryClipTheContentNamesIsShippedAndDecodes) {
   std::set<std::string> named;
   for (const auto& e : std::filesystem::recursive_directory_iterator(PROWL_SOURCE_CONTENT)) {
     if (e.path().extension() != ".json") continue;
-    std::ifstream f(e.path());
-    std::stringstream s;
-    s << f.rdbuf();
-    std::string text = s.str();
+    const std::string text = read_file_bytes<std::string>(e.path()).value_or("");
     for (std::sregex_iterator it(text.begin(), text.end(), clip), end; it != end; ++it)
       if (!(*it)[1].str().empty()) named.insert((*it)[1].str());
   }
@@ -205,10 +201,8 @@ TEST(Audio, CommittedSoundsMatchARebuild) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int compared = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    std::ifstream a(e.path(), std::ios::binary), b(sounds / e.path().filename(), std::ios::binary);
-    std::string x((std::istreambuf_iterator<char>(a)), {}),
-        y((std::istreambuf_iterator<char>(b)), {});
-    EXPECT_TRUE(x == y) << e.path().filename() << " differs from the committed file";
+    EXPECT_TRUE(read_file_bytes(e.path()) == read_file_bytes(sounds / e.path().filename()))
+        << e.path().filename() << " differs from the committed file";
     ++compared;
   }
   EXPECT_GT(compared, 20);

@@ -16,6 +16,7 @@
 #include "app/window/ui_style.h"
 #include "app/window/window_ads.h"
 #include "engine/camera.h"
+#include "engine/file_bytes.h"
 #include "services/scratch_dir.h"
 #include "window/png_read.h"
 #include "window/window_support.h"
@@ -294,8 +295,8 @@ TEST(Screenshot, HeadlessCommandWritesThePng) {
                     " run --headless --content " + window_content + " --profile " + dir +
                     "/shot.db --script " + script + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream f(png, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), {});
+  const std::vector<unsigned char> bytes =
+      read_file_bytes(png).value_or(std::vector<unsigned char>());
   ASSERT_GT(bytes.size(), 33U);
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
   png_image img = read_png(bytes);

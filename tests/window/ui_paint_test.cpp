@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
+#include "engine/file_bytes.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "support/test_world.h"
@@ -162,10 +161,9 @@ TEST(UiStyle, ColoursRolesAndStates) {
 
 // content/README.md writes the palette down; the code draws with the same colours.
 TEST(UiStyle, TheWrittenPaletteIsThePaletteDrawn) {
-  std::ifstream in(std::filesystem::path(PROWL_SOURCE_CONTENT) / "README.md");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string doc = ss.str();
+  const std::string doc =
+      read_file_bytes<std::string>(std::filesystem::path(PROWL_SOURCE_CONTENT) / "README.md")
+          .value_or("");
   std::map<std::string, ui_color> code = {
       {"dim", palette::dim},
       {"panel", palette::panel},

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "engine/file_bytes.h"
 
 namespace prowl::testing {
 
@@ -14,10 +15,9 @@ namespace {
 // them at its check at exit, after static destructors, so the text lives on the heap to the end.
 const std::string& suppressions() {
   static const std::string* text = [] {
-    std::ifstream f(std::string(PROWL_TEST_SOURCE_DIR) + "/window/lsan.supp");
-    std::stringstream s;
-    s << f.rdbuf();
-    return new std::string(s.str());
+    return new std::string(
+        read_file_bytes<std::string>(std::string(PROWL_TEST_SOURCE_DIR) + "/window/lsan.supp")
+            .value_or(""));
   }();
   return *text;
 }

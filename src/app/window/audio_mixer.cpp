@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app/window/gl_renderer.h"
 #include "engine/engine.h"
+#include "engine/file_bytes.h"
 
 // The Vorbis decoder is compiled here and nowhere else.
 #define STB_VORBIS_NO_STDIO
@@ -21,12 +20,6 @@
 namespace prowl {
 
 namespace {
-
-std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t le32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -86,7 +79,7 @@ bool plain_clip_name(std::string_view clip) {
 }  // namespace
 
 std::optional<pcm_clip> decode_sound_file(const std::filesystem::path& file) {
-  const auto bytes = read_bytes(file);
+  const auto bytes = read_file_bytes(file).value_or(std::vector<unsigned char>());
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decode_ogg(bytes);
   return decode_wav(bytes);
 }
@@ -156,7 +149,7 @@ std::shared_ptr<audio_mixer::stream> audio_mixer::open_stream(const std::string&
   if (!plain_clip_name(clip)) return nullptr;
   auto it = files_.find(clip);
   if (it == files_.end()) {
-    auto bytes = read_bytes(dir_ / (clip + ".ogg"));
+    auto bytes = read_file_bytes(dir_ / (clip + ".ogg")).value_or(std::vector<unsigned char>());
     it = files_
              .emplace(clip, bytes.empty() ? nullptr
                                           : std::make_shared<const std::vector<unsigned char>>(

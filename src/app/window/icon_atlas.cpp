@@ -3,6 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/file_bytes.h"
+
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -40,8 +42,8 @@ bool icon_atlas::load(const std::filesystem::path& dir, std::string& why) {
     return false;
   }
   auto image_file = dir / index["image"].get<std::string>();
-  std::ifstream img(image_file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(img)), {});
+  const std::vector<unsigned char> bytes =
+      read_file_bytes(image_file).value_or(std::vector<unsigned char>());
   int w = 0, h = 0, channels = 0;
   unsigned char* px = bytes.empty()
                           ? nullptr

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/file_bytes.h"
 
 // The rasterizer is a single header; its implementation is compiled here, once, with its own
 // warnings kept out of ours. Its functions are private to this file, and the ones not called here
@@ -61,14 +61,14 @@ struct text_font::state {
 };
 
 std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::optional<std::vector<unsigned char>> bytes = read_file_bytes(file);
+  if (!bytes) {
     why = "cannot read " + file.string();
     return nullptr;
   }
   std::unique_ptr<text_font> f(new text_font);
   f->s_ = std::make_unique<state>();
-  f->s_->data.assign(std::istreambuf_iterator<char>(in), {});
+  f->s_->data = std::move(*bytes);
   auto& s = *f->s_;
   int offset = s.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(s.data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset)) {
