@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "engine/file_bytes.h"
 #include "services/scratch_dir.h"
 #include "support/native_only.h"
 
@@ -26,10 +26,7 @@ std::pair<int, std::string> sh(const std::string& cmd) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string read_text(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
+std::string read_text(const fs::path& p) { return read_file_bytes<std::string>(p).value_or(""); }
 
 TEST(Install, PutsTheGameUnderThePrefixAndTheInstalledBotPlaysFromThere) {
   PROWL_NATIVE_ONLY("installs the native build and runs it");
