@@ -136,25 +136,26 @@ def main_items():
                      [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False))],
                      active=False)
     settings = panel("SettingsPanel", [
-        label("Title", 0, 300, 800, 80, "Settings", 56),
-        btn("Low", -300, 150, 220, 90, "Low", m("SelectQuality", 1),
+        label("Title", 0, 340, 800, 80, "Settings", 56),
+        btn("Low", -300, 220, 220, 90, "Low", m("SelectQuality", 1),
             children=[ui("LowQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("Medium", 0, 150, 220, 90, "Medium", m("SelectQuality", 2),
+        btn("Medium", 0, 220, 220, 90, "Medium", m("SelectQuality", 2),
             children=[ui("MedQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("High", 300, 150, 220, 90, "High", m("SelectQuality", 3),
+        btn("High", 300, 220, 220, 90, "High", m("SelectQuality", 3),
             children=[ui("HighQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("SoundOnBtn", -150, 0, 240, 90, "Sound on", m("SelectSound", 0),
+        btn("SoundOnBtn", -150, 100, 240, 90, "Sound on", m("SelectSound", 0),
             children=[ui("SoundOn", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("SoundOffBtn", 150, 0, 240, 90, "Sound off", m("SelectSound", 1),
+        btn("SoundOffBtn", 150, 100, 240, 90, "Sound off", m("SelectSound", 1),
             children=[ui("SoundOff", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("Male", -150, -150, 240, 90, "Male", m("GenderClick", 1),
+        *volume_row("Music", -20), *volume_row("Effects", -140),
+        btn("Male", -150, -260, 240, 90, "Male", m("GenderClick", 1),
             children=[ui("Icon", 0, 0, 10, 10, []),
                       ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("Female", 150, -150, 240, 90, "Female", m("GenderClick", 2),
+        btn("Female", 150, -260, 240, 90, "Female", m("GenderClick", 2),
             children=[ui("Icon", 0, 0, 10, 10, []),
                       ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
-        btn("RateUs", -150, -300, 240, 90, "Rate us", m("RateUsBtn")),
-        btn("MoreGames", 150, -300, 240, 90, "More games", m("MoreAppsBtn")),
+        btn("RateUs", -150, -380, 240, 90, "Rate us", m("RateUsBtn")),
+        btn("MoreGames", 150, -380, 240, 90, "More games", m("MoreAppsBtn")),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False)),
     ], active=False)
     # The painter sets each number beside the caption that says what it counts.
@@ -334,9 +335,26 @@ def loading():
     ], active=False)
 
 
+def volume_row(bus, y):
+    """A volume: its name, a quieter and a louder button either side of a bar, the percent."""
+    def step(name, x, glyph):
+        # A button as btn() makes it, with its sign drawn large.
+        return ui(name, x, y, 90, 90, [image((0.25, 0.45, 0.3), "button"), text(glyph, 56),
+                                       button(m(name))])
+    return [label(f"{bus}Caption", -470, y, 220, 80, bus, 34),
+            step(f"{bus}Quieter", -290, "−"),
+            ui(f"{bus}Bar", 0, y, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.8)]),
+            step(f"{bus}Louder", 290, "+"),
+            label(f"{bus}Percent", 450, y, 160, 80, "80%", 34)]
+
+
 def build_menu():
     I = ITEMS
     menu = C(MM, SoundOn=I + "/SettingsPanel/SoundOnBtn/SoundOn",
+             MusicVolumeBar=I + "/SettingsPanel/MusicBar",
+             EffectsVolumeBar=I + "/SettingsPanel/EffectsBar",
+             MusicVolumeText=I + "/SettingsPanel/MusicPercent",
+             EffectsVolumeText=I + "/SettingsPanel/EffectsPercent",
              SoundOff=I + "/SettingsPanel/SoundOffBtn/SoundOff",
              LowQ=I + "/SettingsPanel/Low/LowQ", MedQ=I + "/SettingsPanel/Medium/MedQ",
              HighQ=I + "/SettingsPanel/High/HighQ", MainenuSound="/Sounds/MenuMusic",

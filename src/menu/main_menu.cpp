@@ -1,5 +1,6 @@
 #include "menu/main_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -50,6 +51,13 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
   return true;
 }
 
+// Presses land on whole tenths, whatever was set by hand: 85 goes to 90 or to 80.
+void step_volume(profile p, const int_key& key, int tenths) {
+  const int now = std::clamp(p.get(key), 0, 100);
+  const int next = tenths > 0 ? (now / 10 + tenths) * 10 : ((now + 9) / 10 + tenths) * 10;
+  p.set(key, std::clamp(next, 0, 100));
+}
+
 }  // namespace
 
 void MainMenuScript::start() {
@@ -97,6 +105,7 @@ void MainMenuScript::MainStart() {
 
   SelectQuality(p.get(keys::Quality));
   SelectSound(p.get(keys::Sound));
+  show_volumes();
 
   show_cash(p.get(keys::Cash));
   const std::string diamonds = std::to_string(p.get(keys::Diamond));
@@ -274,6 +283,34 @@ void MainMenuScript::SelectSound(int val) {
   }
 }
 
+void MainMenuScript::MusicQuieter() {
+  step_volume(profile(eng().store()), keys::MusicVolume, -1);
+  show_volumes();
+}
+void MainMenuScript::MusicLouder() {
+  step_volume(profile(eng().store()), keys::MusicVolume, 1);
+  show_volumes();
+}
+void MainMenuScript::EffectsQuieter() {
+  step_volume(profile(eng().store()), keys::EffectsVolume, -1);
+  show_volumes();
+}
+void MainMenuScript::EffectsLouder() {
+  step_volume(profile(eng().store()), keys::EffectsVolume, 1);
+  show_volumes();
+}
+
+void MainMenuScript::show_volumes() {
+  profile p(eng().store());
+  auto show = [](int percent, bar_image* bar, text_label* text) {
+    percent = std::clamp(percent, 0, 100);
+    if (bar) bar->set_fill(static_cast<float>(percent) / 100.0F);
+    set_text(text, std::to_string(percent) + "%");
+  };
+  show(p.get(keys::MusicVolume), MusicVolumeBar, MusicVolumeText);
+  show(p.get(keys::EffectsVolume), EffectsVolumeBar, EffectsVolumeText);
+}
+
 void MainMenuScript::GenderClick(int val) {
   const bool male = val == 1;
   set_active(MaleBtn ? MaleBtn->child(1) : nullptr, male);
@@ -344,6 +381,10 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .field("MedQ", &MainMenuScript::MedQ)
       .field("HighQ", &MainMenuScript::HighQ)
       .field("MainenuSound", &MainMenuScript::MainenuSound)
+      .field("MusicVolumeBar", &MainMenuScript::MusicVolumeBar)
+      .field("EffectsVolumeBar", &MainMenuScript::EffectsVolumeBar)
+      .field("MusicVolumeText", &MainMenuScript::MusicVolumeText)
+      .field("EffectsVolumeText", &MainMenuScript::EffectsVolumeText)
       .field("CashText", &MainMenuScript::CashText)
       .field("CashTextShop", &MainMenuScript::CashTextShop)
       .field("Diamondtext", &MainMenuScript::Diamondtext)
@@ -390,6 +431,10 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .op("AttackAttributeBtnClicked", &MainMenuScript::AttackAttributeBtnClicked)
       .op("SelectQuality", &MainMenuScript::SelectQuality)
       .op("SelectSound", &MainMenuScript::SelectSound)
+      .op("MusicQuieter", &MainMenuScript::MusicQuieter)
+      .op("MusicLouder", &MainMenuScript::MusicLouder)
+      .op("EffectsQuieter", &MainMenuScript::EffectsQuieter)
+      .op("EffectsLouder", &MainMenuScript::EffectsLouder)
       .op("GenderClick", &MainMenuScript::GenderClick)
       .op("PlayBtnClicked", &MainMenuScript::PlayBtnClicked)
       .op("ModeSelection", &MainMenuScript::ModeSelection)
@@ -429,6 +474,10 @@ void MainMenuScript::validate(MainMenuScript& m, check_context& ctx) {
                     {"MainMenuScript.AttackAttributeBtnClicked"},
                     {"MainMenuScript.SelectQuality", 1, 3},
                     {"MainMenuScript.SelectSound", 0, 1},
+                    {"MainMenuScript.MusicQuieter"},
+                    {"MainMenuScript.MusicLouder"},
+                    {"MainMenuScript.EffectsQuieter"},
+                    {"MainMenuScript.EffectsLouder"},
                     {"MainMenuScript.GenderClick", 1, 2},
                     {"MainMenuScript.ModeSelection"},
                     {"MainMenuScript.AdCall"},

@@ -21,6 +21,11 @@ class MainMenuScript : public component {
   scene_object* MedQ = nullptr;
   scene_object* HighQ = nullptr;
   audio_source* MainenuSound = nullptr;
+  // The two volumes: a bar filled to the volume and its percentage.
+  bar_image* MusicVolumeBar = nullptr;
+  bar_image* EffectsVolumeBar = nullptr;
+  text_label* MusicVolumeText = nullptr;
+  text_label* EffectsVolumeText = nullptr;
   text_label* CashText = nullptr;
   text_label* CashTextShop = nullptr;
   text_label* Diamondtext = nullptr;
@@ -78,6 +83,11 @@ class MainMenuScript : public component {
   void AttackAttributeBtnClicked();
   void SelectQuality(int val);
   void SelectSound(int val);
+  // A tenth of the full volume down or up a press.
+  void MusicQuieter();
+  void MusicLouder();
+  void EffectsQuieter();
+  void EffectsLouder();
   void GenderClick(int val);
   void PlayBtnClicked();
   void ModeSelection(std::string mode);
@@ -101,6 +111,7 @@ class MainMenuScript : public component {
   sequence story_texts();
   float gift_seconds_left() const;
   void show_cash(int cash);
+  void show_volumes();
 
   uint64_t lastChestOpen = 0;
   float TotalExperience = 0;

@@ -179,6 +179,44 @@ TEST(MenuSettings, ButtonsChangeAndStoreTheSettings) {
   EXPECT_EQ(m.p.get(keys::Mode), "Savanna");
 }
 
+TEST(MenuSettings, VolumesStepByTenthsWithinTheirRangeAndShowAsBarsAndPercent) {
+  menu_world m([](profile& p) {
+    p.set(keys::MusicVolume, 85);  // set by hand, off the tenths
+    p.set(keys::EffectsVolume, 10);
+  });
+  m.set_up();
+  auto shown = [&](const char* bus) {
+    const std::string name = bus;
+    return std::pair{m.label(name + "VolumeText"),
+                     m.w.get<bar_image>("/UI/" + name + "VolumeBar").fill()};
+  };
+  EXPECT_EQ(shown("Music"), std::pair(std::string("85%"), 0.85F));
+  EXPECT_EQ(shown("Effects"), std::pair(std::string("10%"), 0.1F));
+
+  struct press {
+    const char* op;
+    int music, effects;  // stored after the press
+  };
+  for (press r :
+       {press{"MusicLouder", 90, 10}, press{"MusicLouder", 100, 10}, press{"MusicLouder", 100, 10},
+        press{"MusicQuieter", 90, 10}, press{"EffectsQuieter", 90, 0},
+        press{"EffectsQuieter", 90, 0}, press{"EffectsLouder", 90, 10}}) {
+    SCOPED_TRACE(r.op);
+    ASSERT_TRUE(m.call(r.op));
+    EXPECT_EQ(m.p.get(keys::MusicVolume), r.music);
+    EXPECT_EQ(m.p.get(keys::EffectsVolume), r.effects);
+    EXPECT_EQ(shown("Music").first, std::to_string(r.music) + "%");
+    EXPECT_FLOAT_EQ(shown("Effects").second, static_cast<float>(r.effects) / 100);
+  }
+  // Down from a hand-set value lands on the tenth below it.
+  m.p.set(keys::MusicVolume, 85);
+  m.call("MusicQuieter");
+  EXPECT_EQ(m.p.get(keys::MusicVolume), 80);
+  // Sound off leaves the volumes as they were, to come back with it.
+  m.call("SelectSound", 1);
+  EXPECT_EQ(shown("Music").first, "80%");
+}
+
 TEST(MenuUpgrades, PricesLevelsAndValues) {
   struct row {
     const char* name;

@@ -36,7 +36,9 @@ inline const char* const menu_labels[] = {"CashText",
                                           "DefenceAmount",
                                           "AttackattributeText",
                                           "AttackAmount",
-                                          "DisplayText"};
+                                          "DisplayText",
+                                          "MusicVolumeText",
+                                          "EffectsVolumeText"};
 
 // Builds the menu under /Menu (the controller) and /UI; `fields` overrides controller fields.
 inline void add_main_menu(scene_builder& b, nlohmann::json fields = nlohmann::json::object()) {
@@ -49,6 +51,8 @@ inline void add_main_menu(scene_builder& b, nlohmann::json fields = nlohmann::js
                       {"GiftDialog", "/UI/GiftDialog"},
                       {"GifBtn", "/UI/GifBtn"},
                       {"ExperienceBar", "/UI/ExperienceBar"},
+                      {"MusicVolumeBar", "/UI/MusicVolumeBar"},
+                      {"EffectsVolumeBar", "/UI/EffectsVolumeBar"},
                       {"MaleBtn", "/UI/MaleBtn"},
                       {"FemaleBtn", "/UI/FemaleBtn"},
                       {"Loading", "/UI/Loading"},
@@ -86,6 +90,8 @@ inline void add_main_menu(scene_builder& b, nlohmann::json fields = nlohmann::js
   gift.child("Ready");
   gift.child("Second").add("Button");
   ui.child("ExperienceBar").add("Image", {{"fill", 1}});
+  ui.child("MusicVolumeBar").add("Image", {{"fill", 0}});
+  ui.child("EffectsVolumeBar").add("Image", {{"fill", 0}});
   for (const char* g : {"MaleBtn", "FemaleBtn"}) {
     auto& btn = ui.child(g);
     btn.child("Label");
