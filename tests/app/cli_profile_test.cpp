@@ -133,7 +133,7 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
 
 TEST_F(ProfileCli, ParsedCommandLineRunsTheCommand) {
   PROWL_NATIVE_ONLY("reads back its standard error");
-  auto parse = [this](std::vector<std::string> args) {
+  auto parse = [](std::vector<std::string> args) {
     CLI::App app{"prowl"};
     std::string profile_path;
     add_profile_commands(app, profile_path);
