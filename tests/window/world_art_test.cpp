@@ -60,6 +60,11 @@ TEST(WorldArt, EveryScenerySpeciesKeepsItsBudgetInEveryEnvironment) {
     EXPECT_LE(p.triangles(), 800) << prop;
   }
   EXPECT_EQ(make_prop("nosuch").triangles(), 0);
+  // Dressing takes its environment's kind: a pine in the snow, not the jungle's broad tree.
+  EXPECT_EQ(make_prop("tree", terrain::biome::snow).triangles(),
+            make_scenery(terrain::biome::snow, scenery_kind::tree, 3).triangles());
+  EXPECT_NE(make_prop("tree", terrain::biome::snow).triangles(),
+            make_prop("tree", terrain::biome::forest).triangles());
   // Scenery stands on the ground wherever it is placed.
   auto all = scatter_scenery(terrain::biome::forest, true);
   ASSERT_FALSE(all.empty());

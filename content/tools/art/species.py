@@ -22,7 +22,7 @@ def palette(base, light, accent, dark, spots=None):
     return p
 
 
-SPOTS = (0.075, 0.3, 1.0)
+SPOTS = (0.06, 0.3, 1.0)
 
 
 # The player's five coats, by the material names the skin selection hands out.
@@ -67,11 +67,11 @@ KINDS = {
         torso=[(0.0, 0.13, 0.15, 0.11), (0.42, 0.105, 0.125, 0.12), (0.82, 0.14, 0.19, 0.15)],
         chest_drop=0.06,
         neck=(0.04, 0.07, 0.26, 32.0), neck_r=(0.075, 0.06),
-        head=(0.17, -14.0), head_r=(0.085, 0.08, 0.08), snout=(0.45, 0.045, 0.04),
+        head=(0.17, -14.0), head_r=(0.095, 0.088, 0.09), snout=(0.4, 0.048, 0.042),
         ears=("round", 0.045, 0.04),
         tail=(0.78, -40.0, 0.032, 0.024, 0.5),
-        hind=(0.36, 0.36, 0.28, 16.0), hind_r=(0.07, 0.04, 0.026),
-        front=(0.33, 0.34, 0.12, 6.0), front_r=(0.055, 0.034, 0.026),
+        hind=(0.36, 0.36, 0.28, 16.0), hind_r=(0.08, 0.046, 0.03),
+        front=(0.33, 0.34, 0.12, 6.0), front_r=(0.063, 0.04, 0.03),
         walk=(1.05, 0.62, 0.62), run=(0.4, 0.3, 1.45), bound=0.3,
         palette=CHEETAH_SKINS["CheetahGold"], skins=CHEETAH_SKINS,
         marks=["spots", "tears", "tail_rings", "ears_back"],
@@ -179,7 +179,7 @@ KINDS = {
         hind=(0.2, 0.22, 0.14, 8.0), hind_r=(0.07, 0.035, 0.025),
         front=(0.2, 0.24, 0.09, 4.0), front_r=(0.06, 0.032, 0.025),
         walk=(0.8, 0.64, 0.4), run=(0.42, 0.38, 0.95), bound=0.2,
-        palette=palette("#5a4a40", "#7a6a5e", "#efe6d0", "#1c1612"),
+        palette=palette("#76553c", "#9a7c60", "#efe6d0", "#2a1c12"),
         marks=["mane", "snout_dark", "eyes", "hooves"], extras=[("tusks", 0.08)], tris=1500),
     "scorpion": kind(
         hip_h=0.14, sh_h=0.14, L=0.36, hip_w=0.07, sh_w=0.09,

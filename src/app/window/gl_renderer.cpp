@@ -876,9 +876,11 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     glUniform2f(c_fog_range_, fr.x, fr.y);
     glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
     for (const prop_draw& d : props) {
-      auto it = props_.find(d.name);
+      // The same dressing looks different in each environment.
+      std::string key = d.name + "/" + std::to_string(static_cast<int>(biome_));
+      auto it = props_.find(key);
       if (it == props_.end()) {
-        scenery_piece piece = make_prop(d.name);
+        scenery_piece piece = make_prop(d.name, biome_);
         static_mesh m;
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -886,7 +888,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
                      static_cast<GLsizeiptr>(piece.tris.size() * sizeof(colored_vertex)),
                      piece.tris.data(), GL_STATIC_DRAW);
         m.count = static_cast<GLsizei>(piece.tris.size());
-        it = props_.emplace(d.name, m).first;
+        it = props_.emplace(key, m).first;
       }
       if (it->second.count == 0) continue;
       mat4 mvp = vp * d.world;

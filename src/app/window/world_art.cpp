@@ -341,7 +341,7 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
   return piece;
 }
 
-scenery_piece make_prop(std::string_view name) {
+scenery_piece make_prop(std::string_view name, terrain::biome b) {
   scenery_piece piece;
   auto& out = piece.tris;
   rng r{static_cast<uint32_t>(name.size()) * 7717U +
@@ -430,11 +430,11 @@ scenery_piece make_prop(std::string_view name) {
     tri(out, {0, 1.6F, 0}, {0, 1.25F, 0}, {0.55F, 1.45F, 0}, {0.2F, 0.6F, 1.0F});
     tri(out, {0, 1.6F, 0}, {0.55F, 1.45F, 0}, {0, 1.25F, 0}, {0.15F, 0.45F, 0.85F});
   } else if (name == "bush" || name == "tree" || name == "rock") {
-    // Level dressing that every environment shares.
+    // Level dressing, in the kind of the environment it stands in (a pine in the snow).
     scenery_kind k = name == "bush"   ? scenery_kind::bush
                      : name == "tree" ? scenery_kind::tree
                                       : scenery_kind::rock;
-    return make_scenery(terrain::biome::forest, k, 3);
+    return make_scenery(b, k, 3);
   } else if (name == "reeds") {
     vec3 c{0.35F, 0.55F, 0.22F};
     for (int k = 0; k < 14; ++k) {

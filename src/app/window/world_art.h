@@ -47,7 +47,8 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
 // The pick-ups and goals, by name ("herb", "plant", "coin", "power", "carcass", "checkpoint",
 // "shrine", "den"), each a small static piece about a metre across standing on y 0; empty for a
 // name there is no piece for.
-scenery_piece make_prop(std::string_view name);
+// The dressing pieces ("bush", "tree", "rock") take the environment's kind.
+scenery_piece make_prop(std::string_view name, terrain::biome b = terrain::biome::forest);
 
 // Every scenery piece of an environment, placed and merged into one list; small pieces (grass)
 // are left out when `small` is false (low quality).
