@@ -38,7 +38,12 @@ ANIMALS = {"Rabbits", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "S
 MEAN_TOLERANCE = 6.0
 BLOCK_TOLERANCE = 48.0
 
-FIRST_RUN_TO_STORY = """wait 6
+# A fresh profile opens with the story animation; a player skips it as soon as Skip shows.
+SKIP_OPENING = """wait 1
+click /Canvas/AnimItems/Skip
+"""
+
+FIRST_RUN_TO_STORY = SKIP_OPENING + """wait 5
 click /Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later
 click /Canvas/MainMenuItems/PlayBtn
 frames 2
@@ -209,7 +214,8 @@ def main():
     f = Failures()
 
     profiles = tempfile.mkdtemp(prefix="prowl-native-")
-    native_shot(args.native, "wait 7\n", os.path.join(out, "native-menu.png"), profiles)
+    native_shot(args.native, SKIP_OPENING + "wait 6\n", os.path.join(out, "native-menu.png"),
+                profiles)
     # Level 1 a second after Begin, which shows 3 s into the story (the first-run scenario's times).
     native_shot(args.native, FIRST_RUN_TO_STORY + "wait 9\nclick %s/StoryStart\nwait 1\n" % UI,
                 os.path.join(out, "native-level1.png"), profiles)
@@ -221,14 +227,17 @@ def main():
         start = time.time()
         d.open(url)
         page.wait("the game to start", page.state, 60)
-        page.wait("the main menu", lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 30)
+        page.wait("the opening's Skip", lambda: page.rect("/Canvas/AnimItems/Skip"), 30)
         first = page.state()
         f.check(first["first_menu_ms"] > 0, "the main menu is drawn %.0f ms after the page opens"
                 % first["first_menu_ms"])
         f.check((first["width"], first["height"]) == (1280, 720), "the canvas fills the page: %dx%d"
                 % (first["width"], first["height"]))
-        # The native render is 7 s into the menu scene; the page's menu opened with its first frame.
-        time.sleep(max(0.0, 7 - (time.time() - start - first["first_menu_ms"] / 1000)))
+        # The native render skips the opening 1 s in and is drawn 6 s later.
+        time.sleep(max(0.0, 1 - (time.time() - start - first["first_menu_ms"] / 1000)))
+        f.check(page.tap("/Canvas/AnimItems/Skip"), "the opening is skipped")
+        page.wait("the main menu", lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 10)
+        time.sleep(6)
         d.screenshot(os.path.join(out, "web-menu.png"))
         mean, worst = compare(os.path.join(out, "web-menu.png"), os.path.join(out, "native-menu.png"))
         f.check(mean <= MEAN_TOLERANCE and worst <= BLOCK_TOLERANCE,
