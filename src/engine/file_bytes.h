@@ -13,6 +13,9 @@ namespace prowl {
 // opened or a read fails part-way (a folder, a device error), never a silently short copy.
 template <class Bytes = std::vector<unsigned char>>
 std::optional<Bytes> read_file_bytes(const std::filesystem::path& file) {
+  // Some file systems (the browser's) open a folder and read it as empty.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   Bytes out;
