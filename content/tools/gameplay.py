@@ -102,6 +102,11 @@ def hud():
         label("StaminaText", -700, 380, 400, 30, "100 / 100", 24),
         ui("ExperienceBar", -700, 340, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
         label("ExperienceText", -700, 340, 400, 30, "0 / 1000", 24),
+        # Dark backings keep the counters readable over snow and sand.
+        ui("TargetBacking", 0, TOP_Y, 300, 64, [image((0.03, 0.05, 0.08), "backing", False,
+                                                     alpha=0.45)]),
+        ui("BalanceBacking", 525, TOP_Y, 420, 64, [image((0.03, 0.05, 0.08), "backing", False,
+                                                        alpha=0.45)]),
         label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40),
         label("CashText", 430, TOP_Y, 200, 50, "0", 36),
         label("DiamondText", 620, TOP_Y, 160, 50, "0", 36),

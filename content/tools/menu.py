@@ -213,15 +213,18 @@ def animal_panel():
     for k in range(1, 4):
         # The animator on the button is switched on while the environment is highlighted.
         env_btns.append(ui(f"Env{k}", 300 + (k - 1) * 200, -300, 180, 130, [
-            image((0.3, 0.4, 0.5), f"env{k}"), text(["Snow", "Desert", "Forest"][k - 1], 28),
-            button(cs("EnvSelectionClicked", k)),
+            image((0.3, 0.4, 0.5), f"env{k}"), button(cs("EnvSelectionClicked", k)),
             C("Animator", clips=[{"name": "Pulse", "length": 1}])], [
             ui("Highlight", 0, -75, 170, 12, [image((1, 1, 0.3), "underline", False)],
                active=False),
             # Below the button, clear of Select; only the next locked one shows, with its price.
             btn("Buy", 0, -115, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k),
                 active=False),
-            lock_overlay("Locked", 180, 130)]))
+            lock_overlay("Locked", 180, 130),
+            # The name on a dark strip along the picture's foot, over the lock's shade and clear
+            # of its padlock, so it reads on a snowy picture and on a locked one.
+            ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
+                                         text(["Snow", "Desert", "Forest"][k - 1], 24)])]))
     # Skill 1 is not for sale: its button only chooses it (which hides the buy button).
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
                   *([cs("checkskillstatus", n - 1)] +
@@ -243,7 +246,7 @@ def animal_panel():
             color=(0.2, 0.2, 0.15)),
         ui("CoinImage", -180, -95, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
         btn("BuyBtn", 0, -185, 260, 90, "Buy", cs("BuyButtonClicked"), active=False),
-        btn("SelectBtn", 300, -185, 260, 90, "Select", cs("SelectButtonClicked"),
+        btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"),
             children=[lock_overlay("Locked", 260, 90, active=False)]),
         btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
             switch(ITEMS, True)),
@@ -304,15 +307,17 @@ def skill_panel():
               for n in range(1, 6)]
     return panel("SkillPanel", [
         label("Title", 0, TOP_Y, 800, 80, "Skills", 56),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
-        label("Price", 0, -120, 400, 60, "", 40),
+        # Under the title, so the card stays round the skills.
+        label("Diamonds", 0, TOP_Y - 95, 200, 60, "0", 36),
+        # Skills cost gems: the painter sets a "PowerPrice" beside the gem.
+        label("PowerPrice", 0, -120, 400, 60, "", 40),
         btn("Buy", 0, -220, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
             active=False),
         btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False)),
         ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
                                           text("Not enough gems", 40), C("DestroyScript")],
            active=False),
-    ] + skills, comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/Price",
+    ] + skills, comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/PowerPrice",
                          Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
                          skillprice=SKILL_PRICES,
                          skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
 
+#include "app/window/ui_layout.h"
+#include "app/window/ui_style.h"
 #include "engine/file_bytes.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -350,6 +353,58 @@ TEST_F(UiPaint, PressedButtonSquashesAndHoveredOneLights) {
   pointer.pressed.clear();
   frame();
   EXPECT_FLOAT_EQ(face("/Canvas/PlayBtn")->rect.w, rest.w);
+}
+
+// A full-screen dialog's card: round what it holds, centred on the screen, clear of the banner's
+// strip and of the corner buttons; a price not yet written shows no lone coin or gem.
+TEST(UiPaintCard, CentredBelowTheBannerWithoutTheCornersAndNoIconForAnEmptyPrice) {
+  const char* doc = R"({"name": "UI", "objects": [
+    {"name": "Canvas", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [1920, 1080]}], "children": [
+      {"name": "Shop", "components": [
+        {"type": "RectTransform", "size": [1920, 1080]},
+        {"type": "Image", "sprite": "panel", "color": [0.05, 0.08, 0.06]}], "children": [
+        {"name": "Title", "components": [
+          {"type": "RectTransform", "anchored_position": [0, 430], "size": [800, 80]},
+          {"type": "Text", "text": "Skills", "font_size": 56}]},
+        {"name": "Diamonds", "components": [
+          {"type": "RectTransform", "anchored_position": [600, 0], "size": [200, 60]},
+          {"type": "Text", "text": "340", "font_size": 36}]},
+        {"name": "PowerPrice", "components": [
+          {"type": "RectTransform", "anchored_position": [0, -100], "size": [300, 60]},
+          {"type": "Text", "text": "", "font_size": 36}]},
+        {"name": "Back", "components": [
+          {"type": "RectTransform", "anchored_position": [-860, 430], "size": [160, 90]},
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "Back"}, {"type": "Button"}]}]}]}]})";
+  test_world w;
+  w.eng.add_scene("UI", nlohmann::json::parse(doc));
+  w.eng.open_scene(0);
+  std::string why;
+  interface_fonts fonts =
+      interface_fonts::load(std::filesystem::path(PROWL_SOURCE_CONTENT) / "fonts", why);
+  ASSERT_TRUE(fonts.text && fonts.display) << why;
+  ui_pointer_state pointer;
+  ui_motion motion;
+  std::vector<paint_cmd> list;
+  for (int i = 0; i < 30; ++i) {  // the card has come in
+    w.frames(1);
+    paint_scene(w.eng, fonts, pointer, motion, list);
+  }
+  const paint_cmd* card = nullptr;
+  for (const paint_cmd& c : list)
+    if (c.what == paint_cmd::kind::box && c.radius == radius::panel) card = &c;
+  ASSERT_NE(card, nullptr);
+  EXPECT_NEAR(card->rect.center().x, 960, 0.5F) << "leaning contents, a centred card";
+  EXPECT_GE(card->rect.x, 960 - 700 - spacing::xl - 0.5F) << "the card leaves Back out";
+  EXPECT_LE(card->rect.y + card->rect.h, banner_strip(w.eng.canvas()).y) << "below the strip";
+  for (const paint_cmd& c : list)
+    EXPECT_FALSE(c.what == paint_cmd::kind::icon && c.name == "gem" && c.rect.center().x < 1200)
+        << "the empty price draws no gem";
+  EXPECT_NE(std::find_if(list.begin(), list.end(),
+                         [](const paint_cmd& c) {
+                           return c.what == paint_cmd::kind::icon && c.name == "gem";
+                         }),
+            list.end())
+      << "the written diamond count keeps its gem";
 }
 
 }  // namespace

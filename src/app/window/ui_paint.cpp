@@ -337,16 +337,18 @@ bool has_own_card(const scene_object& panel_obj) {
   return false;
 }
 
-// The rectangle around the shown children of a full-screen dialog: its card.
-ui_rect card_around(const scene_object& panel_obj) {
+// The rectangle around the shown children of a full-screen dialog: its card, kept inside the
+// canvas and below the banner's strip.
+ui_rect card_around(const scene_object& panel_obj, const canvas_frame& canvas) {
   float x0 = 1e9F, y0 = 1e9F, x1 = -1e9F, y1 = -1e9F;
   for (const scene_object* c : panel_obj.children()) {
     if (!c->active_self() || c->destroyed()) continue;
     auto* rt = c->get_component<rect_transform>();
     if (!rt) continue;
     ui_rect r = rt->screen_rect();
-    // The close button floats at the screen's corner, over the dimmed ground, not on the card.
-    if (full_screen(r) || c->name() == "Close") continue;
+    // Close, Back and More float at the screen's corners, over the dimmed ground, not on the card.
+    const std::string& n = c->name();
+    if (full_screen(r) || n == "Close" || n == "Back" || n == "MoreGame") continue;
     x0 = std::min(x0, r.x);
     y0 = std::min(y0, r.y);
     x1 = std::max(x1, r.x + r.w);
@@ -354,7 +356,15 @@ ui_rect card_around(const scene_object& panel_obj) {
   }
   if (x1 < x0) return {560, 240, 800, 600};
   const float pad = spacing::xl;
-  return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
+  const ui_rect strip = banner_strip(canvas);
+  // Centred on the screen, as a dialog is, however its contents lean.
+  const float mid = canvas.size.x * 0.5F, half = std::max(mid - x0, x1 - mid);
+  x0 = std::max(mid - half - pad, 0.0F);
+  x1 = mid + half;
+  y0 = std::max(y0 - pad, 0.0F);
+  x1 = std::min(x1 + pad, canvas.size.x);
+  y1 = std::min(y1 + pad, strip.y - spacing::s);
+  return {x0, y0, std::max(x1 - x0, 0.0F), std::max(y1 - y0, 0.0F)};
 }
 
 // The ground of the active environment in cells, darker beyond the play area, with the play
@@ -512,7 +522,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       // on a card that comes in.
       float t = ease_out(p.motion.appear(o));
       p.box(p.eng.canvas().rect(), with_alpha(palette::dim, palette::dim.a * t), 0);
-      ui_rect card = card_around(o);
+      ui_rect card = card_around(o, p.eng.canvas());
       card.y -= (1 - t) * 40;
       ui_color edge =
           c.x + c.y + c.z > 0.3F ? mix(palette::panel_edge, tint(c), 0.7F) : palette::panel_edge;
@@ -670,7 +680,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     ui_color c = tint(label->color, disabled ? 0.6F : 1.0F);
     std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : icon_for_label(o.name());
     std::string shown = p.motion.rolling(o, label_text, reward_delay(o.name()));
-    if (!icon.empty())
+    // A price or count not yet written shows nothing, not a lone coin.
+    if (!icon.empty() && !shown.empty())
       p.icon_and_text(r, icon, shown, label->font_size, c);
     else
       p.text(r, shown, label->font_size, c);
