@@ -528,6 +528,8 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
       rt.eng().open_scene(0);
       bot b(rt, opt, out, err);
       status = b.play(outcomes);
+      // A scene reference the game needed and found unwired is a content fault worth a line.
+      for (const std::string& line : rt.eng().unwired()) err << "autoplay: " << line << "\n";
       if (!rt.close() && status == 0) {
         err << "autoplay: the run's progress could not be saved to " << profile_path.string()
             << "\n";

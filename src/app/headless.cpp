@@ -286,6 +286,8 @@ nlohmann::json dump_state(runtime& rt) {
   }
   d["objects"] = std::move(objs);
   d["log"] = rt.log().lines();
+  // Scene references the game reached for and found unwired, so far this run.
+  d["unwired"] = rt.eng().unwired();
   nlohmann::json an = nlohmann::json::array();
   for (auto& e : rt.analytics().events())
     an.push_back({{"status", to_string(e.status)}, {"text", e.text}});

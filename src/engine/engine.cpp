@@ -328,4 +328,10 @@ void engine::record_sound(const scene_object& o, std::string event) {
   append_bounded(sounds_, sound_event{o.path(), std::move(event), frame_}, 1000);
 }
 
+void engine::report_unwired(const std::string& type_field, const std::string& path) {
+  if (!unwired_fields_.insert(type_field).second) return;
+  unwired_.push_back("unwired: " + type_field + " on " + path);
+  log().write(unwired_.back());
+}
+
 }  // namespace prowl

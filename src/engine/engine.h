@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ class engine {
   audio_output* audio() const { return svc_.audio; }
   void record_sound(const scene_object& o, std::string event);
   const std::vector<sound_event>& sound_events() const { return sounds_; }
+  // A scene reference a guard found unwired ("TYPE.FIELD on /path"): written to the debug log
+  // once per field, and kept so a run can list what its scenes left out.
+  void report_unwired(const std::string& type_field, const std::string& path);
+  const std::vector<std::string>& unwired() const { return unwired_; }
 
   contact_system& contacts() { return *contacts_; }
 
@@ -194,6 +199,8 @@ class engine {
   canvas_frame canvas_;
   std::unique_ptr<contact_system> contacts_;
   std::vector<sound_event> sounds_;
+  std::vector<std::string> unwired_;  // "unwired: ..." lines, one per field
+  std::set<std::string, std::less<>> unwired_fields_;
   std::vector<std::function<void()>> end_of_frame_;
 };
 

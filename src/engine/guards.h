@@ -1,15 +1,32 @@
 #pragma once
 // A scene reference left unwired is a set-up fault, not a reason to crash: these do nothing then.
+// Passed through wired(self, Field), a reference that is unwired also says so in the debug log.
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/audio_source.h"
+#include "engine/component.h"
 #include "engine/scene_object.h"
 #include "engine/ui.h"
 
 namespace prowl {
+
+// Writes "unwired: TYPE.FIELD on /path" for the reflected field of `self` at `field`, once per
+// engine and field.
+void report_unwired(const component& self, const void* field);
+
+// One of self's reflected scene references, as it is; when the scene left it unwired, the debug
+// log says which: `set_active(wired(*this, PauseDialog), true)`.
+template <class P>
+P wired(const component& self, const P& field) {
+  if (!field) report_unwired(self, &field);
+  return field;
+}
+// Only a field of `self` can be unwired, never a value made on the spot.
+template <class P>
+P wired(const component& self, const P&& value) = delete;
 
 inline void set_active(scene_object* o, bool on) {
   if (o) o->set_active(on);

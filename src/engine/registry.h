@@ -87,6 +87,8 @@ struct field_info {
   std::function<void(component&, const nlohmann::json&, load_context&)> decode;
   std::function<void(component&, const remap_fn&)>
       remap;  // empty when the field holds no reference
+  // Where the field sits in a component of the type; empty for fields the type decodes itself.
+  std::function<const void*(const component&)> address;
 };
 
 struct op_info {
@@ -250,6 +252,7 @@ class type_builder {
       f.remap = [member](component& c, const remap_fn& m) {
         field_codec<F>::remap(static_cast<T&>(c).*member, m);
       };
+    f.address = address_of(member);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -291,6 +294,7 @@ class type_builder {
       for (auto& [n, v] : values) all += (all.empty() ? "" : ", ") + n;
       detail::bad_field(("one of " + all).c_str(), j);
     };
+    f.address = address_of(member);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -353,6 +357,12 @@ class type_builder {
   }
 
  private:
+  template <class F>
+  static std::function<const void*(const component&)> address_of(F T::*member) {
+    return
+        [member](const component& c) -> const void* { return &(static_cast<const T&>(c).*member); };
+  }
+
   type_info& info_;
 };
 

@@ -65,12 +65,12 @@ void GameplayHandlerScript::start() {
   }
 
   if (p.get(keys::Tutorial) != 0) {
-    set_active(GameplayUI, true);
-    set_active(TutorialUI, false);
+    set_active(wired(*this, GameplayUI), true);
+    set_active(wired(*this, TutorialUI), false);
     GameStart();
   } else {
-    set_active(GameplayUI, false);
-    set_active(TutorialUI, true);
+    set_active(wired(*this, GameplayUI), false);
+    set_active(wired(*this, TutorialUI), true);
   }
 
   coinsreward = 0;
@@ -104,9 +104,9 @@ void GameplayHandlerScript::GameStart() {
   isGameStart = false;
 
   Cash = p.get(keys::Cash);
-  set_text(CashText, std::to_string(Cash));
+  set_text(wired(*this, CashText), std::to_string(Cash));
   Diamond = p.get(keys::Diamond);
-  set_text(DiamondText, std::to_string(Diamond));
+  set_text(wired(*this, DiamondText), std::to_string(Diamond));
 
   health = p.get(keys::HealthGameplay);
   currenthealth = health;
@@ -114,7 +114,8 @@ void GameplayHandlerScript::GameStart() {
   Experience = p.get(keys::Experience);
   const float total_xp = p.get(keys::TotalExperience);
   set_bar(ExpereinceBar, Experience / total_xp);
-  set_text(ExpereienceText, format_float(Experience) + " / " + format_float(total_xp));
+  set_text(wired(*this, ExpereienceText),
+           format_float(Experience) + " / " + format_float(total_xp));
 
   // A stored level past the last (21 once all are done) or below the first plays the nearest
   // real level; the stored value is left for the menus to own.
@@ -122,8 +123,8 @@ void GameplayHandlerScript::GameStart() {
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
 
   if (rule.story_text)
-    if (auto* t = item(cubobjectives, curentLevel - 1)) set_text(screenText, *t);
-  if (auto* t = item(Objectives, curentLevel - 1)) set_text(ObjectiveText, *t);
+    if (auto* t = item(cubobjectives, curentLevel - 1)) set_text(wired(*this, screenText), *t);
+  if (auto* t = item(Objectives, curentLevel - 1)) set_text(wired(*this, ObjectiveText), *t);
 
   if (auto* pose = item(PlayerPos, curentLevel - 1); pose && *pose && Player) {
     Player->set_position((*pose)->position());
@@ -141,7 +142,7 @@ void GameplayHandlerScript::GameStart() {
   if (rule.story_screen) {
     eng().start_sequence(*this, blacktext());
   } else {
-    set_active(ObjectiveDialog, true);
+    set_active(wired(*this, ObjectiveDialog), true);
   }
 
   if (Player && rule.player_scale != 0)
@@ -161,7 +162,7 @@ void GameplayHandlerScript::GameStart() {
 
   currentBus = p.get(keys::SelectedBus);
   if (GPSound) GPSound->object().set_active(p.get(keys::Sound) == 0);
-  set_active(GameplayButtons, false);
+  set_active(wired(*this, GameplayButtons), false);
 
   if (rule.family == level_rules::family_start::family2_at_marker && family2) {
     if (Cheetahpsolevel2) family2->set_position(Cheetahpsolevel2->position());
@@ -180,25 +181,25 @@ void GameplayHandlerScript::GameStart() {
 }
 
 sequence GameplayHandlerScript::blacktext() {
-  set_active(blackscreenText, true);
+  set_active(wired(*this, blackscreenText), true);
   co_await wait(story_screen_seconds);
-  set_active(blackscreenText, false);
+  set_active(wired(*this, blackscreenText), false);
 }
 
 // ---- play -------------------------------------------------------------------------------------
 
 void GameplayHandlerScript::ObjectiveOkBtnClicked() {
-  set_active(ObjectiveDialog, false);
-  set_active(GameplayButtons, true);
+  set_active(wired(*this, ObjectiveDialog), false);
+  set_active(wired(*this, GameplayButtons), true);
   isGameStart = true;
   if (level_rules::rule(curentLevel).follow_camera) {
-    set_active(cam2, false);
-    set_active(cam, true);
+    set_active(wired(*this, cam2), false);
+    set_active(wired(*this, cam), true);
   } else {
-    set_active(cam2, true);
+    set_active(wired(*this, cam2), true);
   }
   level_rules::run(level_rules::rule(curentLevel).play_start, level_anchors());
-  if (profile(eng().store()).get(keys::ENV) == 1) set_active(SnowParticals, true);
+  if (profile(eng().store()).get(keys::ENV) == 1) set_active(wired(*this, SnowParticals), true);
 }
 
 level_rules::anchors GameplayHandlerScript::level_anchors() const {
@@ -214,7 +215,7 @@ void GameplayHandlerScript::update() {
   }
   stamina -= eng().delta_time() * stamina_drain_per_second;
   set_bar(StaminaBar, stamina / stamina_full);
-  set_text(StaminaText, std::to_string(static_cast<int>(stamina)) + " / 100");
+  set_text(wired(*this, StaminaText), std::to_string(static_cast<int>(stamina)) + " / 100");
 }
 
 void GameplayHandlerScript::skip() {
@@ -225,13 +226,13 @@ void GameplayHandlerScript::skip() {
 
 void GameplayHandlerScript::PauseBtnClicked() {
   eng().set_time_scale(0);
-  set_active(PauseDialog, true);
+  set_active(wired(*this, PauseDialog), true);
   Adcall();
 }
 
 void GameplayHandlerScript::ResumeBtnClicked() {
   eng().set_time_scale(1);
-  set_active(PauseDialog, false);
+  set_active(wired(*this, PauseDialog), false);
 }
 
 void GameplayHandlerScript::save_pending_completion() {
@@ -265,11 +266,11 @@ void GameplayHandlerScript::Comp() {
   const level_rules::level_rule& rule = level_rules::rule(curentLevel);
   level_rules::run(rule.completion, level_anchors());
   invoke<&GameplayHandlerScript::Final>(rule.splash_delay_seconds);
-  play(CompleteSound);
+  play(wired(*this, CompleteSound));
 }
 
 void GameplayHandlerScript::Final() {
-  set_active(CompleteSplash, true);
+  set_active(wired(*this, CompleteSplash), true);
   invoke<&GameplayHandlerScript::GameComplete>(splash_to_dialog_seconds);
 }
 
@@ -277,9 +278,9 @@ void GameplayHandlerScript::GameComplete() {
   if (completion_saved_) return;
   completion_saved_ = true;
   profile p(eng().store());
-  set_active(CompleteSplash, false);
-  set_active(GameplayButtons, false);
-  set_active(CompleteDialog, true);
+  set_active(wired(*this, CompleteSplash), false);
+  set_active(wired(*this, GameplayButtons), false);
+  set_active(wired(*this, CompleteDialog), true);
   isGameStart = false;
 
   currentMode = p.get(keys::SelectedMode);
@@ -299,13 +300,13 @@ void GameplayHandlerScript::GameComplete() {
   // Three draws from the shared generator, always in this order.
   auto& rnd = eng().random();
   staminareward = rnd.range(stamina_reward_from, stamina_reward_to);
-  set_text(StaminaRewardText, std::to_string(staminareward));
+  set_text(wired(*this, StaminaRewardText), std::to_string(staminareward));
   coinsreward = rnd.range(coins_reward_from, coins_reward_to);
-  set_text(CoinsRewardText, std::to_string(coinsreward));
+  set_text(wired(*this, CoinsRewardText), std::to_string(coinsreward));
   Killsreward = saturating_mul(rnd.range(kill_reward_from, kill_reward_to), currentKillCount);
-  set_text(KilsRewardText, std::to_string(Killsreward));
+  set_text(wired(*this, KilsRewardText), std::to_string(Killsreward));
   totalreward = saturating_add(saturating_add(staminareward, coinsreward), Killsreward);
-  set_text(TotalRewardText, std::to_string(totalreward));
+  set_text(wired(*this, TotalRewardText), std::to_string(totalreward));
 
   Adcall();
   AddCash(totalreward);
@@ -314,7 +315,7 @@ void GameplayHandlerScript::GameComplete() {
                                 "Gameplay Level " + std::to_string(currentLevelGA));
 }
 
-void GameplayHandlerScript::nextbtnTrue() { set_active(NextBtn, true); }
+void GameplayHandlerScript::nextbtnTrue() { set_active(wired(*this, NextBtn), true); }
 
 void GameplayHandlerScript::VideoButtonClicked() {
   if (!eng().ads().rewarded_available()) return;
@@ -327,7 +328,7 @@ void GameplayHandlerScript::VideoButtonClicked() {
 
 void GameplayHandlerScript::CompleteMethod(bool completed) {
   if (!completed) return;
-  set_text(TotalRewardText, std::to_string(2 * totalreward));
+  set_text(wired(*this, TotalRewardText), std::to_string(2 * totalreward));
   AddCash(totalreward);
 }
 
@@ -337,16 +338,16 @@ void GameplayHandlerScript::GameFail() {
   if (ending_ == run_ending::complete) return;
   ending_ = run_ending::fail;
   isGameStart = false;
-  set_active(FailSplash, false);
-  set_active(FailDialog, true);
-  play(FailSound);
+  set_active(wired(*this, FailSplash), false);
+  set_active(wired(*this, FailDialog), true);
+  play(wired(*this, FailSound));
   Adcall();
   eng().analytics().progression(progression_status::Fail,
                                 "Gameplay Level " + std::to_string(currentLevelGA));
 }
 
 void GameplayHandlerScript::FinalFail() {
-  set_active(FailSplash, false);
+  set_active(wired(*this, FailSplash), false);
   GameFail();
 }
 
@@ -393,7 +394,7 @@ void GameplayHandlerScript::DisabledParticals() {
 
 void GameplayHandlerScript::show_health() {
   set_bar(HealthBar, health != 0 ? currenthealth / health : 0);
-  set_text(HealthText, format_float(currenthealth) + " / " + format_float(health));
+  set_text(wired(*this, HealthText), format_float(currenthealth) + " / " + format_float(health));
 }
 
 void GameplayHandlerScript::AddHealth(float /*h*/) {
@@ -405,7 +406,7 @@ void GameplayHandlerScript::AddHealth(float /*h*/) {
 void GameplayHandlerScript::AddStamina(float s) {
   stamina = std::min(stamina + s, stamina_full);
   set_bar(StaminaBar, stamina / stamina_full);
-  set_text(StaminaText, format_float(stamina) + " / 100");
+  set_text(wired(*this, StaminaText), format_float(stamina) + " / 100");
 }
 
 void GameplayHandlerScript::AddExperience(float h) {
@@ -421,7 +422,7 @@ void GameplayHandlerScript::AddExperience(float h) {
   }
   Experience = next;
   set_bar(ExpereinceBar, next / total);
-  set_text(ExpereienceText, format_float(next) + " / " + format_float(total));
+  set_text(wired(*this, ExpereienceText), format_float(next) + " / " + format_float(total));
   p.set(keys::Experience, next);
 }
 
@@ -434,13 +435,13 @@ void GameplayHandlerScript::AddCash(int Val) {
 void GameplayHandlerScript::AddDiamond(int Val) {
   profile p(eng().store());
   Diamond = saturating_add(p.get(keys::Diamond), Val);
-  set_text(DiamondText, std::to_string(Diamond));
+  set_text(wired(*this, DiamondText), std::to_string(Diamond));
   p.set(keys::Diamond, Diamond);
 }
 
 void GameplayHandlerScript::UpdateKillCount(int val) {
   currentKillCount = saturating_add(currentKillCount, val);
-  set_text(TargetCount,
+  set_text(wired(*this, TargetCount),
            std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
   // Equality, so kills past the target schedule nothing more.
   if (level_rules::rule(curentLevel).completes_by_kills &&
@@ -457,20 +458,20 @@ void GameplayHandlerScript::DamageCall(float h) {
     if (auto* c = Player->get_component<animal_controller>())
       c->change_stat(animal_stat_health, -h);
   show_health();
-  set_active(DamageEffect, true);
-  if (AttackingAnimal == "Bear") play(BearAttackSound);
-  if (AttackingAnimal == "Deer") play(DeerAttackSound);
-  if (AttackingAnimal == "Fox") play(FoxAttackSound);
-  if (AttackingAnimal == "Pig") play(PigAttackSound);
+  set_active(wired(*this, DamageEffect), true);
+  if (AttackingAnimal == "Bear") play(wired(*this, BearAttackSound));
+  if (AttackingAnimal == "Deer") play(wired(*this, DeerAttackSound));
+  if (AttackingAnimal == "Fox") play(wired(*this, FoxAttackSound));
+  if (AttackingAnimal == "Pig") play(wired(*this, PigAttackSound));
   invoke<&GameplayHandlerScript::DamageEffectCall>(damage_flash_seconds);
   if (currenthealth < ignored_hit_health && ending_ == run_ending::none) {
     ending_ = run_ending::fail;
-    set_active(FailSplash, true);
+    set_active(wired(*this, FailSplash), true);
     invoke<&GameplayHandlerScript::GameFail>(fail_splash_seconds);
   }
 }
 
-void GameplayHandlerScript::DamageEffectCall() { set_active(DamageEffect, false); }
+void GameplayHandlerScript::DamageEffectCall() { set_active(wired(*this, DamageEffect), false); }
 
 // ---- data binding -----------------------------------------------------------------------------
 

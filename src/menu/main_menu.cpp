@@ -62,11 +62,11 @@ void step_volume(profile p, const int_key& key, int tenths) {
 
 void MainMenuScript::start() {
   eng().set_time_scale(1);
-  set_active(Loading, true);
+  set_active(wired(*this, Loading), true);
   // The opening and its story play once for a profile; later visits wait out the delay only.
   if (profile(eng().store()).get(keys::MainMenuAnim) != 0) {
     if (auto* a = object().get_component<animator>()) a->set_enabled(false);
-    set_active(AnimItems, false);
+    set_active(wired(*this, AnimItems), false);
   }
   invoke<&MainMenuScript::AnimationStart>(5);
 }
@@ -95,10 +95,10 @@ void MainMenuScript::MainStart() {
   set_up_ = true;
   profile p(eng().store());
   p.set(keys::MainMenuAnim, 1);
-  set_active(Loading, false);
-  set_active(skipbtn, false);
-  set_active(AnimItems, false);
-  set_active(MainMenuItems, true);
+  set_active(wired(*this, Loading), false);
+  set_active(wired(*this, skipbtn), false);
+  set_active(wired(*this, AnimItems), false);
+  set_active(wired(*this, MainMenuItems), true);
 
   eng().ads().initialize();
   eng().ads().show_banner_top();
@@ -109,8 +109,8 @@ void MainMenuScript::MainStart() {
 
   show_cash(p.get(keys::Cash));
   const std::string diamonds = std::to_string(p.get(keys::Diamond));
-  set_text(Diamondtext, diamonds);
-  set_text(DiamondTextShop, diamonds);
+  set_text(wired(*this, Diamondtext), diamonds);
+  set_text(wired(*this, DiamondTextShop), diamonds);
 
   lastChestOpen = load_stamp(p, keys::LastChestOpen1);
 
@@ -118,14 +118,14 @@ void MainMenuScript::MainStart() {
   HideFlags();
   set_active(entry(Flag, flagno), true);
 
-  set_text(NameText, p.get(keys::Name));
+  set_text(wired(*this, NameText), p.get(keys::Name));
 
   const std::string level = std::to_string(p.get(keys::PlayerLevel));
-  set_text(PlayerLevelText, "LVL " + level);
-  set_text(PlayerLevelTextStats, level);
+  set_text(wired(*this, PlayerLevelText), "LVL " + level);
+  set_text(wired(*this, PlayerLevelTextStats), level);
 
   const std::string attack = std::to_string(p.get(keys::Attack));
-  set_text(CPText, "CP " + attack);
+  set_text(wired(*this, CPText), "CP " + attack);
 
   const float experience = p.get(keys::Experience);
   TotalExperience = p.get(keys::TotalExperience);
@@ -133,50 +133,50 @@ void MainMenuScript::MainStart() {
   if (ExperienceBar)
     ExperienceBar->set_fill(TotalExperience > 0 ? experience / TotalExperience : 0);
   const std::string exp_text = format_float(experience) + " / " + format_float(TotalExperience);
-  set_text(ExperienceText, exp_text);
-  set_text(ExperienceTextStats, exp_text);
+  set_text(wired(*this, ExperienceText), exp_text);
+  set_text(wired(*this, ExperienceTextStats), exp_text);
 
-  set_text(HuntedAnimalsText, std::to_string(p.get(keys::HuntedAnimals)));
-  set_text(AttackTextStats, attack);
-  set_text(DefenceTextStats, std::to_string(p.get(keys::Defence)));
+  set_text(wired(*this, HuntedAnimalsText), std::to_string(p.get(keys::HuntedAnimals)));
+  set_text(wired(*this, AttackTextStats), attack);
+  set_text(wired(*this, DefenceTextStats), std::to_string(p.get(keys::Defence)));
 
   GenderClick(p.get(keys::Gender) == 1 ? 1 : 2);
 
-  set_text(HealthAttributeText, std::to_string(p.get(keys::HealthAttribute)));
-  set_text(HealthAmount, std::to_string(p.get(keys::UpgradeHealthCash)));
-  set_text(DefenceAttributeText, std::to_string(p.get(keys::DefenceAttribute)));
-  set_text(DefenceAmount, std::to_string(p.get(keys::UpgradeDefenceCash)));
-  set_text(AttackattributeText, std::to_string(p.get(keys::AttackAttribute)));
-  set_text(AttackAmount, std::to_string(p.get(keys::UpgradeAttackCash)));
+  set_text(wired(*this, HealthAttributeText), std::to_string(p.get(keys::HealthAttribute)));
+  set_text(wired(*this, HealthAmount), std::to_string(p.get(keys::UpgradeHealthCash)));
+  set_text(wired(*this, DefenceAttributeText), std::to_string(p.get(keys::DefenceAttribute)));
+  set_text(wired(*this, DefenceAmount), std::to_string(p.get(keys::UpgradeDefenceCash)));
+  set_text(wired(*this, AttackattributeText), std::to_string(p.get(keys::AttackAttribute)));
+  set_text(wired(*this, AttackAmount), std::to_string(p.get(keys::UpgradeAttackCash)));
 
-  set_text(HealthTextStats, format_float(p.get(keys::HealthGameplay)));
+  set_text(wired(*this, HealthTextStats), format_float(p.get(keys::HealthGameplay)));
 
   eng().analytics().initialize();
   eng().analytics().progression(progression_status::Start, "MainMenu");
 }
 
-void MainMenuScript::skipon() { set_active(skipbtn, true); }
+void MainMenuScript::skipon() { set_active(wired(*this, skipbtn), true); }
 
 void MainMenuScript::DisplayText1() { eng().start_sequence(*this, story_texts()); }
 
 sequence MainMenuScript::story_texts() {
   scene_object* label = DisplayText ? &DisplayText->object() : nullptr;
-  set_text(DisplayText, "Welcome to Fennoral.");
+  set_text(wired(*this, DisplayText), "Welcome to Fennoral.");
   co_await wait(7);
   set_active(label, false);
   co_await wait(1);
   set_active(label, true);
-  set_text(DisplayText, "You are leader of your Kestamar.");
+  set_text(wired(*this, DisplayText), "You are leader of your Kestamar.");
   co_await wait(7);
   set_active(label, false);
   co_await wait(1);
   set_active(label, true);
-  set_text(DisplayText, "Get use to Game Controls.");
+  set_text(wired(*this, DisplayText), "Get use to Game Controls.");
   co_await wait(7);
   set_active(label, false);
   co_await wait(1);
   set_active(label, true);
-  set_text(DisplayText, "Successfully Raise your family in the Jungle.");
+  set_text(wired(*this, DisplayText), "Successfully Raise your family in the Jungle.");
   co_await wait(8);
 }
 
@@ -185,9 +185,10 @@ void MainMenuScript::HideFlags() {
 }
 
 void MainMenuScript::update() {
-  if (VideoBtnShop && eng().ads().rewarded_available()) set_active(VideoBtnShop, true);
+  if (VideoBtnShop && eng().ads().rewarded_available())
+    set_active(wired(*this, VideoBtnShop), true);
   if (isChestReady()) return;
-  set_text(chestTimer, format_countdown(gift_seconds_left()));
+  set_text(wired(*this, chestTimer), format_countdown(gift_seconds_left()));
 }
 
 float MainMenuScript::gift_seconds_left() const {
@@ -202,7 +203,7 @@ bool MainMenuScript::isChestReady() {
     if (scene_object* second = GifBtn->child(1))
       if (auto* b = second->get_component<button>()) b->interactable = ready;
   }
-  if (ready) set_text(chestTimer, "Ready");
+  if (ready) set_text(wired(*this, chestTimer), "Ready");
   return ready;
 }
 
@@ -230,7 +231,7 @@ void MainMenuScript::HealthAttributeBtnClicked() {
           CashText))
     return;
   const float health = p.get(keys::HealthGameplay) + 20;
-  set_text(HealthTextStats, format_float(health));
+  set_text(wired(*this, HealthTextStats), format_float(health));
   p.set(keys::HealthGameplay, health);
 }
 
@@ -242,7 +243,7 @@ void MainMenuScript::DefenceAttributeBtnClicked() {
           CashText))
     return;
   const int defence = saturating_add(p.get(keys::Defence), 5);
-  set_text(DefenceTextStats, std::to_string(defence));
+  set_text(wired(*this, DefenceTextStats), std::to_string(defence));
   p.set(keys::Defence, defence);
 }
 
@@ -254,16 +255,16 @@ void MainMenuScript::AttackAttributeBtnClicked() {
           CashText))
     return;
   const int attack = saturating_add(p.get(keys::Attack), 5);
-  set_text(AttackTextStats, std::to_string(attack));
-  set_text(CPText, "CP " + std::to_string(attack));  // combat power is the attack
+  set_text(wired(*this, AttackTextStats), std::to_string(attack));
+  set_text(wired(*this, CPText), "CP " + std::to_string(attack));  // combat power is the attack
   p.set(keys::Attack, attack);
 }
 
 void MainMenuScript::SelectQuality(int val) {
   if (val >= 1 && val <= 3) {
-    set_active(LowQ, val == 1);
-    set_active(MedQ, val == 2);
-    set_active(HighQ, val == 3);
+    set_active(wired(*this, LowQ), val == 1);
+    set_active(wired(*this, MedQ), val == 2);
+    set_active(wired(*this, HighQ), val == 3);
   }
   eng().graphics().quality_level = val;
   profile(eng().store()).set(keys::Quality, val);
@@ -272,8 +273,8 @@ void MainMenuScript::SelectQuality(int val) {
 void MainMenuScript::SelectSound(int val) {
   profile p(eng().store());
   const bool on = val == 0;
-  set_active(SoundOn, on);
-  set_active(SoundOff, !on);
+  set_active(wired(*this, SoundOn), on);
+  set_active(wired(*this, SoundOff), !on);
   p.set(keys::Sound, on ? 0 : 1);
   if (MainenuSound) {
     if (on)
@@ -319,7 +320,7 @@ void MainMenuScript::GenderClick(int val) {
 }
 
 void MainMenuScript::PlayBtnClicked() {
-  set_active(Loading, true);
+  set_active(wired(*this, Loading), true);
   eng().load_scene(eng().active_scene().build_index() + 1);
 }
 
@@ -337,8 +338,8 @@ void MainMenuScript::AddCash(int Val) {
 void MainMenuScript::AddDiamond(int Val) {
   profile p(eng().store());
   const int diamonds = saturating_add(p.get(keys::Diamond), Val);
-  set_text(Diamondtext, std::to_string(diamonds));
-  set_text(DiamondTextShop, std::to_string(diamonds));
+  set_text(wired(*this, Diamondtext), std::to_string(diamonds));
+  set_text(wired(*this, DiamondTextShop), std::to_string(diamonds));
   p.set(keys::Diamond, diamonds);
 }
 
@@ -370,8 +371,8 @@ void MainMenuScript::DisabledParticals() {
 }
 
 void MainMenuScript::show_cash(int cash) {
-  set_text(CashText, std::to_string(cash));
-  set_text(CashTextShop, std::to_string(cash));
+  set_text(wired(*this, CashText), std::to_string(cash));
+  set_text(wired(*this, CashTextShop), std::to_string(cash));
 }
 
 void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {

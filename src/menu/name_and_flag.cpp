@@ -12,9 +12,9 @@ namespace prowl {
 void EnterNameAndFlagScript::start() {
   profile p(eng().store());
   flagno = p.get(keys::Flag);
-  if (!Handler) return;
+  if (!wired(*this, Handler)) return;
   set_active(entry(Handler->Flag, flagno), true);
-  set_text(Handler->NameText, p.get(keys::Name));
+  set_text(wired(*Handler, Handler->NameText), p.get(keys::Name));
 }
 
 void EnterNameAndFlagScript::update() {
@@ -51,10 +51,10 @@ void EnterNameAndFlagScript::OkBtnClicked() {
   p.set(keys::Flag, flagno);
   p.set(keys::Name, name);
   p.set(keys::Tutorial, 1);
-  if (!Handler) return;
+  if (!wired(*this, Handler)) return;
   Handler->HideFlags();
   set_active(entry(Handler->Flag, flagno), true);
-  set_text(Handler->NameText, name);
+  set_text(wired(*Handler, Handler->NameText), name);
 }
 
 void EnterNameAndFlagScript::reflect(type_builder<EnterNameAndFlagScript>& b) {

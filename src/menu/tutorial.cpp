@@ -23,12 +23,12 @@ void TutorialScript::OkbtnClicked() {
   set_active(entry(Hands, count - 1), false);
   set_active(entry(Hands, count), true);
   if (static_cast<std::size_t>(count) < DisplayObjectives.size())
-    set_text(Displaytext, DisplayObjectives[static_cast<std::size_t>(count)]);
+    set_text(wired(*this, Displaytext), DisplayObjectives[static_cast<std::size_t>(count)]);
 }
 
 void TutorialScript::skipbtnclicked() {
   profile(eng().store()).set(keys::Tutorial, 1);
-  set_active(Loading, true);
+  set_active(wired(*this, Loading), true);
   invoke<&TutorialScript::restartScene>(4.8F);
 }
 

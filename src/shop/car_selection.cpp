@@ -52,8 +52,8 @@ void CarSelectionScript::start() {
 
 void CarSelectionScript::update() {
   if (eng().ads().rewarded_available()) {
-    set_active(VideoButton, true);
-    set_active(VideoBtnShop, true);
+    set_active(wired(*this, VideoButton), true);
+    set_active(wired(*this, VideoBtnShop), true);
   }
 }
 
@@ -67,21 +67,21 @@ bool CarSelectionScript::owned(int bus) const {
 }
 
 void CarSelectionScript::show_owned() {
-  set_active(Locked, false);
-  set_active(BuyButton, false);
-  set_text(VehiclePriceText, std::string());
+  set_active(wired(*this, Locked), false);
+  set_active(wired(*this, BuyButton), false);
+  set_text(wired(*this, VehiclePriceText), std::string());
   // The price strip asks "Buy this cheetah?": an owned skin has nothing to ask about.
   if (VehiclePriceText) set_active(&VehiclePriceText->object(), false);
-  set_active(CoinImage, false);
+  set_active(wired(*this, CoinImage), false);
 }
 
 void CarSelectionScript::show_locked(int busNumber) {
-  set_active(Locked, true);
+  set_active(wired(*this, Locked), true);
   if (VehiclePriceText) set_active(&VehiclePriceText->object(), true);
-  set_active(BuyButton, true);
+  set_active(wired(*this, BuyButton), true);
   if (has_entry(WolfPrices, busNumber - 1))
-    set_text(VehiclePriceText, WolfPrices[static_cast<std::size_t>(busNumber - 1)]);
-  set_active(CoinImage, true);
+    set_text(wired(*this, VehiclePriceText), WolfPrices[static_cast<std::size_t>(busNumber - 1)]);
+  set_active(wired(*this, CoinImage), true);
 }
 
 void CarSelectionScript::BusStatus(int busNumber) {
@@ -138,8 +138,8 @@ void CarSelectionScript::BackBtnClicked() {
 }
 
 void CarSelectionScript::show_cash(int cash, bool both_labels) {
-  set_text(cashText, cash);
-  if (both_labels) set_text(CashTextShop, cash);
+  set_text(wired(*this, cashText), cash);
+  if (both_labels) set_text(wired(*this, CashTextShop), cash);
 }
 
 bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
@@ -148,7 +148,7 @@ bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
   profile p(eng().store());
   const int price = WolfPrices[static_cast<std::size_t>(currentBus - 1)];
   if (p.get(keys::Cash) < price) {
-    set_active(NotEnoughCashDialog, true);
+    set_active(wired(*this, NotEnoughCashDialog), true);
     return false;
   }
   p.set(keys::BusStatus(currentBus), 1);
@@ -162,17 +162,19 @@ bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
 
 void CarSelectionScript::BuyButtonClicked() { buy_current_skin(true); }
 
-void CarSelectionScript::OkButtonNotEnoughCash() { set_active(NotEnoughCashDialog, false); }
+void CarSelectionScript::OkButtonNotEnoughCash() {
+  set_active(wired(*this, NotEnoughCashDialog), false);
+}
 
 void CarSelectionScript::YesButtonClickedBuyDialog() {
-  set_active(BuyDialog, false);
+  set_active(wired(*this, BuyDialog), false);
   // Checks the balance like the buy button, so the cash never goes below zero; both cash labels
   // show the balance it leaves.
   buy_current_skin(true);
 }
 
 void CarSelectionScript::NoButtonClickedBuyDialog() {
-  set_active(BuyDialog, false);
+  set_active(wired(*this, BuyDialog), false);
   BusStatus(currentBus);
 }
 
@@ -183,7 +185,7 @@ void CarSelectionScript::SelectButtonClicked() {
   }
   profile p(eng().store());
   p.set(keys::SelectedBus, currentBus);
-  set_active(Loading, true);
+  set_active(wired(*this, Loading), true);
   AdCall();
   eng().start_sequence(*this, loadScene());
 }
@@ -235,8 +237,8 @@ void CarSelectionScript::show_env_buy() {
 }
 
 void CarSelectionScript::show_diamonds(int d) {
-  set_text(DiamondText, d);
-  set_text(DiamondTextShop, d);
+  set_text(wired(*this, DiamondText), d);
+  set_text(wired(*this, DiamondTextShop), d);
 }
 
 void CarSelectionScript::BuyEnvBtnClicked(int /*val*/) {

@@ -106,7 +106,7 @@ void DailyQuestScript::update() {
   }
 
   if (isChestReady()) return;
-  set_text(chestTimer, format_countdown(seconds_left()));
+  set_text(wired(*this, chestTimer), format_countdown(seconds_left()));
 }
 
 // ---- day timer --------------------------------------------------------------------------------

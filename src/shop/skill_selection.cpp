@@ -18,7 +18,8 @@ void SkillSelection::checkskillstatus(int val) {
 
 void SkillSelection::buyskillbtnclicked() {
   profile p(eng().store());
-  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0) set_text(Diamondtext, d);
+  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0)
+    set_text(wired(*this, Diamondtext), d);
 }
 
 void SkillSelection::skillunlock(int i) { skills().show_price(i); }

@@ -42,13 +42,13 @@ scene_object* PlayerHandlerScript::level_child(std::size_t i, int j) const {
 void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
   const std::string& tag = other.tag();
   if (tag == "Ghost") {
-    set_active(PickBtn, true);
+    set_active(wired(*this, PickBtn), true);
     Ghost = &other;
   } else if (tag == "power") {
-    set_active(PickBtn, true);
+    set_active(wired(*this, PickBtn), true);
     power = &other;
   } else if (tag == "Plant") {
-    set_active(PickBtn, true);
+    set_active(wired(*this, PickBtn), true);
     Plant = &other;
   } else if (tag == "Complete") {
     other.set_active(false);
@@ -67,35 +67,35 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
     other.set_active(false);
     JumpStopEventCall();
   } else if (tag == "Check") {
-    play(picksound);
-    set_active(finalpos, true);
+    play(wired(*this, picksound));
+    set_active(wired(*this, finalpos), true);
     other.set_active(false);
   } else if (tag == "Check1") {
-    play(picksound);
+    play(wired(*this, picksound));
     other.set_active(false);
   } else if (tag == "Water") {
     set_active(level_child(1, 1), false);
     other.set_active(false);
-    set_active(BlackImg, true);
-    set_active(level18endscene, true);
+    set_active(wired(*this, BlackImg), true);
+    set_active(wired(*this, level18endscene), true);
     invoke<&PlayerHandlerScript::BlackImgFalse>(2);
     invoke<&PlayerHandlerScript::GameComplete>(5);
     if (Handler) set_active(Handler->Player, false);
   } else if (tag == "Herb") {
-    set_active(PickBtn, true);
+    set_active(wired(*this, PickBtn), true);
   }
 }
 
 void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
   const std::string& tag = other.tag();
   if (tag == "Ghost") {
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     Ghost = nullptr;
   } else if (tag == "Plant") {
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     Plant = nullptr;
   } else if (tag == "power") {
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     power = nullptr;
   }
 }
@@ -114,22 +114,22 @@ void PlayerHandlerScript::PickBtnClicked() {
   }
 
   if (rule.ghosts_to_pick > 0 && in_level(Ghost)) {
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     Ghost->set_active(false);
-    set_active(GhostinJaw, true);
+    set_active(wired(*this, GhostinJaw), true);
     GhostPickCount = saturating_add(GhostPickCount, 1);
     if (GhostPickCount == rule.ghosts_to_pick) level_rules::run(rule.ghosts_done, here);
   }
 
   if (in_level(Plant)) {
     if (auto* m = Plant->get_component<minimap_marker>()) m->hide();
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     Plant->set_active(false);
-    set_active(PlantinJaw, true);
+    set_active(wired(*this, PlantinJaw), true);
   }
 
   if (!rule.pick.empty()) {
-    set_active(PickBtn, false);
+    set_active(wired(*this, PickBtn), false);
     level_rules::run(rule.pick, here);
   }
 }
@@ -137,7 +137,7 @@ void PlayerHandlerScript::PickBtnClicked() {
 // ---- level end
 
 void PlayerHandlerScript::Newcompleteevent() {
-  set_active(BlackImg, true);
+  set_active(wired(*this, BlackImg), true);
   if (Handler) set_active(Handler->GameplayButtons, false);
   invoke<&PlayerHandlerScript::BlackImgFalse>(1);
   invoke<&PlayerHandlerScript::GameComplete>(0.5F);
@@ -145,7 +145,7 @@ void PlayerHandlerScript::Newcompleteevent() {
 
 void PlayerHandlerScript::CompleteEventCall() {
   eng().log().write("Abc");
-  set_active(BlackImg, true);
+  set_active(wired(*this, BlackImg), true);
   if (Handler) set_active(Handler->GameplayButtons, false);
   invoke<&PlayerHandlerScript::BlackImgFalse>(2);
   invoke<&PlayerHandlerScript::GameComplete>(1);
@@ -156,7 +156,7 @@ void PlayerHandlerScript::GameComplete() {
 }
 
 void PlayerHandlerScript::JumpStopEventCall() {
-  set_active(BlackImg, true);
+  set_active(wired(*this, BlackImg), true);
   invoke<&PlayerHandlerScript::ChildOn>(1);
   invoke<&PlayerHandlerScript::BlackImgFalse>(2);
 }
@@ -170,9 +170,9 @@ void PlayerHandlerScript::ChildOn() {
   if (auto* stick = eng().find_component<SimpleJoystick>()) stick->PlayerAnimator = root->child(2);
 }
 
-void PlayerHandlerScript::BlackImgFalse() { set_active(BlackImg, false); }
+void PlayerHandlerScript::BlackImgFalse() { set_active(wired(*this, BlackImg), false); }
 
-void PlayerHandlerScript::Blackimgtrue() { set_active(BlackImg, true); }
+void PlayerHandlerScript::Blackimgtrue() { set_active(wired(*this, BlackImg), true); }
 
 void PlayerHandlerScript::delay() { eng().start_sequence(*this, attackdelay()); }
 
@@ -214,8 +214,8 @@ void newcollider::on_trigger_enter(scene_object& other) {
 
 void Colliderlevel16::on_trigger_enter(scene_object& other) {
   if (!other.compare_tag("Animal")) return;
-  set_active(checkpoint2, true);
-  play(sound);
+  set_active(wired(*this, checkpoint2), true);
+  play(wired(*this, sound));
   object().set_active(false);
 }
 

@@ -42,6 +42,8 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
   // One progress line per level and a summary.
   EXPECT_NE(out.str().find("level 20: completed"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("summary: 20 of 20"), std::string::npos) << out.str();
+  // Every scene reference the game reached for in the whole run was wired.
+  EXPECT_EQ(err.str().find("unwired:"), std::string::npos) << err.str();
 
   prowl::memory_log log;
   auto store = prowl::sqlite_store::open(opt.profile, log);

@@ -86,6 +86,9 @@ scenario_run play(const std::string& script, const std::string& scene,
     r.dumps.push_back(nlohmann::json::parse(all.substr(at, end + 1 - at)));
     at = end + 1;
   }
+  // The shipped scenes wire every reference the game reaches for.
+  for (const auto& d : r.dumps)
+    EXPECT_EQ(d.value("unwired", nlohmann::json::array()), nlohmann::json::array()) << script;
   return r;
 }
 
