@@ -30,6 +30,7 @@ void set_controller_enabled(scene_object* player, bool on) {
 
 constexpr float stamina_full = 100;
 constexpr float stamina_drain_per_second = 0.1F;
+constexpr const char* stamina_out_of = " / 100";  // the HUD shows stamina out of stamina_full
 constexpr double story_screen_seconds = 8;
 constexpr float splash_to_dialog_seconds = 3;  // complete splash to the complete dialog
 constexpr float next_button_seconds = 4;       // complete dialog to its Next button
@@ -44,6 +45,7 @@ constexpr std::size_t shared_skill_effect_child = 7;
 constexpr int stamina_reward_from = 100, stamina_reward_to = 200;
 constexpr int coins_reward_from = 100, coins_reward_to = 200;
 constexpr int kill_reward_from = 30, kill_reward_to = 60;  // per kill
+constexpr int video_reward_times = 2;  // a watched rewarded video doubles the level's reward
 
 // The far layers of scenery fade out early on phones; 0 leaves a layer to the far clip.
 constexpr std::array<std::pair<int, float>, 6> cull_distances{
@@ -215,7 +217,7 @@ void GameplayHandlerScript::update() {
   }
   stamina -= eng().delta_time() * stamina_drain_per_second;
   set_bar(StaminaBar, stamina / stamina_full);
-  set_text(wired(*this, StaminaText), std::to_string(static_cast<int>(stamina)) + " / 100");
+  set_text(wired(*this, StaminaText), std::to_string(static_cast<int>(stamina)) + stamina_out_of);
 }
 
 void GameplayHandlerScript::skip() {
@@ -328,7 +330,8 @@ void GameplayHandlerScript::VideoButtonClicked() {
 
 void GameplayHandlerScript::CompleteMethod(bool completed) {
   if (!completed) return;
-  set_text(wired(*this, TotalRewardText), std::to_string(2 * totalreward));
+  // The level's reward was paid once already; the video pays it again.
+  set_text(wired(*this, TotalRewardText), std::to_string(video_reward_times * totalreward));
   AddCash(totalreward);
 }
 
@@ -406,7 +409,7 @@ void GameplayHandlerScript::AddHealth(float /*h*/) {
 void GameplayHandlerScript::AddStamina(float s) {
   stamina = std::min(stamina + s, stamina_full);
   set_bar(StaminaBar, stamina / stamina_full);
-  set_text(wired(*this, StaminaText), format_float(stamina) + " / 100");
+  set_text(wired(*this, StaminaText), format_float(stamina) + stamina_out_of);
 }
 
 void GameplayHandlerScript::AddExperience(float h) {

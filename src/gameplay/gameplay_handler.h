@@ -29,114 +29,121 @@ class GameplayHandlerScript : public component {
   // Levels the game has; a stored level outside 1..last_level is played as the nearest one.
   static constexpr int last_level = level_rules::last_level;
 
+  // A developer's shortcut: start level testLevel in mode testMode, whatever the profile says.
   bool Testing = false;
-  int testLevel = 0;
-  int testMode = 0;
+  int testLevel = 0;  // the level Testing starts
+  int testMode = 0;   // the mode Testing stores
+  // The three environments' roots (desert, snow, forest), one switched on at the start.
   std::vector<scene_object*> Env;
-  scene_object* PauseDialog = nullptr;
-  scene_object* CompleteDialog = nullptr;
-  scene_object* FailDialog = nullptr;
-  scene_object* ObjectiveDialog = nullptr;
-  scene_object* GameplayButtons = nullptr;
+  scene_object* PauseDialog = nullptr;      // the pause dialog
+  scene_object* CompleteDialog = nullptr;   // the reward dialog of a completed level
+  scene_object* FailDialog = nullptr;       // the dialog of a failed level
+  scene_object* ObjectiveDialog = nullptr;  // the level's objective, with its OK button
+  scene_object* GameplayButtons = nullptr;  // the in-play controls, hidden outside play
+  // Per skill 1..5, the lock marker shown while that skill is not owned.
   std::vector<scene_object*> skillunlocked;
-  std::vector<std::string> Objectives;
-  std::vector<std::string> cubobjectives;
-  scene_object* blackscreenText = nullptr;
-  text_label* screenText = nullptr;
-  text_label* HealthText = nullptr;
-  text_label* StaminaText = nullptr;
-  text_label* ExpereienceText = nullptr;
-  text_label* TargetCount = nullptr;
-  bar_image* HealthBar = nullptr;
-  bar_image* StaminaBar = nullptr;
-  bar_image* ExpereinceBar = nullptr;
-  float health = 0;
-  float currenthealth = 0;
-  float stamina = 0;
-  text_label* CashText = nullptr;
-  text_label* DiamondText = nullptr;
-  text_label* ObjectiveText = nullptr;
-  int Cash = 0;
-  int Diamond = 0;
-  int LevelWiseTotalKillCount = 0;
-  int currentKillCount = 0;
-  bool isGameStart = false;
-  scene_object* cam = nullptr;
-  scene_object* cam2 = nullptr;
-  scene_object* Player = nullptr;
-  scene_object* LevelsObject = nullptr;
-  std::vector<scene_object*> PlayerPos;
-  std::vector<scene_object*> Levels;
-  camera* ManinCamera = nullptr;
-  audio_source* AngrySound = nullptr;
-  audio_source* CompleteSound = nullptr;
-  audio_source* FailSound = nullptr;
-  audio_source* CoinSound = nullptr;
-  audio_source* GPSound = nullptr;
-  audio_source* BearAttackSound = nullptr;
-  audio_source* BearDieSound = nullptr;
-  audio_source* DeerAttackSound = nullptr;
-  audio_source* DeerDieSound = nullptr;
-  audio_source* PigAttackSound = nullptr;
-  audio_source* PigDieSound = nullptr;
-  audio_source* FoxAttackSound = nullptr;
-  audio_source* FoxDieSound = nullptr;
-  scene_object* DamageEffect = nullptr;
-  scene_object* CL = nullptr;
-  scene_object* Family = nullptr;
-  scene_object* InsGhost = nullptr;
-  scene_object* family2 = nullptr;
-  std::string AttackingAnimal;
+  std::vector<std::string> Objectives;      // each level's objective text, level 1 first
+  std::vector<std::string> cubobjectives;   // the story screens' texts of levels 1 to 5
+  scene_object* blackscreenText = nullptr;  // the story's black screen
+  text_label* screenText = nullptr;         // the story text on it
+  text_label* HealthText = nullptr;         // "health / full" on the HUD
+  text_label* StaminaText = nullptr;        // "stamina / full" on the HUD
+  text_label* ExpereienceText = nullptr;    // "experience / needed" on the HUD
+  text_label* TargetCount = nullptr;        // "kills / target" on the HUD
+  bar_image* HealthBar = nullptr;           // the HUD's health bar
+  bar_image* StaminaBar = nullptr;          // the HUD's stamina bar, draining in play
+  bar_image* ExpereinceBar = nullptr;       // the HUD's experience bar towards the next level
+  float health = 0;                         // full health of the player's animal
+  float currenthealth = 0;                  // its health now; 0 fails the level
+  float stamina = 0;                        // up to 100, draining in play; below 0 fails the level
+  text_label* CashText = nullptr;           // the cash counter
+  text_label* DiamondText = nullptr;        // the diamond counter
+  text_label* ObjectiveText = nullptr;      // the objective dialog's text
+  int Cash = 0;                             // cash as last read or written
+  int Diamond = 0;                          // diamonds as last read or written
+  int LevelWiseTotalKillCount = 0;          // the level's kill target: its target holders
+  int currentKillCount = 0;                 // kills so far in this run of the level
+  bool isGameStart = false;                 // in play: animals move and fight only then
+  scene_object* cam = nullptr;              // the play camera from level 6 on
+  scene_object* cam2 = nullptr;             // the cub levels' play camera (levels 1 to 5)
+  scene_object* Player = nullptr;           // the player's animal, with its controls
+  scene_object* LevelsObject = nullptr;     // the parent of the 20 level roots
+  std::vector<scene_object*> PlayerPos;     // each level's start pose of the player
+  std::vector<scene_object*> Levels;        // the level roots, filled from LevelsObject
+  camera* ManinCamera = nullptr;            // the main camera, given far-layer distances
+  audio_source* AngrySound = nullptr;       // an animal's growl, stopped when its body goes
+  audio_source* CompleteSound = nullptr;    // heard when a level is completed
+  audio_source* FailSound = nullptr;        // heard when a level fails
+  audio_source* CoinSound = nullptr;        // heard at each coin picked up
+  audio_source* GPSound = nullptr;          // the in-play music, on only with sound on
+  audio_source* BearAttackSound = nullptr;  // a bear's strike on the player
+  audio_source* BearDieSound = nullptr;     // a bear's last cry
+  audio_source* DeerAttackSound = nullptr;  // a deer's strike
+  audio_source* DeerDieSound = nullptr;     // a deer's last cry
+  audio_source* PigAttackSound = nullptr;   // a boar's strike
+  audio_source* PigDieSound = nullptr;      // a boar's last cry
+  audio_source* FoxAttackSound = nullptr;   // a fox's strike
+  audio_source* FoxDieSound = nullptr;      // a fox's last cry
+  scene_object* DamageEffect = nullptr;     // the red flash of a hit
+  scene_object* CL = nullptr;               // the current level's root
+  scene_object* Family = nullptr;           // the family of level 7
+  scene_object* InsGhost = nullptr;         // the ghost a dead animal leaves in level 9
+  scene_object* family2 = nullptr;          // the family of level 2
+  std::string AttackingAnimal;              // the kind that struck last; picks its strike sound
   // Sky material names: [0] for environment 1, [1] for environments 2 and 3.
   std::vector<std::string> Mat;
-  scene_object* GameplayUI = nullptr;
-  scene_object* TutorialUI = nullptr;
-  scene_object* SnowParticals = nullptr;
-  text_label* CoinsRewardText = nullptr;
-  text_label* StaminaRewardText = nullptr;
-  text_label* KilsRewardText = nullptr;
-  text_label* TotalRewardText = nullptr;
-  scene_object* NextBtn = nullptr;
-  scene_object* CompleteSplash = nullptr;
-  scene_object* FailSplash = nullptr;
-  animal_start_event* runByDefault = nullptr;
-  std::vector<scene_object*> Cheetahlevel2;
-  scene_object* Cheetahlevel3 = nullptr;
-  scene_object* Cheetahpsolevel2 = nullptr;
+  scene_object* GameplayUI = nullptr;          // the whole in-play interface
+  scene_object* TutorialUI = nullptr;          // the first run's tutorial overlay
+  scene_object* SnowParticals = nullptr;       // the snowfall of the snow environment
+  text_label* CoinsRewardText = nullptr;       // the reward dialog's coins line
+  text_label* StaminaRewardText = nullptr;     // its stamina line
+  text_label* KilsRewardText = nullptr;        // its kills line
+  text_label* TotalRewardText = nullptr;       // its total
+  scene_object* NextBtn = nullptr;             // the reward dialog's next button, shown late
+  scene_object* CompleteSplash = nullptr;      // the splash before the reward dialog
+  scene_object* FailSplash = nullptr;          // the splash before the fail dialog
+  animal_start_event* runByDefault = nullptr;  // tells the animals' controllers play may start
+  std::vector<scene_object*> Cheetahlevel2;    // the family members of level 2
+  scene_object* Cheetahlevel3 = nullptr;       // the family member of level 3
+  scene_object* Cheetahpsolevel2 = nullptr;    // where level 2's family stands
 
   // Level flow.
+  // Sets the stored level up and shows its objective (or its story screen).
   void GameStart();
+  // The objective's OK: the level goes into play.
   void ObjectiveOkBtnClicked();
-  void PauseBtnClicked();
-  void ResumeBtnClicked();
-  void RestartBtnClicked();
-  void HomeBtnClicked();
-  void Comp();
-  void Final();
-  void GameComplete();
-  void nextbtnTrue();
-  void VideoButtonClicked();
+  void PauseBtnClicked();     // stops time, shows the pause dialog and an ad
+  void ResumeBtnClicked();    // time runs again
+  void RestartBtnClicked();   // plays the stored level again (the menu once all are done)
+  void HomeBtnClicked();      // back to the main menu
+  void Comp();                // the objective is met: completion starts
+  void Final();               // the completion splash, then the reward dialog
+  void GameComplete();        // the reward dialog: rewards paid, progress saved
+  void nextbtnTrue();         // shows the reward dialog's next button
+  void VideoButtonClicked();  // a rewarded video for double the reward
+  // The rewarded video closed: watched to the end, the reward is paid twice.
   void CompleteMethod(bool completed);
-  void GameFail();
-  void FinalFail();
-  void Adcall();
-  void CP();
+  void GameFail();   // the fail dialog
+  void FinalFail();  // the fail splash off, then the fail dialog
+  void Adcall();     // an interstitial ad when one is ready
+  void CP();         // opens the store page of the game we promote
+  // Plays skill Skillno on the player's animal, when owned.
   void SkillBtnClicked(int Skillno);
-  void EnabledParticals();
-  void DisabledParticals();
-  void checkforpowers();
-  void skip();
-  sequence blacktext();
+  void EnabledParticals();   // a skill's effect on, the animal held still
+  void DisabledParticals();  // the skill's effect off, controls back
+  void checkforpowers();     // hides the lock markers of owned skills
+  void skip();               // the skip button: the level's intro (root child 0) on again
+  sequence blacktext();      // the story's black screen for a while
 
   // Vitals, currencies and kills.
-  void AddHealth(float h);
-  void AddStamina(float s);
-  void AddExperience(float h);
-  void AddCash(int Val);
-  void AddDiamond(int Val);
-  void UpdateKillCount(int val);
-  void DamageCall(float h);
-  void DamageEffectCall();
+  void AddHealth(float h);        // keeps health within full and shows it (h is not added)
+  void AddStamina(float s);       // adds stamina, up to full, and shows it
+  void AddExperience(float h);    // adds experience; the gain that finds it full levels up
+  void AddCash(int Val);          // adds to the stored cash
+  void AddDiamond(int Val);       // adds to the stored diamonds and shows it
+  void UpdateKillCount(int val);  // counts kills; meeting the target ends the level
+  void DamageCall(float h);       // a strike of h on the player: sound, red flash, fail near 0
+  void DamageEffectCall();        // the hit's red flash off
 
   // Read-only views of the run's own state.
   int current_level() const { return curentLevel; }

@@ -7,7 +7,7 @@ namespace prowl {
 
 class AnimationEnd : public component {
  public:
-  void AnimEnd();
+  void AnimEnd();  // the opening animation ended: the menu sets itself up
 
   static void reflect(type_builder<AnimationEnd>& b);
 };

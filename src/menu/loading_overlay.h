@@ -15,7 +15,7 @@ class LoadingScript : public component {
   void start() override;
   void update() override;
 
-  void LT();
+  void LT();  // the loading texts, one after another
 
   static void reflect(type_builder<LoadingScript>& b);
 

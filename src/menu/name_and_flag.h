@@ -15,14 +15,14 @@ class EnterNameAndFlagScript : public component {
   std::vector<scene_object*> Flags;
   scene_object* InputField = nullptr;  // carries the name's input field
   scene_object* OKBtn = nullptr;       // carries the OK button
-  MainMenuScript* Handler = nullptr;
+  MainMenuScript* Handler = nullptr;   // the menu, whose flag and name it shows
 
   void start() override;
   void update() override;
 
-  void EnterNamesFlags(int no);
-  void HideFlags();
-  void OkBtnClicked();
+  void EnterNamesFlags(int no);  // a flag button: flag no is the chosen one
+  void HideFlags();              // clears every flag's selection mark
+  void OkBtnClicked();           // stores the name and flag and shows them on the menu
 
   static void reflect(type_builder<EnterNameAndFlagScript>& b);
   // Its own content check, run by `prowl check` on every loaded instance.

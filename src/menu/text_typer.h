@@ -12,17 +12,17 @@ namespace prowl {
 
 class TextTyper : public component {
  public:
-  float letterPause = 0;  // seconds between two letters
-  audio_source* MusicBg = nullptr;
+  float letterPause = 0;             // seconds between two letters
+  audio_source* MusicBg = nullptr;   // the music under the story
   scene_object* okbutton = nullptr;  // shown 3 s after typing starts, outside the main menu
 
   void on_enable() override;
   void on_disable() override;
 
-  void StartTyping();
-  void TypeText();
-  void OkBtnActive();
-  void MusicPlay();
+  void StartTyping();  // takes the label's text and types it again from nothing
+  void TypeText();     // types the text a letter at a time
+  void OkBtnActive();  // shows the OK button
+  void MusicPlay();    // starts the music
 
   static void reflect(type_builder<TextTyper>& b);
 

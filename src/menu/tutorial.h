@@ -12,17 +12,17 @@ namespace prowl {
 
 class TutorialScript : public component {
  public:
-  std::vector<scene_object*> Btns;  // one per step: its length is the number of steps
-  std::vector<scene_object*> Hands;
+  std::vector<scene_object*> Btns;             // one per step: its length is the number of steps
+  std::vector<scene_object*> Hands;            // the pointing hand of each step
   std::vector<std::string> DisplayObjectives;  // entry 0 is the scene's own text
-  text_label* Displaytext = nullptr;
-  scene_object* Loading = nullptr;
+  text_label* Displaytext = nullptr;           // the step's instruction
+  scene_object* Loading = nullptr;             // shown while the level loads after the last step
 
   void start() override;
 
-  void OkbtnClicked();
-  void skipbtnclicked();
-  void restartScene();
+  void OkbtnClicked();    // the next step, or the end after the last
+  void skipbtnclicked();  // the tutorial is done: stored, and the level loads for real
+  void restartScene();    // loads this scene again, now past the tutorial
 
   static void reflect(type_builder<TutorialScript>& b);
   // Its own content check, run by `prowl check` on every loaded instance.

@@ -14,8 +14,8 @@ namespace prowl {
 
 class DailyQuestScript : public component {
  public:
-  text_label* chestTimer = nullptr;
-  float TimeInMintues = 1440;
+  text_label* chestTimer = nullptr;      // time left in the quest day
+  float TimeInMintues = 1440;            // minutes in a quest day
   std::vector<scene_object*> TotalDays;  // day d at index d-1
 
   // Progress labels of tasks 1 to 5, taken from the shown day panel at set-up.

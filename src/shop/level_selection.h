@@ -13,8 +13,8 @@ class LevelSelectionScript : public component {
  public:
   std::vector<scene_object*> locks;  // lock overlay of level n at n-1
 
-  void LevelButtonClicked(int level);
-  void LoadLevel();
+  void LevelButtonClicked(int level);  // stores the chosen level, 1 to 20
+  void LoadLevel();                    // loads the gameplay scene at once
 
   // Every time the screen opens, so a level completed in play shows unlocked.
   void on_enable() override;

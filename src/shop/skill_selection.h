@@ -12,17 +12,17 @@ namespace prowl {
 
 class SkillSelection : public component {
  public:
-  scene_object* buyskillbtn = nullptr;
-  text_label* skillpricettext = nullptr;
-  text_label* Diamondtext = nullptr;
+  scene_object* buyskillbtn = nullptr;     // buys the chosen skill
+  text_label* skillpricettext = nullptr;   // its diamond price
+  text_label* Diamondtext = nullptr;       // diamonds on the panel
   scene_object* NotEnoughText = nullptr;   // template of the not-enough message
   scene_object* Can = nullptr;             // copies of the message go under this canvas
   std::vector<int> skillprice;             // diamond price of skill n at n-1
   std::vector<scene_object*> skilllocked;  // lock marker of skill n at n-1
 
-  void checkskillstatus(int val);
-  void buyskillbtnclicked();
-  void skillunlock(int i);
+  void checkskillstatus(int val);  // chooses skill val+1 and shows its buy button and price
+  void buyskillbtnclicked();       // buys the chosen skill with diamonds
+  void skillunlock(int i);         // shows the price of skill i+1
 
   void start() override;
 

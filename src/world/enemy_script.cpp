@@ -33,6 +33,8 @@ constexpr float bear_chase_distance = 6;
 constexpr float contact_distance = 2;
 constexpr float point_reached = 3;
 constexpr float full_health = 100;
+// The child holding the health bar (its child 0 / child 0); the ibex model has fewer parts.
+constexpr std::size_t bar_child = 3, ibex_bar_child = 1;
 constexpr float body_seconds = 2;  // a dead animal lies this long before it leaves the level
 // What a kill pays the player.
 constexpr float kill_stamina = 5;
@@ -74,7 +76,7 @@ void EnemyScript::on_enable() {
   Handler = eng().find_component<GameplayHandlerScript>();
   Player = Handler ? Handler->Player : nullptr;
 
-  const std::size_t bar_holder = AnimalTyp == AnimalType::Ibex ? 1 : 3;
+  const std::size_t bar_holder = AnimalTyp == AnimalType::Ibex ? ibex_bar_child : bar_child;
   HealthBar = nullptr;
   if (scene_object* c = object().child(bar_holder))
     if (scene_object* c0 = c->child(0))
@@ -358,11 +360,12 @@ void EnemyScript::reflect(type_builder<EnemyScript>& b) {
 void EnemyScript::validate(EnemyScript& a, check_context& ctx) {
   scene_object& o = a.object();
   const bool ibex = a.AnimalTyp == AnimalType::Ibex;
-  scene_object* holder = o.child(ibex ? 1U : 3U);
+  const std::size_t at = ibex ? ibex_bar_child : bar_child;
+  scene_object* holder = o.child(at);
   scene_object* bar = holder && holder->child(0) ? holder->child(0)->child(0) : nullptr;
   if (!bar || !bar->get_component<bar_image>())
-    ctx.fault(&o, std::string("the animal has no health bar at child ") + (ibex ? "1" : "3") +
-                      " / child 0 / child 0");
+    ctx.fault(
+        &o, "the animal has no health bar at child " + std::to_string(at) + " / child 0 / child 0");
   if (!o.get_component<nav_agent>()) ctx.fault(&o, "the animal has no NavAgent");
   if (!o.get_component<collider>()) ctx.fault(&o, "the animal has no Collider");
   if (!o.get_component<minimap_marker>()) ctx.fault(&o, "the animal has no MinimapMarker");

@@ -28,19 +28,20 @@ class EnemyScript : public component {
     Scorpio = 8
   };
 
+  // Its kind, set per animal in the scene: it decides the tag, toughness, strike and bounty.
   AnimalType AnimalTyp = AnimalType::Rabbit;
-  GameplayHandlerScript* Handler = nullptr;
-  scene_object* Player = nullptr;
-  bar_image* HealthBar = nullptr;
-  float health = 100;
-  float Defense = 50;
-  float AttackPower = 5;
-  bool islook = false;
-  int currentLevel = 1;
-  scene_object* PointsObject = nullptr;
-  std::vector<scene_object*> Points;
-  int currentPoint = 0;
-  float DisPoint = 0;
+  GameplayHandlerScript* Handler = nullptr;  // the scene's level controller, found at activation
+  scene_object* Player = nullptr;            // the cheetah it watches: the controller's Player
+  bar_image* HealthBar = nullptr;            // its own bar over its head, found at activation
+  float health = 100;                        // 0 is dead; full again at each activation
+  float Defense = 50;                        // health it loses at each bite of the player
+  float AttackPower = 5;                     // health the player loses at each of its strikes
+  bool islook = false;                       // turns to face the player after each step
+  int currentLevel = 1;                      // the stored level, read at activation
+  scene_object* PointsObject = nullptr;      // its group's holder of patrol points (child 1)
+  std::vector<scene_object*> Points;         // the patrol points, in child order
+  int currentPoint = 0;                      // the patrol point it walks to
+  float DisPoint = 0;                        // its last distance to where it walks
 
   // What the animal does this step, from its distance to the player and its health.
   enum class stance {
@@ -59,6 +60,7 @@ class EnemyScript : public component {
   void Damage();
   // Takes the dead animal out of the level.
   void EnemyFalse();
+  // Hides the patrol points' own meshes: they are places, not scenery.
   void HidePoints();
 
   void on_enable() override;
@@ -70,6 +72,8 @@ class EnemyScript : public component {
   static void validate(EnemyScript& self, check_context& ctx);
 
  private:
+  // What a kind is, in one row per kind: its tag, the health one bite of the player takes from
+  // it, and the health one of its strikes takes from the player.
   struct kind_rules {
     const char* tag;
     float defense;

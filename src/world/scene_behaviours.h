@@ -14,7 +14,7 @@ namespace prowl {
 // Switches child 0 on 15 to 19 whole seconds after each enabling, once per enabling.
 class AgainActiveScript : public component {
  public:
-  void Active();
+  void Active();  // child 0 on
   void on_enable() override;
   static void reflect(type_builder<AgainActiveScript>& b);
 };
@@ -22,8 +22,8 @@ class AgainActiveScript : public component {
 // A free-flying camera steered by the "Mouse X/Y" and "Horizontal/Vertical" axes.
 class CameraMove : public component {
  public:
-  float rSpeed = 3;
-  float mSpeed = 20;
+  float rSpeed = 3;   // degrees of turn per unit of pointer movement
+  float mSpeed = 20;  // flying speed at full stick, units per second
   void update() override;
   static void reflect(type_builder<CameraMove>& b);
 
@@ -41,7 +41,7 @@ class CheethaScript : public component {
 // Takes its object out of the scene one second after the scene starts.
 class DestroyScript : public component {
  public:
-  void DestroyObject();
+  void DestroyObject();  // takes the object out now
   void start() override;
   static void reflect(type_builder<DestroyScript>& b);
 };
@@ -49,7 +49,7 @@ class DestroyScript : public component {
 // An effect object that switches itself off 2 seconds after each activation.
 class DisabledParticals : public component {
  public:
-  void DisabledPartical();
+  void DisabledPartical();  // the effect off
   void on_enable() override;
   static void reflect(type_builder<DisabledParticals>& b);
 };
@@ -57,8 +57,8 @@ class DisabledParticals : public component {
 // A skill button's cooldown: off and empty on use, refills over 20 s of game time.
 class EnabledSkillAgainScript : public component {
  public:
-  void DisabledBtn();
-  void EnabledBtn();
+  void DisabledBtn();  // the skill was used: the button empties and waits
+  void EnabledBtn();   // the cooldown is over: the button works again
   void start() override;
   void update() override;
   static void reflect(type_builder<EnabledSkillAgainScript>& b);
@@ -72,7 +72,7 @@ class EnabledSkillAgainScript : public component {
 // Walks at 1 unit per second towards a target and rests within 3 units of it.
 class FollowScript : public component {
  public:
-  scene_object* Target = nullptr;
+  scene_object* Target = nullptr;  // what it walks after
   void start() override;
   void update() override;
   static void reflect(type_builder<FollowScript>& b);
@@ -86,7 +86,7 @@ class FollowScript : public component {
 // A scripted animal that walks forward until it reaches water, then drinks.
 class Scripttigerwater : public component {
  public:
-  void walk();
+  void walk();  // one step of the walk, each frame until the water
   void start() override;
   void update() override;
   void on_trigger_enter(scene_object& other) override;
@@ -109,7 +109,7 @@ class TextureChangeScript : public component {
 // Scrolls the object's texture at a constant speed from the game time.
 class textureoffset : public component {
  public:
-  float scrollSpeed = 0.5F;
+  float scrollSpeed = 0.5F;  // texture widths per second
   void start() override;
   void update() override;
   static void reflect(type_builder<textureoffset>& b);

@@ -17,23 +17,23 @@ enum class ControlMovementDirection : int { Horizontal = 1, Vertical = 2, Both =
 
 class SimpleJoystick : public component {
  public:
-  camera* CurrentEventCamera = nullptr;
-  float MovementRange = 50;
-  std::string HorizontalAxisName = "Horizontal";
-  std::string VerticalAxisName = "Vertical";
-  bool HideOnRelease = false;
-  bool MoveBase = true;
-  bool SnapsToFinger = true;
-  ControlMovementDirection JoystickMoveAxis = ControlMovementDirection::Both;
-  bar_image* JoystickBase = nullptr;
-  bar_image* Stick = nullptr;
+  camera* CurrentEventCamera = nullptr;           // the camera of the last press, for screen points
+  float MovementRange = 50;                       // how far the stick travels from its centre
+  std::string HorizontalAxisName = "Horizontal";  // the axis the stick's x drives
+  std::string VerticalAxisName = "Vertical";      // the axis its y drives
+  bool HideOnRelease = false;  // base and stick hidden while no finger is on them
+  bool MoveBase = true;        // with SnapsToFinger, a drag past the range pulls the base along
+  bool SnapsToFinger = true;   // a press puts base and stick under the finger
+  ControlMovementDirection JoystickMoveAxis = ControlMovementDirection::Both;  // which ways
+  bar_image* JoystickBase = nullptr;                                           // the base image
+  bar_image* Stick = nullptr;                                                  // the stick image
   // The player's animated body, kept here for whoever needs it; the stick itself does not.
   scene_object* PlayerAnimator = nullptr;
 
   // True from the first drag of a press until the finger lifts (the daily quests count distance).
   inline static bool IsDis = false;
 
-  void Hide(bool isHidden);
+  void Hide(bool isHidden);  // base and stick off when isHidden, on otherwise
 
   void awake() override;
   void on_enable() override;

@@ -14,10 +14,10 @@ namespace prowl {
 // with speed, so a walk patters and a sprint drums.
 class Footsteps : public component {
  public:
-  std::vector<audio_source*> steps;
-  float stride = 0.7F;             // metres of a walking stride
-  float stride_per_speed = 0.08F;  // metres more per metre a second
-  float min_speed = 0.5F;          // slower than this is standing, not walking
+  std::vector<audio_source*> steps;  // the paw sounds, played in turn
+  float stride = 0.7F;               // metres of a walking stride
+  float stride_per_speed = 0.08F;    // metres more per metre a second
+  float min_speed = 0.5F;            // slower than this is standing, not walking
 
   void on_enable() override;
   void update() override;
@@ -34,19 +34,19 @@ class Footsteps : public component {
 // its cry as it dies. Its clips call these from their animation events.
 class AnimalVoice : public component {
  public:
-  audio_source* growl = nullptr;
-  audio_source* die = nullptr;  // null where the level controller already plays the death
+  audio_source* growl = nullptr;  // heard as a bout of fighting starts
+  audio_source* die = nullptr;    // null where the level controller already plays the death
 
-  void Growl();
-  void Die();
+  void Growl();  // the growl, from where it stands
+  void Die();    // the death cry, unless the controller plays one
   static void reflect(type_builder<AnimalVoice>& b);
 };
 
 // Plays its sound when the object touches something tagged with one of `tags`.
 class ContactSound : public component {
  public:
-  audio_source* sound = nullptr;
-  std::vector<std::string> tags;
+  audio_source* sound = nullptr;  // what a touch sounds like
+  std::vector<std::string> tags;  // the tags that make it sound
 
   void on_trigger_enter(scene_object& other) override;
   static void reflect(type_builder<ContactSound>& b);
