@@ -333,6 +333,8 @@ def main():
         # The name field on a fresh profile: a tap gives the hidden text box the focus, so a
         # phone's keyboard types into it; erasing works through it too.
         field = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog/NameInput"
+        page.wait("the opening's Skip", lambda: page.rect("/Canvas/AnimItems/Skip"), 30)
+        page.tap("/Canvas/AnimItems/Skip")
         page.wait("the name field", lambda: page.rect(field), 30)
         time.sleep(1)
         page.tap(field)
