@@ -246,12 +246,29 @@ def main():
         # The first run: welcome dialog, Play, the tutorial's steps.
         page.tap("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
         time.sleep(0.3)
-        f.check(page.tap("/Canvas/MainMenuItems/PlayBtn"), "Play is tapped")
-        # The first touch made the page's sound; its two buses carry the profile's volumes.
+        # The first touch made the page's sound; its two buses carry the profile's volumes, and
+        # the settings' Music button turns the music bus down by a tenth.
         g = d.run("return prowlPage.gains()")
         f.check(abs(g["music"] - 0.8) < 0.01 and abs(g["effects"] - 1) < 0.01,
                 "the music and effects gains are the profile's (%.2f, %.2f)"
                 % (g["music"], g["effects"]))
+        settings = "/Canvas/MainMenuItems/SettingsPanel"
+        page.tap("/Canvas/MainMenuItems/SettingsBtn")
+        page.wait("the settings", lambda: page.rect(settings + "/MusicQuieter"), 5)
+        time.sleep(0.3)
+        page.tap(settings + "/MusicQuieter")
+
+        def turned_down():
+            g = d.run("return prowlPage.gains()")
+            return g if g["music"] < 0.75 else None
+
+        quieter = page.wait("the music turned down", turned_down, 5)
+        f.check(abs(quieter["music"] - 0.7) < 0.01 and abs(quieter["effects"] - 1) < 0.01,
+                "the settings turn the music down (%.2f, %.2f)"
+                % (quieter["music"], quieter["effects"]))
+        page.tap(settings + "/Close")
+        time.sleep(0.3)
+        f.check(page.tap("/Canvas/MainMenuItems/PlayBtn"), "Play is tapped")
         page.wait("the gameplay scene", lambda: page.state()["scene"] == "Gameplay", 20)
         page.wait("the tutorial", lambda: page.rect("/Canvas/TutorialUI"), 10)
         for _ in range(10):
