@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "bench_engine.h"
 #include "engine/event.h"
 #include "engine/scene.h"
 #include "gameplay/gameplay_handler.h"
@@ -115,9 +116,10 @@ void plain_herd(const herd& h, std::vector<plain_animal>& plain, event<>& bare) 
   }
 }
 
-void BM_AnimalsMoveStep(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  herd h(n);
+// Times `work` on a herd of the benchmark's count beside the bare loop of as many plain animals.
+template <class Work>
+void herd_case(benchmark::State& state, Work&& work) {
+  herd h(static_cast<int>(state.range(0)));
   if (!h.ready()) {
     state.SkipWithError("the level did not start");
     return;
@@ -127,35 +129,28 @@ void BM_AnimalsMoveStep(benchmark::State& state) {
   plain_herd(h, plain, bare);
   bench::paired pr;
   for (auto _ : state) {
-    double work = bench::time_ns([&] { h.handler->Move.raise(); });
+    double ns = bench::time_ns([&] { work(h); });
     double ref = bench::time_ns([&] { bare.raise(); });
-    pr.add(work, ref);
+    pr.add(ns, ref);
   }
   pr.report(state, static_cast<double>(plain.size()), "bare_loop");
   state.counters["animals"] = static_cast<double>(plain.size());
 }
-BENCHMARK(BM_AnimalsMoveStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimalsMoveStep(benchmark::State& state) {
+  herd_case(state, [](herd& h) { h.handler->Move.raise(); });
+}
+BENCHMARK(BM_AnimalsMoveStep)
+    ->Apply(bench::thousand_to_hundred_thousand)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame with them: the step, their agents and animators, and their contacts.
 void BM_AnimalsFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  herd h(n);
-  if (!h.ready()) {
-    state.SkipWithError("the level did not start");
-    return;
-  }
-  std::vector<plain_animal> plain;
-  event<> bare;
-  plain_herd(h, plain, bare);
-  bench::paired pr;
-  for (auto _ : state) {
-    double work = bench::time_ns([&] { h.rt->step(1.0 / 60); });
-    double ref = bench::time_ns([&] { bare.raise(); });
-    pr.add(work, ref);
-  }
-  pr.report(state, static_cast<double>(plain.size()), "bare_loop");
+  herd_case(state, [](herd& h) { h.rt->step(1.0 / 60); });
 }
-BENCHMARK(BM_AnimalsFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimalsFrame)
+    ->Apply(bench::thousand_to_hundred_thousand)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace prowl

@@ -1,13 +1,13 @@
 // One frame of the engine at several sizes, the static event, trigger contacts and scene loading.
 #include <benchmark/benchmark.h>
 
+#include "bench_engine.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/engine_types.h"
 #include "engine/event.h"
 #include "engine/physics.h"
 #include "engine/scene_builder.h"
-#include "services/memory_store.h"
 
 namespace prowl {
 namespace {
@@ -36,25 +36,15 @@ class stepper : public component {
 };
 
 const type_registry& bench_types() {
-  static const type_registry r = [] {
-    type_registry t;
-    register_engine_types(t);
+  static const type_registry r = bench::engine_types_and([](type_registry& t) {
     t.add<walker>("Walker");
     t.add<stepper>("Stepper");
-    return t;
-  }();
+  });
   return r;
 }
 
-struct bench_engine {
-  memory_store store;
-  manual_clock clock;
-  random_source random;
-  memory_log log;
-  graphics_settings graphics;
-  engine eng{
-      bench_types(),
-      services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &graphics, {}}};
+struct bench_engine : bench::bench_engine {
+  bench_engine() : bench::bench_engine(bench_types()) {}
 };
 
 nlohmann::json grid_scene(int n, const char* type, bool with_collider) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/window/ui_layout.h"
+#include "bench_engine.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/engine_types.h"
@@ -15,7 +16,6 @@
 #include "engine/scene_builder.h"
 #include "engine/ui.h"
 #include "paired.h"
-#include "services/memory_store.h"
 
 namespace prowl {
 namespace {
@@ -47,26 +47,16 @@ class pinged : public component {
 };
 
 const type_registry& types() {
-  static const type_registry r = [] {
-    type_registry t;
-    register_engine_types(t);
+  static const type_registry r = bench::engine_types_and([](type_registry& t) {
     t.add<subscriber>("Subscriber");
     t.add<quiet>("Quiet");
     t.add<pinged>("Pinged");
-    return t;
-  }();
+  });
   return r;
 }
 
-struct bench_engine {
-  memory_store store;
-  manual_clock clock;
-  random_source random;
-  memory_log log;
-  graphics_settings graphics;
-  engine eng{
-      types(),
-      services{&store, &clock, &random, nullptr, nullptr, nullptr, &log, nullptr, &graphics, {}}};
+struct bench_engine : bench::bench_engine {
+  bench_engine() : bench::bench_engine(types()) {}
 };
 
 // Numbered names (built by appending: GCC 12 warns falsely on "A" + std::to_string(i) at -O3).
@@ -105,9 +95,7 @@ void BM_UnloadSubscribers(benchmark::State& state) {
   pr.report(state, n, "unsubscribed");
 }
 BENCHMARK(BM_UnloadSubscribers)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(bench::thousand_to_hundred_thousand)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
@@ -138,9 +126,7 @@ void BM_ScheduledDueTogether(benchmark::State& state) {
   pr.report(state, n, "direct_calls");
 }
 BENCHMARK(BM_ScheduledDueTogether)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(bench::thousand_to_hundred_thousand)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
@@ -190,7 +176,9 @@ void contacts_case(benchmark::State& state, bool spread) {
 }
 
 void BM_ContactsSpread(benchmark::State& state) { contacts_case(state, true); }
-BENCHMARK(BM_ContactsSpread)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactsSpread)
+    ->Apply(bench::thousand_to_hundred_thousand)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ContactsOneCellNoTrigger(benchmark::State& state) { contacts_case(state, false); }
 BENCHMARK(BM_ContactsOneCellNoTrigger)
@@ -260,7 +248,9 @@ void BM_UiDrawOrder(benchmark::State& state) {
   }
   pr.report(state, n, "visit");
 }
-BENCHMARK(BM_UiDrawOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiDrawOrder)
+    ->Apply(bench::thousand_to_hundred_thousand)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace prowl

@@ -50,7 +50,12 @@ class component {
   bool destroyed() const { return destroyed_; }
 
   // True while this component is alive; callbacks from services hold one of these.
-  std::weak_ptr<void> lifetime() const { return alive_; }
+  std::weak_ptr<void> lifetime() const {
+    // Made at the first ask: most components never hand one out, and a scene of 100,000 would
+    // allocate and free as many for nothing.
+    if (!alive_ && !destroyed_) alive_ = std::make_shared<char>(0);
+    return alive_;
+  }
 
   // An operation without argument, as the registry keeps it to match typed delayed calls.
   using member_op = void (component::*)();
@@ -92,7 +97,7 @@ class component {
   engine* engine_ = nullptr;
   scene_object* object_ = nullptr;
   const type_info* type_ = nullptr;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  mutable std::shared_ptr<char> alive_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -42,6 +42,7 @@ class event {
 
   void raise(Args... args) {
     if (raising_) return;  // a raise from inside a raise would see a list in flux
+    if (crowded()) compact();
     raising_ = true;
     const std::size_t n = list_.size();
     const entry* e = list_.data();
@@ -58,6 +59,8 @@ class event {
   }
 
   std::size_t size() const { return live_; }
+  // True inside raise(): a callback removed now may still be called before the raise ends.
+  bool raising() const { return raising_; }
   bool empty() const { return live_ == 0; }
   void clear() {
     list_.clear();
@@ -65,6 +68,8 @@ class event {
     slots_.clear();
     used_ = 0;
     live_ = 0;
+    repeats_ = 0;
+    front_ = 0;
   }
 
  private:
@@ -81,7 +86,8 @@ class event {
     bool add;
   };
   // Where each callback's last entry is: an open-addressed table (fn null: a free slot), so that
-  // finding what to remove costs the same with ten subscribers or a hundred thousand.
+  // finding what to remove costs the same with ten subscribers or a hundred thousand. A slot whose
+  // entry is a hole is stale (its callback left by the front, below) and counts as absent.
   struct slot {
     void* ctx;
     fn_type fn;
@@ -99,6 +105,8 @@ class event {
     return static_cast<std::size_t>(h ^ (h >> 31U));
   }
 
+  bool stale(const slot& s) const { return s.last != none && !list_[s.last].fn; }
+
   slot* find(void* ctx, fn_type fn) {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
@@ -110,7 +118,7 @@ class event {
   }
 
   slot& find_or_insert(void* ctx, fn_type fn) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
+    if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash(ctx, fn) & mask;; i = (i + 1) & mask) {
       slot& s = slots_[i];
@@ -118,17 +126,24 @@ class event {
       if (!s.fn) {
         s = {ctx, fn, none};
         ++used_;
+      } else if (stale(s)) {
+        s.last = none;
       }
       return s;
     }
   }
 
-  void grow() {
-    std::vector<slot> old(slots_.empty() ? 16 : slots_.size() * 2, slot{nullptr, nullptr, none});
+  // A table of `size` slots holding the live ones, their entries renumbered through `moved_to`
+  // (null: unchanged; a hole maps to none); stale slots are dropped.
+  void rehash(std::size_t size, const std::vector<uint32_t>* moved_to = nullptr) {
+    std::vector<slot> old(size, slot{nullptr, nullptr, none});
     old.swap(slots_);
     used_ = 0;
-    for (const slot& s : old)
-      if (s.fn) find_or_insert(s.ctx, s.fn).last = s.last;
+    for (const slot& s : old) {
+      if (!s.fn || s.last == none) continue;
+      const uint32_t last = moved_to ? (*moved_to)[s.last] : (list_[s.last].fn ? s.last : none);
+      if (last != none) find_or_insert(s.ctx, s.fn).last = last;
+    }
   }
 
   // Backward-shift deletion keeps every probe chain unbroken without markers.
@@ -148,26 +163,56 @@ class event {
   }
 
   void append(void* ctx, fn_type fn) {
+    if (crowded()) compact();
     slot& s = find_or_insert(ctx, fn);
+    if (s.last != none) ++repeats_;
     list_.push_back({ctx, fn, s.last});
     s.last = static_cast<uint32_t>(list_.size() - 1);
     ++live_;
   }
 
   void erase_last(void* ctx, fn_type fn) {
+    // Callbacks mostly leave in the order they came (a scene unloading): with no callback added
+    // twice, the oldest live entry is the only one of its callback, and it goes without a look at
+    // the table; its slot turns stale.
+    if (repeats_ == 0) {
+      while (front_ < list_.size() && !list_[front_].fn) ++front_;
+      if (front_ < list_.size() && list_[front_].ctx == ctx && list_[front_].fn == fn) {
+        list_[front_++].fn = nullptr;
+        removed();
+        return;
+      }
+    }
     slot* s = find(ctx, fn);
-    if (!s) return;
+    if (!s || s->last == none || stale(*s)) {
+      if (s) erase_slot(*s);
+      return;
+    }
     entry& e = list_[s->last];
-    if (e.earlier == none)
+    if (e.earlier == none) {
       erase_slot(*s);
-    else
+    } else {
       s->last = e.earlier;
+      --repeats_;
+    }
     e.fn = nullptr;
-    --live_;
-    if (list_.size() - live_ > live_ && list_.size() >= 16) compact();
+    removed();
   }
 
-  // Closes the holes and renumbers what points into the list; nothing is rehashed.
+  // Holes are closed at the next raise or add, not here: a scene unloading removes one callback
+  // after another and none is called in between. The last one out empties it outright.
+  void removed() {
+    if (--live_ > 0) return;
+    list_.clear();
+    slots_.clear();
+    used_ = 0;
+    repeats_ = 0;
+    front_ = 0;
+  }
+  bool crowded() const { return list_.size() - live_ > live_ && list_.size() >= 16; }
+
+  // Closes the holes and renumbers what points into the list, in a table sized to what is left
+  // (so emptying a long list costs its length, not its length times the halvings).
   void compact() {
     std::vector<uint32_t> moved_to(list_.size(), none);
     std::size_t out = 0;
@@ -179,15 +224,19 @@ class event {
       list_[out++] = e;
     }
     list_.resize(out);
-    for (slot& s : slots_)
-      if (s.fn) s.last = moved_to[s.last];
+    std::size_t size = 16;
+    while (size < live_ * 2 + 2) size *= 2;
+    rehash(size, &moved_to);
+    front_ = 0;
   }
 
   std::vector<entry> list_;
   std::vector<change> pending_;
   std::vector<slot> slots_;
-  std::size_t used_ = 0;  // slots in use
-  std::size_t live_ = 0;  // entries not removed
+  std::size_t used_ = 0;     // slots in use
+  std::size_t live_ = 0;     // entries not removed
+  std::size_t repeats_ = 0;  // live entries with an earlier one of the same callback
+  std::size_t front_ = 0;    // no live entry before this one
   bool raising_ = false;
 };
 

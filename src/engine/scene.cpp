@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -14,8 +15,15 @@ scene::scene(engine& eng, std::string name, int build_index)
 scene::~scene() = default;
 
 scene_object& scene::create_object(std::string name, scene_object* parent) {
-  objects_.push_back(std::make_unique<scene_object>(*this, std::move(name)));
-  scene_object* o = objects_.back().get();
+  if (used_in_block_ == objects_per_block) {
+    blocks_.emplace_back(new std::byte[objects_per_block * sizeof(scene_object)]);
+    used_in_block_ = 0;
+  }
+  static_assert(alignof(scene_object) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  void* at = blocks_.back().get() + used_in_block_ * sizeof(scene_object);
+  scene_object* o = new (at) scene_object(*this, std::move(name));
+  ++used_in_block_;
+  objects_.emplace_back(o);
   o->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(o);
   o->active_in_hierarchy_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene: owns its objects for as long as it is loaded.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,8 +35,13 @@ class scene {
   const std::vector<scene_object*>& roots() const { return roots_; }
   // `/`-separated names from the scene root ("/Canvas/Panel/#2"); nullptr when nothing is there.
   scene_object* find(std::string_view path) const;
+  // An object's memory goes back with its scene's blocks, so owning one only ends its life.
+  struct end_life {
+    void operator()(scene_object* o) const { o->~scene_object(); }
+  };
+  using object_ptr = std::unique_ptr<scene_object, end_life>;
   // Every object of the scene, in creation order (destroyed ones included, flagged).
-  const std::vector<std::unique_ptr<scene_object>>& objects() const { return objects_; }
+  const std::vector<object_ptr>& objects() const { return objects_; }
   const std::vector<component*>& components() const { return components_; }
   // Counts tag changes, so that an index of objects by tag knows when to look again.
   uint64_t tag_changes() const { return tag_changes_; }
@@ -53,7 +59,12 @@ class scene {
   int build_index_;
   bool live_ = false;
   uint64_t tag_changes_ = 0;
-  std::vector<std::unique_ptr<scene_object>> objects_;
+  // Objects are never freed one by one (a destroyed one stays until the unload), so they sit in
+  // blocks side by side, and an unload of 100,000 gives back a few hundred blocks, not each.
+  static constexpr std::size_t objects_per_block = 64;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;  // outlives objects_ (declared first)
+  std::size_t used_in_block_ = objects_per_block;
+  std::vector<object_ptr> objects_;
   std::vector<scene_object*> roots_;
   std::vector<component*> components_;
   // What the frame loop visits: components waiting for start, and those with frame callbacks.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/engine.h"
 #include "engine/file_bytes.h"
@@ -12,45 +13,34 @@ namespace prowl {
 
 namespace {
 
-// Builds the document like the library's own parser, but stops at nesting no content needs (so
-// nothing later recurses deep) and at a key repeated in one object (which would silently drop
-// the first value).
+// Builds the document as the library's own parser does, but stops at nesting no content needs
+// (so nothing later recurses deep) and at a key repeated in one object (which would silently drop
+// the first value). The repeat shows when the key goes into its object; strings are moved in.
 class guarded_sax {
  public:
   using json = nlohmann::json;
-  explicit guarded_sax(json& out) : dom_(out, false) {}
+  explicit guarded_sax(json& out) : root_(out) {}
 
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(json::number_float_t v, const json::string_t& s) {
-    return dom_.number_float(v, s);
-  }
-  bool string(json::string_t& v) { return dom_.string(v); }
-  bool binary(json::binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) {
-    if (!enter()) return false;
-    keys_.emplace_back();
-    return dom_.start_object(n);
-  }
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(json::number_integer_t v) { return put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+  bool number_float(json::number_float_t v, const json::string_t& /*text*/) { return put(v); }
+  bool string(json::string_t& v) { return put(std::move(v)); }
+  bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t /*n*/) { return enter() && put(json::value_t::object, true); }
   bool key(json::string_t& k) {
-    if (!keys_.back().insert(k).second) {
-      why_ = "the key \"" + escape_text(k.substr(0, 40)) + "\" appears twice in one object";
+    auto [it, fresh] = open_.back()->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+    if (!fresh) {
+      why_ = "the key \"" + escape_text(it->first.substr(0, 40)) + "\" appears twice in one object";
       return false;
     }
-    return dom_.key(k);
+    member_ = &it->second;
+    return true;
   }
-  bool end_object() {
-    keys_.pop_back();
-    --depth_;
-    return dom_.end_object();
-  }
-  bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
-  bool end_array() {
-    --depth_;
-    return dom_.end_array();
-  }
+  bool end_object() { return leave(); }
+  bool start_array(std::size_t /*n*/) { return enter() && put(json::value_t::array, true); }
+  bool end_array() { return leave(); }
   bool parse_error(std::size_t byte, const std::string& /*token*/,
                    const nlohmann::detail::exception& e) {
     why_ = "not valid JSON (byte " + std::to_string(byte) + ")";
@@ -61,6 +51,25 @@ class guarded_sax {
   const std::string& why() const { return why_; }
 
  private:
+  // Places a value: the document itself, the next element of the open array, or the member whose
+  // key came last. A container stays open for what follows.
+  template <class V>
+  bool put(V&& v, bool container = false) {
+    json* at = nullptr;
+    if (open_.empty()) {
+      root_ = json(std::forward<V>(v));
+      at = &root_;
+    } else if (json& top = *open_.back(); top.is_array()) {
+      auto& a = top.get_ref<json::array_t&>();
+      a.emplace_back(std::forward<V>(v));
+      at = &a.back();
+    } else {
+      *member_ = json(std::forward<V>(v));
+      at = member_;
+    }
+    if (container) open_.push_back(at);
+    return true;
+  }
   bool enter() {
     if (++depth_ > max_json_depth) {
       why_ = "values nested deeper than " + std::to_string(max_json_depth) + " levels";
@@ -68,9 +77,15 @@ class guarded_sax {
     }
     return true;
   }
+  bool leave() {
+    open_.pop_back();
+    --depth_;
+    return true;
+  }
 
-  nlohmann::detail::json_sax_dom_parser<json> dom_;
-  std::vector<std::set<std::string, std::less<>>> keys_;
+  json& root_;
+  std::vector<json*> open_;
+  json* member_ = nullptr;
   std::size_t depth_ = 0;
   std::string why_;
 };
@@ -139,7 +154,7 @@ struct pending_fields {
   const type_info* type;
   const nlohmann::json* fields;
   scene_object* base;  // relative paths start here (the prefab instance root), null: scene root
-  std::string file;
+  const std::string* file;  // the scene's label or one of labels_
 };
 
 class loader final : public load_context {
@@ -161,7 +176,7 @@ class loader final : public load_context {
         try {
           p.type->after_load(*p.comp);
         } catch (const load_error& e) {
-          std::string line = escape_text(p.file + ": " + p.comp->object().path() + ": " +
+          std::string line = escape_text(*p.file + ": " + p.comp->object().path() + ": " +
                                          p.type->name + " " + e.what());
           if (!faults_) throw load_error(line);
           faults_->push_back(std::move(line));
@@ -266,16 +281,24 @@ class loader final : public load_context {
       auto t = c.is_object() ? c.find("type") : c.end();
       if (t == c.end() || !t->is_string()) fail(file, &o, "a component needs a \"type\" name");
       const std::string& type = t->get_ref<const std::string&>();
-      const type_info* info = eng_.types().find(type);
+      const type_info* info = type_named(type);
       if (!info) fail(file, &o, "unknown component type '" + type + "'");
       auto comp = info->create();
       if (auto en = c.find("enabled"); en != c.end()) {
         if (!en->is_boolean()) fail(file, &o, type + " field 'enabled' is not a bool");
         comp->set_enabled(en->get<bool>());
       }
-      component& ref = o.add_component(std::move(comp));
-      pending_.push_back({&ref, info, &c, base, file});
+      component& ref = o.add_component(std::move(comp), *info);
+      pending_.push_back({&ref, info, &c, base, &file});
     }
+  }
+
+  // A scene names a few dozen types thousands of times: each name is looked up once. The names
+  // are views into documents that outlive the load.
+  const type_info* type_named(const std::string& name) {
+    auto [it, fresh] = types_seen_.try_emplace(name, nullptr);
+    if (fresh) it->second = eng_.types().find(name);
+    return it->second;
   }
 
   scene_object& create(const nlohmann::json& j, scene_object* parent, scene_object* base,
@@ -314,13 +337,15 @@ class loader final : public load_context {
     if (!j.prefab->is_string()) fail(file, parent, "\"prefab\" is not a name");
     const std::string& name = j.prefab->get_ref<const std::string&>();
     if (open_prefabs_.count(name)) fail(file, parent, "prefab '" + name + "' contains itself");
-    std::string pfile;
+    std::string label;
     const nlohmann::json* doc = nullptr;
     try {
-      doc = &eng_.prefab(name, &pfile);
+      doc = &eng_.prefab(name, &label);
     } catch (const load_error& e) {
       fail(file, parent, e.what());
     }
+    // Kept for the fields applied after the whole scene is built, once per file.
+    const std::string& pfile = *labels_.insert(std::move(label)).first;
     auto root_entry = doc->is_object() ? doc->find("root") : doc->end();
     if (root_entry == doc->end()) fail(pfile, nullptr, "a prefab needs a \"root\" object");
     open_prefabs_.insert(name);
@@ -360,7 +385,7 @@ class loader final : public load_context {
             if (c->type() == info) comp = c.get();
           if (!comp) fail(file, target, "has no " + key + " to override");
           if (!val.is_object()) fail(file, target, key + " override is not an object");
-          pending_.push_back({comp, info, &val, base, file});
+          pending_.push_back({comp, info, &val, base, &file});
         }
       }
     }
@@ -384,13 +409,13 @@ class loader final : public load_context {
       if (key == "type" || key == "enabled") continue;
       const field_info* f = p.type->find_field(key);
       try {
-        if (!f) fail(p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");
+        if (!f) fail(*p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");
         try {
           f->decode(*p.comp, val, *this);
         } catch (const load_error& e) {
-          fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
+          fail(*p.file, &p.comp->object(), p.type->name + " field '" + key + "' " + e.what());
         } catch (const nlohmann::json::exception&) {
-          fail(p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
+          fail(*p.file, &p.comp->object(), p.type->name + " field '" + key + "' is malformed");
         }
       } catch (const load_error& e) {
         // Collecting: the field keeps its default and loading goes on to the next fault.
@@ -406,6 +431,8 @@ class loader final : public load_context {
   std::string file_;
   std::vector<pending_fields> pending_;
   std::set<std::string, std::less<>> open_prefabs_;
+  std::set<std::string, std::less<>> labels_;
+  std::unordered_map<std::string_view, const type_info*> types_seen_;
   scene_object* base_ = nullptr;
   std::vector<std::string>* faults_ = nullptr;
 };

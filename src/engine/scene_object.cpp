@@ -122,6 +122,7 @@ void scene_object::set_local_scale(vec3 s) {
 void scene_object::moved() {
   if (world_dirty_) return;
   world_dirty_ = true;
+  if (moves_flag_) *moves_flag_ = true;
   if (children_.empty()) return;
   std::vector<scene_object*> stack(children_.begin(), children_.end());
   while (!stack.empty()) {
@@ -129,6 +130,7 @@ void scene_object::moved() {
     stack.pop_back();
     if (o->world_dirty_) continue;
     o->world_dirty_ = true;
+    if (o->moves_flag_) *o->moves_flag_ = true;
     stack.insert(stack.end(), o->children_.begin(), o->children_.end());
   }
 }
@@ -185,6 +187,11 @@ component& scene_object::add_component(std::unique_ptr<component> c) {
   auto t = std::type_index(typeid(ref));
   attach(std::move(c), t);
   return ref;
+}
+
+component& scene_object::add_component(std::unique_ptr<component> c, const type_info& type) {
+  c->type_ = &type;
+  return add_component(std::move(c));
 }
 
 void scene_object::attach(std::unique_ptr<component> c, std::type_index type) {

@@ -72,6 +72,13 @@ class scene_object {
   vec3 forward() const { return rotation().rotate({0, 0, 1}); }
   vec3 right() const { return rotation().rotate({1, 0, 0}); }
   void look_at(vec3 target);
+  // Sets *flag whenever this object's world pose goes stale (it or an ancestor moved), so a copy of
+  // its position kept elsewhere knows when to look again without reading the object. One watcher;
+  // nullptr stops it. *flag is set at once, as the copy is not taken yet.
+  void watch_moves(bool* flag) {
+    moves_flag_ = flag;
+    if (flag) *flag = true;
+  }
 
   // Components.
   template <class T>
@@ -95,6 +102,8 @@ class scene_object {
     return ref;
   }
   component& add_component(std::unique_ptr<component> c);
+  // The same with its registered type already at hand (a loader that looked the name up).
+  component& add_component(std::unique_ptr<component> c, const type_info& type);
   const std::vector<std::unique_ptr<component>>& components() const { return components_; }
 
  private:
@@ -122,6 +131,7 @@ class scene_object {
   vec3 local_scale_{1, 1, 1};
   mutable world_pose world_;
   mutable bool world_dirty_ = true;
+  bool* moves_flag_ = nullptr;
   std::vector<std::unique_ptr<component>> components_;
 };
 

@@ -2,6 +2,7 @@
 // The gameplay scene's one controller: sets the stored level up, switches it into play, moves the
 // wild animals each frame through Move, drains stamina, keeps the vitals and the kill counter, and
 // runs completion, failure, rewards, pause, skills and the ad and analytics calls of a level.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace prowl {
 
+class animal_herd;
 class animal_start_event;
 
 class GameplayHandlerScript : public component {
@@ -25,6 +27,8 @@ class GameplayHandlerScript : public component {
   // Each controller has its own, so two engines in one process never share animals' steps.
   using AiMove = event<>;
   AiMove Move;
+  // Where the animals on Move keep their hot fields side by side (made by the first of them).
+  std::shared_ptr<animal_herd> herd;
 
   // Levels the game has; a stored level outside 1..last_level is played as the nearest one.
   static constexpr int last_level = level_rules::last_level;

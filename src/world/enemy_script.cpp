@@ -21,7 +21,6 @@ namespace prowl {
 
 namespace {
 
-constexpr float far_distance = 15;
 // Flag numbers found once: the step runs for every animal every frame.
 const animator::flag_id flag_moving = animator::flag("Moving");
 const animator::flag_id flag_fighting = animator::flag("Fighting");
@@ -73,8 +72,8 @@ EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
 void EnemyScript::on_enable() {
   currentLevel = level_rules::played(profile(eng().store()).get(keys::CurrentLevel));
   islook = false;
-  Handler = eng().find_component<GameplayHandlerScript>();
-  Player = Handler ? Handler->Player : nullptr;
+  Handler_ = eng().find_component<GameplayHandlerScript>();
+  Player_ = Handler_ ? Handler_->Player : nullptr;
 
   const std::size_t bar_holder = AnimalTyp == AnimalType::Ibex ? ibex_bar_child : bar_child;
   HealthBar = nullptr;
@@ -89,7 +88,7 @@ void EnemyScript::on_enable() {
 
   const kind_rules r = rules(AnimalTyp);
   object().set_tag(r.tag);
-  health = full_health;
+  set_health(full_health);
   Defense = r.defense;
   AttackPower = r.attack;
 
@@ -107,15 +106,33 @@ void EnemyScript::on_enable() {
 void EnemyScript::on_disable() { unsubscribe(); }
 
 void EnemyScript::subscribe() {
-  if (subscribed_to_.value || !Handler) return;
-  Handler->Move.add<&EnemyScript::UpdateMovement>(this);
-  subscribed_to_ = Handler;
+  if (subscribed_to_.value || !Handler_) return;
+  if (!Handler_->herd) Handler_->herd = std::make_shared<animal_herd>();
+  herd_ = Handler_->herd;
+  animal_record* r = herd_.value->add(Handler_->Move.raising());
+  r->animal = this;
+  r->handler = Handler_;
+  r->player = Player_;
+  object().watch_moves(&r->moved);
+  record_ = r;
+  Handler_->Move.add<&animal_record::step>(r);
+  subscribed_to_ = Handler_;
 }
 
 void EnemyScript::unsubscribe() {
   if (!subscribed_to_.value) return;
-  subscribed_to_.value->Move.remove<&EnemyScript::UpdateMovement>(this);
+  auto& move = subscribed_to_.value->Move;
+  move.remove<&animal_record::step>(record_.value);
   subscribed_to_ = nullptr;
+  object().watch_moves(nullptr);
+  herd_.value->remove(record_.value, move.raising());
+  record_ = nullptr;
+  herd_ = nullptr;
+}
+
+void EnemyScript::set_health(float h) {
+  health_ = h;
+  if (record_.value) record_.value->parked = false;
 }
 
 void EnemyScript::HidePoints() {
@@ -145,7 +162,7 @@ void EnemyScript::face(vec3 from, vec3 where) {
 }
 
 EnemyScript::stance EnemyScript::stance_at(float d) const {
-  if (health <= 0) return stance::dead;
+  if (health_ <= 0) return stance::dead;
   if (d >= far_distance) return stance::far;
   // Rabbits never fight back: in reach they keep to their walk.
   if (d < contact_distance && AnimalTyp != AnimalType::Rabbit) return stance::fight;
@@ -154,20 +171,23 @@ EnemyScript::stance EnemyScript::stance_at(float d) const {
 }
 
 void EnemyScript::UpdateMovement() {
-  if (!Handler || !Handler->isGameStart || !Player) return;
+  if (!Handler_ || !Handler_->isGameStart || !Player_) return;
   // World positions walk the parent chain, so each is read once per step.
   const vec3 here = object().position();
-  const vec3 player = Player->position();
+  const vec3 player = Player_->position();
   const float d = distance(here, player);
   const bool bear = AnimalTyp == AnimalType::Bear;
   const stance now = stance_at(d);
   if (now == stance::far) {
     // Parked where it stood last frame: flags off and its agent held there already.
-    if (parked_ && same_place(here, parked_at_)) return;
+    const bool stays = parked_ && same_place(here, parked_at_);
     parked_ = true;
     parked_at_ = here;
+    note_step(here);
+    if (stays) return;
   } else {
     parked_ = false;
+    note_step(here);
   }
 
   // A group without patrol points leaves the animal nowhere to walk: it holds its place.
@@ -209,8 +229,8 @@ void EnemyScript::UpdateMovement() {
     case stance::fight:
       go_to(here);
       islook = true;
-      if (bear) Handler->AttackingAnimal = "Bear";
-      if (AnimalTyp == AnimalType::Deer) Handler->AttackingAnimal = "Deer";
+      if (bear) Handler_->AttackingAnimal = "Bear";
+      if (AnimalTyp == AnimalType::Deer) Handler_->AttackingAnimal = "Deer";
       break;
     case stance::dead:
       go_to(here);  // the body lies where it fell
@@ -219,6 +239,14 @@ void EnemyScript::UpdateMovement() {
   }
   show(now);
   if (islook) face(here, player);
+}
+
+void EnemyScript::note_step(vec3 here) {
+  if (animal_record* r = record_.value) {
+    r->position = here;
+    r->moved = false;
+    r->parked = parked_;
+  }
 }
 
 void EnemyScript::show(stance s) {
@@ -233,7 +261,7 @@ void EnemyScript::show(stance s) {
 
 void EnemyScript::on_trigger_enter(scene_object& other) {
   if (other.compare_tag("SkillCollider")) {
-    health = 0;
+    set_health(0);
     if (HealthBar) HealthBar->set_fill(0);
     damagecall();
   }
@@ -241,11 +269,11 @@ void EnemyScript::on_trigger_enter(scene_object& other) {
 }
 
 void EnemyScript::damagecall() {
-  health -= Defense;
+  set_health(health_ - Defense);
   // Without a bar in the scene the animal still dies by its health.
-  float fill = std::clamp(health / full_health, 0.0F, 1.0F);
+  float fill = std::clamp(health_ / full_health, 0.0F, 1.0F);
   if (HealthBar) {
-    HealthBar->set_fill(health / full_health);
+    HealthBar->set_fill(health_ / full_health);
     fill = HealthBar->fill();
   }
   if (fill > 0) return;
@@ -257,12 +285,12 @@ void EnemyScript::die() {
   go_to(object().position());
   if (box_) box_->set_enabled(false);
 
-  if (Handler) {
-    Handler->AddHealth(0);
-    Handler->AddStamina(kill_stamina);
-    Handler->AddExperience(kill_experience);
-    Handler->AddCash(kill_cash);
-    Handler->AddDiamond(kill_diamonds);
+  if (Handler_) {
+    Handler_->AddHealth(0);
+    Handler_->AddStamina(kill_stamina);
+    Handler_->AddExperience(kill_experience);
+    Handler_->AddCash(kill_cash);
+    Handler_->AddDiamond(kill_diamonds);
   }
 
   profile p(eng().store());
@@ -280,12 +308,12 @@ void EnemyScript::die() {
     case AnimalType::Fox:
       counter = &keys::FoxKilled;
       quests = true;
-      if (Handler) death_sound = Handler->FoxDieSound;
+      if (Handler_) death_sound = Handler_->FoxDieSound;
       break;
     case AnimalType::Deer:
       counter = &keys::DeerKilled;
       quests = true;
-      if (Handler) death_sound = Handler->DeerDieSound;
+      if (Handler_) death_sound = Handler_->DeerDieSound;
       break;
     case AnimalType::Ibex:
       counter = &keys::IbexKilled;
@@ -293,12 +321,12 @@ void EnemyScript::die() {
       break;
     case AnimalType::Bear:
       counter = &keys::BearKilled;
-      if (Handler) death_sound = Handler->BearDieSound;
+      if (Handler_) death_sound = Handler_->BearDieSound;
       break;
     case AnimalType::Pig:
       counter = &keys::PigKilled;
       quests = true;
-      if (Handler) death_sound = Handler->PigDieSound;
+      if (Handler_) death_sound = Handler_->PigDieSound;
       break;
     case AnimalType::Sheep:
     case AnimalType::Moose:
@@ -310,29 +338,29 @@ void EnemyScript::die() {
     if (auto* q = eng().find_component<DailyQuestScript>()) q->UpdateTaskWithKills();
   play(death_sound);
 
-  if (Handler) Handler->UpdateKillCount(1);
+  if (Handler_) Handler_->UpdateKillCount(1);
   if (auto* marker = object().get_component<minimap_marker>()) marker->hide();
   invoke<&EnemyScript::EnemyFalse>(body_seconds);
 }
 
 void EnemyScript::EnemyFalse() {
-  if (level_rules::rule(currentLevel).animals_leave_ghost && Handler && Handler->InsGhost) {
+  if (level_rules::rule(currentLevel).animals_leave_ghost && Handler_ && Handler_->InsGhost) {
     // The level's pick-up is left where the animal lay.
-    scene_object& copy = object().owner().instantiate(*Handler->InsGhost, nullptr);
+    scene_object& copy = object().owner().instantiate(*Handler_->InsGhost, nullptr);
     copy.set_position(object().position());
     copy.set_rotation(object().rotation());
     copy.set_active(true);
   }
   object().set_active(false);
-  if (Handler && Handler->AngrySound) Handler->AngrySound->stop();
+  if (Handler_ && Handler_->AngrySound) Handler_->AngrySound->stop();
 }
 
 void EnemyScript::Damage() {
   eng().log().write("Attacktrue");
   // The fighting clip can still run on the body in its last two seconds; a dead animal hurts no
   // one.
-  if (Handler && Handler->isGameStart && health > 0) {
-    Handler->DamageCall(AttackPower);
+  if (Handler_ && Handler_->isGameStart && health_ > 0) {
+    Handler_->DamageCall(AttackPower);
   } else {
     set_flag(flag_attack, false);
   }

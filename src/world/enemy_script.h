@@ -1,5 +1,6 @@
 #pragma once
 // One wild animal: patrols its points, fights the player up close, takes hits and pays the kill.
+#include <memory>
 #include <vector>
 
 #include "engine/animator.h"
@@ -8,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "world/animal_herd.h"
 #include "world/per_instance.h"
 
 namespace prowl {
@@ -28,20 +30,28 @@ class EnemyScript : public component {
     Scorpio = 8
   };
 
+  // Beyond this distance from the player an animal stands where it is.
+  static constexpr float far_distance = 15;
+
   // Its kind, set per animal in the scene: it decides the tag, toughness, strike and bounty.
   AnimalType AnimalTyp = AnimalType::Rabbit;
-  GameplayHandlerScript* Handler = nullptr;  // the scene's level controller, found at activation
-  scene_object* Player = nullptr;            // the cheetah it watches: the controller's Player
-  bar_image* HealthBar = nullptr;            // its own bar over its head, found at activation
-  float health = 100;                        // 0 is dead; full again at each activation
-  float Defense = 50;                        // health it loses at each bite of the player
-  float AttackPower = 5;                     // health the player loses at each of its strikes
-  bool islook = false;                       // turns to face the player after each step
-  int currentLevel = 1;                      // the stored level, read at activation
-  scene_object* PointsObject = nullptr;      // its group's holder of patrol points (child 1)
-  std::vector<scene_object*> Points;         // the patrol points, in child order
-  int currentPoint = 0;                      // the patrol point it walks to
-  float DisPoint = 0;                        // its last distance to where it walks
+  // Found at activation and read only (the animal's step record keeps copies): the scene's level
+  // controller, and the cheetah it watches (the controller's Player).
+  GameplayHandlerScript* Handler() const { return Handler_; }
+  scene_object* Player() const { return Player_; }
+  bar_image* HealthBar = nullptr;  // its own bar over its head, found at activation
+  // 0 is dead; full again at each activation. Set through here, so that a parked animal's record
+  // sees the change.
+  float health() const { return health_; }
+  void set_health(float h);
+  float Defense = 50;                    // health it loses at each bite of the player
+  float AttackPower = 5;                 // health the player loses at each of its strikes
+  bool islook = false;                   // turns to face the player after each step
+  int currentLevel = 1;                  // the stored level, read at activation
+  scene_object* PointsObject = nullptr;  // its group's holder of patrol points (child 1)
+  std::vector<scene_object*> Points;     // the patrol points, in child order
+  int currentPoint = 0;                  // the patrol point it walks to
+  float DisPoint = 0;                    // its last distance to where it walks
 
   // What the animal does this step, from its distance to the player and its health.
   enum class stance {
@@ -86,16 +96,24 @@ class EnemyScript : public component {
   scene_object* patrol_point() const;
   void go_to(vec3 where);
   void set_flag(animator::flag_id name, bool on);
+  // Copies what the full step saw into the record, which then speaks for it until it moves.
+  void note_step(vec3 here);
   void face(vec3 from, vec3 where);
   void die();
   void subscribe();
   void unsubscribe();
 
+  GameplayHandlerScript* Handler_ = nullptr;
+  scene_object* Player_ = nullptr;
+  float health_ = 100;
   // The object's own parts, looked up once per activation (the step runs for every animal).
   animator* anim_ = nullptr;
   nav_agent* agent_ = nullptr;
   collider* box_ = nullptr;
   per_instance<GameplayHandlerScript*> subscribed_to_;  // whose Move; a copy has not subscribed
+  // Its hot fields while subscribed, in the controller's herd (kept alive while they are in use).
+  per_instance<std::shared_ptr<animal_herd>> herd_;
+  per_instance<animal_record*> record_;
   // Far off and already parked at this spot: the step has nothing to change.
   bool parked_ = false;
   vec3 parked_at_;

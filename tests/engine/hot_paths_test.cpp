@@ -115,37 +115,54 @@ struct counted {
 
 TEST(EventChurn, ManyAddsAndRemovesKeepTheOrderOfWhatIsLeft) {
   // Against a plain list with the same rules: calls in the order added, a removal takes the last
-  // matching entry, a duplicate is called twice.
-  std::vector<int> out;
-  std::vector<counted> pool;
-  for (int i = 0; i < 40; ++i) pool.push_back({&out, i});
-  event<> ev;
-  std::vector<int> model;
-  std::mt19937 rng(7);
-  for (int round = 0; round < 400; ++round) {
-    int who = static_cast<int>(rng() % pool.size());
-    if (rng() % 3 != 0) {
-      ev.add<&counted::on>(&pool[static_cast<std::size_t>(who)]);
-      model.push_back(who);
-    } else {
-      ev.remove<&counted::on>(&pool[static_cast<std::size_t>(who)]);
-      auto it = std::find(model.rbegin(), model.rend(), who);
-      if (it != model.rend()) model.erase(std::next(it).base());
+  // matching entry, a duplicate is called twice. Few callbacks removed at random (many
+  // duplicates), and many removed mostly oldest first (the way a scene unloads, with the odd
+  // duplicate and the odd one removed out of turn).
+  struct pattern {
+    int callbacks, rounds;
+    bool oldest_first;
+  };
+  for (pattern pat : {pattern{40, 400, false}, pattern{400, 3000, true}}) {
+    SCOPED_TRACE(pat.oldest_first ? "oldest first" : "at random");
+    std::vector<int> out;
+    std::vector<counted> pool;
+    for (int i = 0; i < pat.callbacks; ++i) pool.push_back({&out, i});
+    event<> ev;
+    std::vector<int> model;
+    std::mt19937 rng(7);
+    for (int round = 0; round < pat.rounds; ++round) {
+      int who = static_cast<int>(rng() % pool.size());
+      if (rng() % 3 != 0) {
+        ev.add<&counted::on>(&pool[static_cast<std::size_t>(who)]);
+        model.push_back(who);
+      } else {
+        if (pat.oldest_first && !model.empty() && rng() % 5 != 0) who = model.front();
+        ev.remove<&counted::on>(&pool[static_cast<std::size_t>(who)]);
+        auto it = std::find(model.rbegin(), model.rend(), who);
+        if (it != model.rend()) model.erase(std::next(it).base());
+      }
+      if (round % 25 == 0 || round == pat.rounds - 1) {
+        out.clear();
+        ev.raise();
+        ASSERT_EQ(out, model) << "round " << round;
+        ASSERT_EQ(ev.size(), model.size());
+      }
     }
-    if (round % 25 == 0 || round == 399) {
-      out.clear();
-      ev.raise();
-      ASSERT_EQ(out, model) << "round " << round;
-      ASSERT_EQ(ev.size(), model.size());
-    }
+    // Removing all of them one by one, newest first and then oldest first, empties it.
+    const std::size_t half = model.size() / 2;
+    for (std::size_t i = model.size(); i-- > half;)
+      ev.remove<&counted::on>(&pool[static_cast<std::size_t>(model[i])]);
+    for (std::size_t i = 0; i < half; ++i)
+      ev.remove<&counted::on>(&pool[static_cast<std::size_t>(model[i])]);
+    EXPECT_TRUE(ev.empty());
+    out.clear();
+    ev.raise();
+    EXPECT_TRUE(out.empty());
+    // And it takes callbacks again afterwards.
+    ev.add<&counted::on>(&pool[0]);
+    ev.raise();
+    EXPECT_EQ(out, std::vector<int>{0});
   }
-  // Removing all of them one by one empties it.
-  for (int who : std::vector<int>(model.rbegin(), model.rend()))
-    ev.remove<&counted::on>(&pool[static_cast<std::size_t>(who)]);
-  EXPECT_TRUE(ev.empty());
-  out.clear();
-  ev.raise();
-  EXPECT_TRUE(out.empty());
 }
 
 TEST_F(HotPaths, CallsDueTogetherRunEarliestFirstThenInTheOrderMade) {

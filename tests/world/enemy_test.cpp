@@ -196,9 +196,9 @@ TEST(WorldAnimals, PatrolPointsHiddenAndPickedAtRandom) {
   EXPECT_EQ(e.PointsObject, a.animal().parent()->child(1));
   EXPECT_GE(e.currentPoint, 0);
   EXPECT_LT(e.currentPoint, 2);
-  EXPECT_EQ(e.Handler, &a.handler());
-  EXPECT_EQ(e.Player, &a.player());
-  EXPECT_EQ(e.health, 100);
+  EXPECT_EQ(e.Handler(), &a.handler());
+  EXPECT_EQ(e.Player(), &a.player());
+  EXPECT_EQ(e.health(), 100);
 
   // The points' marker meshes are for laying the level out; the animal hides them.
   for (scene_object* pt : e.Points) pt->add_component<visual>();
@@ -241,7 +241,7 @@ TEST(WorldAnimals, StrikesFromTheFightingClipHurtOnlyInPlay) {
 TEST(WorldAnimals, ADeadAnimalStrikesNoMore) {
   wild_world a({.kinds = {"Fox"}});
   a.player().set_position(a.animal().position() + vec3{1.5F, 0, 0});
-  a.enemy().health = 0;
+  a.enemy().set_health(0);
   a.enemy().damagecall();
   ASSERT_TRUE(a.dead());
   a.handler().currenthealth = 100;
@@ -263,7 +263,7 @@ TEST(WorldAnimals, ABearInReachStrikesOnItsClip) {
 TEST(WorldAnimals, ADeadAnimalLiesWhereItFell) {
   wild_world a({.kinds = {"Fox"}});
   a.place_player({8, 0, 0});  // patrol distance
-  a.enemy().health = 0;
+  a.enemy().set_health(0);
   a.enemy().damagecall();
   const vec3 fell = a.animal().position();
   a.w.wait(1.5);
@@ -317,7 +317,7 @@ TEST(WorldAnimals, ReactivationStartsAFreshAnimal) {
   a.w.wait(2.1);
   ASSERT_FALSE(a.animal().active_self());
   a.animal().set_active(true);
-  EXPECT_EQ(a.enemy().health, 100);
+  EXPECT_EQ(a.enemy().health(), 100);
   EXPECT_FALSE(a.dead());
   EXPECT_TRUE(a.animal().get_component<collider>()->enabled());
   a.touch();

@@ -59,7 +59,7 @@ TEST(WorldScenario, HuntingLevelFromObjectiveToNextLevelByTouchOnly) {
     for (int i = 0; i < 2; ++i) {
       auto& e = w.get<EnemyScript>(p::level(level, "#1/#" + std::to_string(i) + "/#0"));
       float d = distance(e.object().position(), player.position());
-      if (e.health > 0 && d < best) {
+      if (e.health() > 0 && d < best) {
         best = d;
         prey = &e;
       }
