@@ -3,8 +3,8 @@
 // benchmarks that build their scenes themselves.
 #include <benchmark/benchmark.h>
 
-#include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "services/memory_store.h"
 
 namespace prowl::bench {

@@ -1,20 +1,25 @@
 // Frames drawn by the window's renderer on the software GL (Mesa's llvmpipe, offscreen): a
 // generated herd of many visuals at the low quality, and the gameplay scene of the content at
 // level 4 at the low and the high quality (wall time is the frame time; the main thread's own
-// cost shows as CPU time and in the step and submit counters, llvmpipe's threads do the rest).
+// cost shows as CPU time and in the step and submit counters, llvmpipe's threads do the rest),
+// and at the high quality split into the main thread's parts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/game_types.h"
 #include "app/runtime.h"
+#include "app/window/ui_fonts.h"
+#include "app/window/ui_paint.h"
 #include "app/window/window.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/scene_builder.h"
+#include "paired.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/analytics_sink.h"
@@ -104,39 +109,58 @@ void BM_FrameVisualsBehindCamera(benchmark::State& state) { herd_frames(state, t
 BENCHMARK(BM_FrameVisualsBehindCamera)->Arg(250)->Unit(benchmark::kMillisecond);
 
 // The gameplay scene of the shipped content, in play at level 4 with its animals, the cheetah
-// running; the argument is the quality level.
+// running, at a quality level.
+struct level4 {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "prowl-window-bench";
+  std::unique_ptr<runtime> rt;
+  std::string why;
+  int visuals = 0;
+
+  explicit level4(int quality) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    runtime_options ro;
+    ro.profile = dir / "profile.db";
+    try {
+      rt = std::make_unique<runtime>(ro);
+      profile p(rt->store());
+      p.set(keys::Tutorial, 1);
+      p.set(keys::CurrentLevel, 4);
+      rt->graphics().quality_level = quality;
+      rt->eng().open_scene(1);
+    } catch (const std::exception& e) {
+      why = e.what();
+      rt.reset();
+      return;
+    }
+    for (int i = 0; i < 30; ++i) rt->step(1.0 / 60);
+    if (auto* skip = rt->eng().active_scene().find("/Canvas/GameplayUI/BlackScreen/SkipStory"))
+      rt->eng().click(*skip);
+    for (int i = 0; i < 60; ++i) rt->step(1.0 / 60);
+    for (component* c : rt->eng().active_scene().components())
+      if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
+    if (auto* anim = rt->eng().active_scene().find("/CheetahRig/Player"))
+      if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
+  }
+  ~level4() {
+    rt.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// The argument is the quality level.
 void BM_FrameGameplayLevel4(benchmark::State& state) {
   offscreen& gl = context();
   if (!gl.win) {
     state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
     return;
   }
-  auto dir = std::filesystem::temp_directory_path() / "prowl-window-bench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  runtime_options ro;
-  ro.profile = dir / "profile.db";
-  std::unique_ptr<runtime> rt;
-  try {
-    rt = std::make_unique<runtime>(ro);
-    profile p(rt->store());
-    p.set(keys::Tutorial, 1);
-    p.set(keys::CurrentLevel, 4);
-    rt->graphics().quality_level = static_cast<int>(state.range(0));
-    rt->eng().open_scene(1);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
+  level4 l(static_cast<int>(state.range(0)));
+  if (!l.rt) {
+    state.SkipWithError(l.why.c_str());
     return;
   }
-  for (int i = 0; i < 30; ++i) rt->step(1.0 / 60);
-  if (auto* skip = rt->eng().active_scene().find("/Canvas/GameplayUI/BlackScreen/SkipStory"))
-    rt->eng().click(*skip);
-  for (int i = 0; i < 60; ++i) rt->step(1.0 / 60);
-  int visuals = 0;
-  for (component* c : rt->eng().active_scene().components())
-    if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
-  if (auto* anim = rt->eng().active_scene().find("/CheetahRig/Player"))
-    if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
+  runtime* rt = l.rt.get();
   using clock = std::chrono::steady_clock;
   // The first frame builds the ground and scenery buffers: not part of a frame's cost.
   gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
@@ -155,17 +179,61 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
     submit_s += std::chrono::duration<double>(t2 - t1).count();
   }
   auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["active_visuals"] = visuals;
+  state.counters["active_visuals"] = l.visuals;
   state.counters["step_ms"] = step_s / n * 1000;
   state.counters["submit_ms"] = submit_s / n * 1000;
   // What the ground and scenery cost: tiles in view and their triangles.
   state.counters["tiles_drawn"] = last.tiles_drawn;
   state.counters["tiles_culled"] = last.tiles_culled;
   state.counters["ground_tris"] = static_cast<double>(last.ground_triangles);
-  rt.reset();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU time of this thread only: the software GL rasterizes on threads of its own.
+template <class F>
+double thread_cpu_ns(F&& f) {
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  f();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 +
+         static_cast<double>(b.tv_nsec - a.tv_nsec);
+}
+
+// Level 4 at high quality, the main thread's frame in parts (medians of thread CPU time): the game
+// step, the interface's paint list worked out on the CPU alone (no GL), and the whole drawing
+// (world and interface with every GL call and the wait for the pixels, so the driver's share on
+// this thread is in it). What of the drawing is the driver's: bench/main_thread_split.sh samples
+// this benchmark by library.
+void BM_FrameLevel4HighMainThread(benchmark::State& state) {
+  offscreen& gl = context();
+  if (!gl.win) {
+    state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
+    return;
+  }
+  level4 l(3);
+  if (!l.rt) {
+    state.SkipWithError(l.why.c_str());
+    return;
+  }
+  std::string why;
+  interface_fonts fonts = interface_fonts::load(interface_fonts::folder_for({}), why);
+  ui_pointer_state pointer;
+  ui_motion motion;
+  std::vector<paint_cmd> list;
+  gl.frame(l.rt->eng());  // builds the ground and scenery buffers
+  std::vector<double> step, paint, draw;
+  for (auto _ : state) {
+    step.push_back(thread_cpu_ns([&] { l.rt->step(1.0 / 60); }));
+    paint.push_back(thread_cpu_ns([&] { paint_scene(l.rt->eng(), fonts, pointer, motion, list); }));
+    draw.push_back(thread_cpu_ns([&] { gl.frame(l.rt->eng()); }));
+  }
+  state.counters["step_ms"] = bench::median(step) / 1e6;
+  state.counters["ui_list_ms"] = bench::median(paint) / 1e6;
+  state.counters["draw_cpu_ms"] = bench::median(draw) / 1e6;
+  state.counters["active_visuals"] = l.visuals;
+}
+BENCHMARK(BM_FrameLevel4HighMainThread)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace prowl
