@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Splits the main thread's CPU in BM_FrameLevel4HighMainThread's frames between the game's own
-# code and the GL driver's libraries, by sampling (needs perf). Run by hand from the repo root
+# Splits the main thread's CPU in the drawing of BM_FrameLevel4HighMainThread's frames between the
+# game's own code and the GL driver's libraries, by sampling (needs perf): a sample counts as the
+# driver's when any frame of its stack is in a driver library. Run by hand from the repo root
 # after building build-rel/prowl_bench:  bash bench/main_thread_split.sh
 set -euo pipefail
 bench=${1:-build-rel/prowl_bench}
@@ -21,15 +22,16 @@ for sample in open(sys.argv[1]).read().split("\n\n"):
     if len(head) < 1 or "/" not in head[0] or head[0].split("/")[0] != head[0].split("/")[1]:
         continue  # not the main thread
     frames = lines[1:]
-    if not any("BM_FrameLevel4HighMainThread" in f for f in frames) or any("level4::level4" in f for f in frames):
-        continue  # outside the timed frames
-    leaf = frames[0] if frames else ""
-    if driver.search(leaf):
+    if not any("BM_FrameLevel4HighMainThread" in f for f in frames) or not any(
+            "frame_drawer::draw" in f or "glReadPixels" in f for f in frames):
+        continue  # not the drawing of a timed frame
+    if any(driver.search(f) for f in frames):
         drv += 1
     else:
         own += 1
 total = own + drv
 if total == 0:
     sys.exit("no samples of the frames")
-print(f"main thread in frames: {total} samples; game's own code {own / total:.1%}, GL driver {drv / total:.1%}")
+print(f"main thread drawing: {total} samples; game's own code {own / total:.1%}, "
+      f"GL driver {drv / total:.1%}")
 PY
