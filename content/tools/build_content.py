@@ -21,7 +21,7 @@ def write(root, rel, doc):
     path = os.path.join(root, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+        json.dump(doc, f, indent=0)  # one value a line, no indentation: half the bytes to parse
         f.write("\n")
 
 
