@@ -22,8 +22,7 @@ for sample in open(sys.argv[1]).read().split("\n\n"):
     if len(head) < 1 or "/" not in head[0] or head[0].split("/")[0] != head[0].split("/")[1]:
         continue  # not the main thread
     frames = lines[1:]
-    if not any("BM_FrameLevel4HighMainThread" in f for f in frames) or not any(
-            "frame_drawer::draw" in f or "glReadPixels" in f for f in frames):
+    if not any("timed_drawing" in f for f in frames):
         continue  # not the drawing of a timed frame
     if any(driver.search(f) for f in frames):
         drv += 1

@@ -200,6 +200,10 @@ double thread_cpu_ns(F&& f) {
          static_cast<double>(b.tv_nsec - a.tv_nsec);
 }
 
+// The timed drawing, by a name of its own so that bench/main_thread_split.sh finds its samples
+// (and not those of the first frame, which builds the ground and scenery buffers).
+[[gnu::noinline]] void timed_drawing(offscreen& gl, const engine& eng) { gl.frame(eng); }
+
 // Level 4 at high quality, the main thread's frame in parts (medians of thread CPU time): the game
 // step, the interface's paint list worked out on the CPU alone (no GL), and the whole drawing
 // (world and interface with every GL call and the wait for the pixels, so the driver's share on
@@ -226,7 +230,7 @@ void BM_FrameLevel4HighMainThread(benchmark::State& state) {
   for (auto _ : state) {
     step.push_back(thread_cpu_ns([&] { l.rt->step(1.0 / 60); }));
     paint.push_back(thread_cpu_ns([&] { paint_scene(l.rt->eng(), fonts, pointer, motion, list); }));
-    draw.push_back(thread_cpu_ns([&] { gl.frame(l.rt->eng()); }));
+    draw.push_back(thread_cpu_ns([&] { timed_drawing(gl, l.rt->eng()); }));
   }
   state.counters["step_ms"] = bench::median(step) / 1e6;
   state.counters["ui_list_ms"] = bench::median(paint) / 1e6;
