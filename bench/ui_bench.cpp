@@ -10,7 +10,9 @@
 #include "app/window/gl_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window/window.h"
+#include "bench_runtime.h"
 #include "engine/engine.h"
+#include "paint_list.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -20,32 +22,20 @@ namespace {
 constexpr int W = 1280, H = 720;
 
 // The main menu as a returning player sees it: past the opening and the name dialog.
-struct menu {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "prowl-ui-bench";
-  std::unique_ptr<runtime> rt;
-  std::string why;
-  menu() {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    runtime_options ro;
-    ro.profile = dir / "profile.db";
-    try {
-      rt = std::make_unique<runtime>(ro);
-      profile p(rt->store());
-      p.set(keys::Tutorial, 1);
-      p.set(keys::MainMenuAnim, 1);
-      p.set(keys::Cash, 12500);
-      rt->eng().open_scene(0);
-      for (int i = 0; i < 6 * 60; ++i) rt->step(1.0 / 60);
-      if (auto* later =
-              rt->eng().active_scene().find("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later"))
-        rt->eng().click(*later);
-      for (int i = 0; i < 30; ++i) rt->step(1.0 / 60);
-    } catch (const std::exception& e) {
-      why = e.what();
-      rt.reset();
-    }
-  }
+struct menu : bench::temp_runtime {
+  menu()
+      : temp_runtime("prowl-ui-bench", [](runtime& rt) {
+          profile p(rt.store());
+          p.set(keys::Tutorial, 1);
+          p.set(keys::MainMenuAnim, 1);
+          p.set(keys::Cash, 12500);
+          rt.eng().open_scene(0);
+          for (int i = 0; i < 6 * 60; ++i) rt.step(1.0 / 60);
+          if (auto* later = rt.eng().active_scene().find(
+                  "/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later"))
+            rt.eng().click(*later);
+          for (int i = 0; i < 30; ++i) rt.step(1.0 / 60);
+        }) {}
 };
 
 void BM_MenuUiPaintList(benchmark::State& state) {
@@ -54,16 +44,12 @@ void BM_MenuUiPaintList(benchmark::State& state) {
     state.SkipWithError(m.why.c_str());
     return;
   }
-  std::string why;
-  interface_fonts fonts = interface_fonts::load(interface_fonts::folder_for({}), why);
-  ui_pointer_state pointer;
-  ui_motion motion;
-  std::vector<paint_cmd> list;
+  bench::paint_list p;
   for (auto _ : state) {
-    paint_scene(m.rt->eng(), fonts, pointer, motion, list);
-    benchmark::DoNotOptimize(list.data());
+    p.make(m.rt->eng());
+    benchmark::DoNotOptimize(p.list.data());
   }
-  state.counters["commands"] = static_cast<double>(list.size());
+  state.counters["commands"] = static_cast<double>(p.list.size());
 }
 BENCHMARK(BM_MenuUiPaintList)->Unit(benchmark::kMicrosecond);
 

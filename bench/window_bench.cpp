@@ -12,13 +12,13 @@
 
 #include "app/game_types.h"
 #include "app/runtime.h"
-#include "app/window/ui_fonts.h"
-#include "app/window/ui_paint.h"
 #include "app/window/window.h"
+#include "bench_runtime.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/scene_builder.h"
+#include "paint_list.h"
 #include "paired.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -110,41 +110,26 @@ BENCHMARK(BM_FrameVisualsBehindCamera)->Arg(250)->Unit(benchmark::kMillisecond);
 
 // The gameplay scene of the shipped content, in play at level 4 with its animals, the cheetah
 // running, at a quality level.
-struct level4 {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "prowl-window-bench";
-  std::unique_ptr<runtime> rt;
-  std::string why;
+struct level4 : bench::temp_runtime {
   int visuals = 0;
 
-  explicit level4(int quality) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    runtime_options ro;
-    ro.profile = dir / "profile.db";
-    try {
-      rt = std::make_unique<runtime>(ro);
-      profile p(rt->store());
-      p.set(keys::Tutorial, 1);
-      p.set(keys::CurrentLevel, 4);
-      rt->graphics().quality_level = quality;
-      rt->eng().open_scene(1);
-    } catch (const std::exception& e) {
-      why = e.what();
-      rt.reset();
-      return;
-    }
-    for (int i = 0; i < 30; ++i) rt->step(1.0 / 60);
-    if (auto* skip = rt->eng().active_scene().find("/Canvas/GameplayUI/BlackScreen/SkipStory"))
-      rt->eng().click(*skip);
-    for (int i = 0; i < 60; ++i) rt->step(1.0 / 60);
-    for (component* c : rt->eng().active_scene().components())
-      if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
-    if (auto* anim = rt->eng().active_scene().find("/CheetahRig/Player"))
-      if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
-  }
-  ~level4() {
-    rt.reset();
-    std::filesystem::remove_all(dir);
+  explicit level4(int quality)
+      : temp_runtime("prowl-window-bench", [quality](runtime& rt) {
+          profile p(rt.store());
+          p.set(keys::Tutorial, 1);
+          p.set(keys::CurrentLevel, 4);
+          rt.graphics().quality_level = quality;
+          rt.eng().open_scene(1);
+          for (int i = 0; i < 30; ++i) rt.step(1.0 / 60);
+          if (auto* skip = rt.eng().active_scene().find("/Canvas/GameplayUI/BlackScreen/SkipStory"))
+            rt.eng().click(*skip);
+          for (int i = 0; i < 60; ++i) rt.step(1.0 / 60);
+          if (auto* anim = rt.eng().active_scene().find("/CheetahRig/Player"))
+            if (auto* a = anim->get_component<animator>()) a->set_bool("Moving", true);
+        }) {
+    if (rt)
+      for (component* c : rt->eng().active_scene().components())
+        if (dynamic_cast<visual*>(c) && c->is_active_and_enabled()) ++visuals;
   }
 };
 
@@ -220,16 +205,12 @@ void BM_FrameLevel4HighMainThread(benchmark::State& state) {
     state.SkipWithError(l.why.c_str());
     return;
   }
-  std::string why;
-  interface_fonts fonts = interface_fonts::load(interface_fonts::folder_for({}), why);
-  ui_pointer_state pointer;
-  ui_motion motion;
-  std::vector<paint_cmd> list;
+  bench::paint_list ui;
   gl.frame(l.rt->eng());  // builds the ground and scenery buffers
   std::vector<double> step, paint, draw;
   for (auto _ : state) {
     step.push_back(thread_cpu_ns([&] { l.rt->step(1.0 / 60); }));
-    paint.push_back(thread_cpu_ns([&] { paint_scene(l.rt->eng(), fonts, pointer, motion, list); }));
+    paint.push_back(thread_cpu_ns([&] { ui.make(l.rt->eng()); }));
     draw.push_back(thread_cpu_ns([&] { timed_drawing(gl, l.rt->eng()); }));
   }
   state.counters["step_ms"] = bench::median(step) / 1e6;
