@@ -1,11 +1,15 @@
 #include "app/check_layout.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
+#include "app/window/ui_fonts.h"
 #include "app/window/ui_layout.h"
 #include "engine/audio_source.h"
+#include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 
@@ -150,7 +154,8 @@ class layout_state {
         out.push_back(where + ": reaches past the edge of the screen");
       if (readable(*n.object)) {
         auto* t = n.object->get_component<text_label>();
-        vec2 need = estimated_text_size(t->text, t->font_size, n.rect.w);
+        vec2 need = shipped_text_size(n.object->owner().eng().content_dir(), t->text, t->font_size,
+                                      n.rect.w);
         if (need.x > n.rect.w + touch_slack || need.y > n.rect.h + touch_slack) {
           std::ostringstream s;
           s << where << ": the text \"" << t->text << "\" needs about " << static_cast<int>(need.x)
@@ -240,6 +245,28 @@ std::vector<std::string> check_layout(const scene& s, const std::string& label) 
   for (auto& f : out)
     if (seen.insert(f).second) unique.push_back(f);
   return unique;
+}
+
+vec2 shipped_text_size(const std::filesystem::path& content_dir, const std::string& text,
+                       float font_size, float wrap_width) {
+  // Every screen state measures the same labels again: faces and sizes are kept.
+  static std::map<std::filesystem::path, interface_fonts> faces;
+  static std::map<std::tuple<std::filesystem::path, std::string, float, float>, vec2> sizes;
+  const std::filesystem::path dir = interface_fonts::folder_for(content_dir);
+  auto key = std::make_tuple(dir, text, font_size, wrap_width);
+  if (auto at = sizes.find(key); at != sizes.end()) return at->second;
+  auto face = faces.find(dir);
+  if (face == faces.end()) {
+    std::string why;
+    face = faces.emplace(dir, interface_fonts::load(dir, why)).first;
+  }
+  vec2 need = estimated_text_size(text, font_size, wrap_width);
+  if (const text_font* f = face->second.for_label(text, font_size)) {
+    text_font::extent e = f->measure(text, font_size, wrap_width);
+    need = {e.w, e.h};
+  }
+  sizes.emplace(std::move(key), need);
+  return need;
 }
 
 }  // namespace prowl

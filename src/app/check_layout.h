@@ -3,6 +3,7 @@
 // each object that starts hidden shown on its own, and each pair of hidden overlays (dialogs,
 // splashes, panels) shown together, all with the banner showing. Rectangles are in the
 // 1920x1080 canvas.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,13 @@ namespace prowl {
 
 class scene;
 
-// The size a text takes when it wraps at `wrap_width`. No font library is loaded headless, so
-// this is a generous estimate of the interface font's advance and line height.
+// The size a text takes when it wraps at `wrap_width`, from an average advance and line height.
 vec2 estimated_text_size(const std::string& text, float font_size, float wrap_width);
+
+// The size a text takes in the shipped face the painter sets it in (the content folder's fonts,
+// else the build's), wrapping at `wrap_width`; the estimate when neither face can be read.
+vec2 shipped_text_size(const std::filesystem::path& content_dir, const std::string& text,
+                       float font_size, float wrap_width);
 
 // One line per fault, each starting with `label` and the object's path.
 std::vector<std::string> check_layout(const scene& s, const std::string& label);

@@ -1,4 +1,6 @@
 // The layout checks on copies of the shipped content, each broken as a player would meet it.
+#include "app/check_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +105,20 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
         "/Canvas/GameplayUI/PauseDialog/Resume: covered by /Canvas/GameplayUI/CompleteSplash,",
         "/Canvas/GameplayUI/GameplayButtons/Skill5: reaches past the edge of the screen"})
     EXPECT_NE(f.find(line), std::string::npos) << line << "\nin:\n" << f;
+}
+
+// Labels are measured in the face the painter sets them in: a row of wide capitals that an
+// average advance would pass is too wide, and a sentence wraps at its rect.
+TEST(LayoutCheck, TextIsMeasuredInTheShippedFont) {
+  const fs::path content = prowl::default_content_dir();
+  const prowl::vec2 wide = prowl::shipped_text_size(content, "WWWWWWWWWW", 40, 0);
+  EXPECT_GT(wide.x, prowl::estimated_text_size("WWWWWWWWWW", 40, 1e6F).x * 1.4F);
+  const prowl::vec2 narrow = prowl::shipped_text_size(content, "iiiiiiiiii", 40, 0);
+  EXPECT_LT(narrow.x, wide.x / 2);
+  const prowl::vec2 wrapped =
+      prowl::shipped_text_size(content, "Choose the level you would like to play", 40, 300);
+  EXPECT_LE(wrapped.x, 300);
+  EXPECT_GT(wrapped.y, 2 * 40);
 }
 
 TEST(LayoutCheck, LocksAndDialogsCoverOnPurpose) {
