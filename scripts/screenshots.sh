@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws every screen with the headless runner at a desktop window's 1280x720 and a phone's
-# 2340x1080 into docs/screens/ (the README shows the main ones). Needs a built build/prowl.
+# Draws every screen with the headless runner at a desktop window's 1280x720 (16:9), a phone's
+# 2340x1080 (19.5:9) and a tablet's 1920x1440 (4:3) into docs/screens/ (the README shows the
+# main ones). Needs a built build/prowl.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 prowl=${PROWL:-build/prowl}
@@ -50,6 +51,7 @@ for entry in "${screens[@]}"; do
     echo "wait 0.5"
     echo "screenshot $out/$name.png"
     echo "screenshot $out/$name-phone.png 2340 1080"
+    echo "screenshot $out/$name-tablet.png 1920 1440"
   } >"$work/script.txt"
   "$prowl" run --headless --script "$work/script.txt" --scene "$scene" --profile "$work/p.db"
   echo "$out/$name.png"

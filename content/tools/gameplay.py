@@ -1,7 +1,7 @@
 """The gameplay scene (build index 1)."""
 from art.species import PLAYER_SCALE, CUB_SCALE
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
-                button, lock_overlay, sound, rect, TOP_Y)
+                button, lock_overlay, sound, rect, strip, TOP_Y, BANNER, REF_W, REF_H)
 from levels import build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
@@ -96,21 +96,24 @@ def family_objects():
 
 def hud():
     return ui("HUD", 0, 0, 1920, 1080, [], [
-        ui("HealthBar", -700, 420, 400, 30, [image((0.8, 0.1, 0.1), "bar", False, 1.0)]),
-        label("HealthText", -700, 420, 400, 30, "100 / 100", 24),
-        ui("StaminaBar", -700, 380, 400, 30, [image((0.9, 0.8, 0.1), "bar", False, 1.0)]),
-        label("StaminaText", -700, 380, 400, 30, "100 / 100", 24),
-        ui("ExperienceBar", -700, 340, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
-        label("ExperienceText", -700, 340, 400, 30, "0 / 1000", 24),
+        ui("HealthBar", -700, 420, 400, 30, [image((0.8, 0.1, 0.1), "bar", False, 1.0)],
+           edge="tl"),
+        label("HealthText", -700, 420, 400, 30, "100 / 100", 24, edge="tl"),
+        ui("StaminaBar", -700, 380, 400, 30, [image((0.9, 0.8, 0.1), "bar", False, 1.0)],
+           edge="tl"),
+        label("StaminaText", -700, 380, 400, 30, "100 / 100", 24, edge="tl"),
+        ui("ExperienceBar", -700, 340, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)],
+           edge="tl"),
+        label("ExperienceText", -700, 340, 400, 30, "0 / 1000", 24, edge="tl"),
         # Dark backings keep the counters readable over snow and sand.
         ui("TargetBacking", 0, TOP_Y, 300, 64, [image((0.03, 0.05, 0.08), "backing", False,
-                                                     alpha=0.45)]),
+                                                     alpha=0.45)], edge="t"),
         ui("BalanceBacking", 525, TOP_Y, 420, 64, [image((0.03, 0.05, 0.08), "backing", False,
-                                                        alpha=0.45)]),
-        label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40),
-        label("CashText", 430, TOP_Y, 200, 50, "0", 36),
-        label("DiamondText", 620, TOP_Y, 160, 50, "0", 36),
-        ui("Minimap", 800, 220, 260, 260, [image((0, 0, 0), "minimap", False)]),
+                                                        alpha=0.45)], edge="tr"),
+        label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40, edge="t"),
+        label("CashText", 430, TOP_Y, 200, 50, "0", 36, edge="tr"),
+        label("DiamondText", 620, TOP_Y, 160, 50, "0", 36, edge="tr"),
+        ui("Minimap", 800, 220, 260, 260, [image((0, 0, 0), "minimap", False)], edge="tr"),
     ])
 
 
@@ -122,7 +125,7 @@ def gameplay_buttons():
             image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
             button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
                                                   "DisabledBtn"), sound="pounce"),
-            C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)]))
+            C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)], edge="br"))
     return ui("GameplayButtons", 0, 0, 1920, 1080, [], [
         ui("JoystickArea", -660, -290, 600, 500, [
             image((1, 1, 1), "touch", True),
@@ -130,14 +133,15 @@ def gameplay_buttons():
               Stick=BTNS + "/JoystickArea/Stick", PlayerAnimator=PH)], [
             ui("Base", 0, 0, 220, 220, [image((0.5, 0.5, 0.5), "stick_base", False)]),
             ui("Stick", 0, 0, 100, 100, [image((0.9, 0.9, 0.9), "stick", False)]),
-        ]),
+        ], edge="bl"),
         btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
             active=False),
-        btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked")),
+        btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked"), edge="tr"),
     ] + skills)
 
 
 def dialogs():
+    hurt_edge = image((0.8, 0, 0), "hurt", False, alpha=0.2)
     reward_rows = [
         label("CoinsReward", 200, 150, 300, 60, "0", 40),
         label("StaminaReward", 200, 70, 300, 60, "0", 40),
@@ -160,7 +164,7 @@ def dialogs():
                                                 C("TextTyper", letterPause=0.03,
                                                   okbutton=UI + "/StoryStart")]),
             btn("SkipStory", 760, TOP_Y, 240, 90, "Skip", gh("skip"), gh("ObjectiveOkBtnClicked"),
-                switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False)),
+                switch(UI + "/BlackScreen", False), switch(UI + "/StoryStart", False), edge="tr"),
         ], color=(0, 0, 0), active=False),
         # Shown by the story typer 3 s after the story starts, and kept after the story ends.
         btn("StoryStart", 0, -380, 340, 110, "Begin", gh("ObjectiveOkBtnClicked"),
@@ -173,12 +177,13 @@ def dialogs():
                                             text("You are hurt...", 72)], active=False),
         # Red edges at a fifth of full strength: the game stays in view and nothing flashes the
         # whole screen.
-        ui("DamageEffect", 0, 0, 1920, 1080, [C("AudioSource", clip="hurt", length=0.5,
+        ui("DamageEffect", 0, 0, REF_W, REF_H, [C("AudioSource", clip="hurt", length=0.5,
                                                 play_on_awake=True)], [
-            ui("Top", 0, 410, 1920, 80, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
-            ui("Bottom", 0, -500, 1920, 80, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
-            ui("Left", -920, -45, 80, 830, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
-            ui("Right", 920, -45, 80, 830, [image((0.8, 0, 0), "hurt", False, alpha=0.2)]),
+            # Along the screen's edges, the top one below the banner, the sides between them.
+            obj("Top", [strip("t", 80, BANNER), hurt_edge]),
+            obj("Bottom", [strip("b", 80), hurt_edge]),
+            obj("Left", [strip("l", 80, trim=BANNER + 160, shift=-BANNER / 2), hurt_edge]),
+            obj("Right", [strip("r", 80, trim=BANNER + 160, shift=-BANNER / 2), hurt_edge]),
         ], active=False),
         panel("PauseDialog", [
             label("Title", 0, 250, 600, 80, "Paused", 56),
@@ -193,7 +198,7 @@ def dialogs():
             btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
             btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
             btn("NextBtn", 560, -300, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
-            btn("MoreGame", 760, TOP_Y, 240, 90, "More", gh("CP")),
+            btn("MoreGame", 760, TOP_Y, 240, 90, "More", gh("CP"), edge="tr"),
         ], active=False),
         panel("FailDialog", [
             label("Title", 0, 200, 900, 90, "The hunt failed", 60),
@@ -213,16 +218,18 @@ def quest_panel(path, days=4):
 def tutorial_ui():
     T = "/Canvas/TutorialUI"
     tut = call(T, "TutorialScript", "OkbtnClicked")
+    # Each step sits by the control it points at, anchored to the same edge of the screen.
     steps = [
-        ("Step1", -660, -290, "Drag here"),
-        ("Step2", 700, -200, "Pick"),
-        ("Step3", 360, -440, "Skill"),
-        ("Step4", 0, 300, "Targets"),
-        ("Step5", 0, -300, "Go!"),
+        ("Step1", -660, -290, "Drag here", "bl"),
+        ("Step2", 700, -200, "Pick", "br"),
+        ("Step3", 360, -440, "Skill", "br"),
+        ("Step4", 0, 300, "Targets", "t"),
+        ("Step5", 0, -300, "Go!", None),
     ]
-    btns = [btn(n, x, y, 220, 110, t, tut, active=(i == 0)) for i, (n, x, y, t) in enumerate(steps)]
+    btns = [btn(n, x, y, 220, 110, t, tut, active=(i == 0), edge=e)
+            for i, (n, x, y, t, e) in enumerate(steps)]
     hands = [ui(f"Hand{i + 1}", x + 120, y + 90, 80, 80, [image((1, 0.9, 0.7), "hand", False)],
-                active=(i == 0)) for i, (_, x, y, _) in enumerate(steps)]
+                edge=e, active=(i == 0)) for i, (_, x, y, _, e) in enumerate(steps)]
     texts = [
         "Welcome, hunter. Drag the stick to move; the further you drag, the faster you run.",
         "When something can be picked up, the Pick button appears. Press it to take the herb, "
@@ -238,7 +245,8 @@ def tutorial_ui():
           Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
           Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],
         [label("Text", 0, 250, 1400, 250, texts[0], 40)] + btns + hands + [
-            btn("SkipBtn", 820, TOP_Y, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"))],
+            btn("SkipBtn", 820, TOP_Y, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"),
+                edge="tr")],
         active=False)
 
 

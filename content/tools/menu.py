@@ -1,6 +1,6 @@
 """The main menu scene (build index 0, "MainMenu")."""
 from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
-                lock_overlay, sound, TOP_Y)
+                lock_overlay, sound, strip, TOP_Y, BANNER)
 
 M = "/MenuManager"
 MM = "MainMenuScript"
@@ -50,7 +50,7 @@ def quest_days(path, script, closable=True):
     children = [label("Title", 0, TOP_Y, 800, 80, "Daily Quests", 56),
                 label("Timer", 0, 330, 600, 60, "Ready", 36)] + days
     if closable:
-        children.append(btn("Close", 860, TOP_Y, 140, 90, "X", switch(path, False)))
+        children.append(btn("Close", 860, TOP_Y, 140, 90, "X", switch(path, False), edge="tr"))
     return panel(path.rsplit("/", 1)[1], children, active=False)
 
 
@@ -73,7 +73,7 @@ def flags():
     pictures = [ui("Flag0", 0, 0, 1920, 1080, [], [name_dialog()])]
     for i, c in enumerate(FLAG_COLOURS):
         pictures.append(ui(f"Flag{i + 1}", -800, TOP_Y, 90, 60, [image(c, f"flag{i + 1}", False)],
-                           active=False))
+                           edge="tl", active=False))
     return ui("Flags", 0, 0, 1920, 1080, [], pictures)
 
 
@@ -133,7 +133,8 @@ def main_items():
                       btn(f"{name}Upgrade", 120, y, 240, 90, "Upgrade", m(op)),
                       label(amt, 320, y, 140, 80, "100", 34)]
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
-                     [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False))],
+                     [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
+                          edge="tr")],
                      active=False)
     settings = panel("SettingsPanel", [
         label("Title", 0, 340, 800, 80, "Settings", 56),
@@ -156,7 +157,7 @@ def main_items():
                       ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
         btn("RateUs", -150, -380, 240, 90, "Rate us", m("RateUsBtn")),
         btn("MoreGames", 150, -380, 240, 90, "More games", m("MoreAppsBtn")),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False)),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False), edge="tr"),
     ], active=False)
     # The painter sets each number beside the caption that says what it counts.
     stats = panel("StatsPanel", [
@@ -167,21 +168,24 @@ def main_items():
         label("HealthStats", 0, -30, 600, 60, "100", 36),
         label("AttackStats", 0, -100, 600, 60, "10", 36),
         label("DefenceStats", 0, -170, 600, 60, "5", 36),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False)),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False), edge="tr"),
     ], active=False)
-    modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name))
-             for i, name in enumerate(["Desert", "Savanna", "Jungle"])]
-    skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n))
-              for n in range(1, 6)]
+    modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name),
+                 edge="bl") for i, name in enumerate(["Desert", "Savanna", "Jungle"])]
+    skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n),
+                  edge="br") for n in range(1, 6)]
     return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
         ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
-        label("Name", -600, TOP_Y, 300, 60, "abc", 36),
-        label("PlayerLevel", -390, TOP_Y, 160, 60, "LVL 1", 32),
-        label("CP", -220, TOP_Y, 160, 60, "CP 10", 32),
-        ui("ExperienceBar", -600, 355, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)]),
-        label("Experience", -600, 320, 400, 40, "0 / 1000", 24),
-        label("Cash", 500, TOP_Y, 200, 60, "0", 36),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
+        # The player's block at the top left, the balances at the top right, the screens in the
+        # middle, the side buttons down the edges and the mode and skill rows along the bottom.
+        label("Name", -600, TOP_Y, 300, 60, "abc", 36, edge="tl"),
+        label("PlayerLevel", -390, TOP_Y, 160, 60, "LVL 1", 32, edge="tl"),
+        label("CP", -220, TOP_Y, 160, 60, "CP 10", 32, edge="tl"),
+        ui("ExperienceBar", -600, 355, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)],
+           edge="tl"),
+        label("Experience", -600, 320, 400, 40, "0 / 1000", 24, edge="tl"),
+        label("Cash", 500, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
         btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
         btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
         btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False)),
@@ -189,15 +193,16 @@ def main_items():
         btn("UpgradesBtn", -400, -300, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
         btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
         btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
-        btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True)),
-        btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall")),
-        btn("VideoBtnShop", 860, 110, 140, 90, "+500", cs("VideoButtonClicked"), active=False),
+        btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True), edge="tr"),
+        btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall"), edge="tr"),
+        btn("VideoBtnShop", 860, 110, 140, 90, "+500", cs("VideoButtonClicked"), edge="tr",
+            active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.
         btn("GiftBtn", -800, 200, 200, 120, "Gift", switch(CV + "/GiftDialog", True), children=[
             ui("Ready", 80, 50, 40, 40, [image((1, 0.2, 0.2), "dot", False)], active=False),
-            btn("Chest", 0, -100, 120, 70, "Open", switch(CV + "/GiftDialog", True))]),
-        label("GiftTimer", -800, 25, 200, 50, "Ready", 28),
+            btn("Chest", 0, -100, 120, 70, "Open", switch(CV + "/GiftDialog", True))], edge="tl"),
+        label("GiftTimer", -800, 25, 200, 50, "Ready", 28, edge="tl"),
     ] + modes + skills + [upgrades, settings, stats, flags()], active=False)
 
 
@@ -208,7 +213,8 @@ def animal_panel():
         skin_btns.append(btn(f"Skin{n}", -700 + (n - 1) * 150, -300, 130, 130, f"{n}",
                              cs("PlayerTextureBtnClicked", n), children=[
                                  ui("Highlight", 0, -75, 120, 12,
-                                    [image((1, 1, 0.3), "underline", False)], active=False)]))
+                                    [image((1, 1, 0.3), "underline", False)], active=False)],
+                             edge="b"))
     env_btns = []
     for k in range(1, 4):
         # The animator on the button is switched on while the environment is highlighted.
@@ -224,7 +230,7 @@ def animal_panel():
             # The name on a dark strip along the picture's foot, over the lock's shade and clear
             # of its padlock, so it reads on a snowy picture and on a locked one.
             ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
-                                         text(["Snow", "Desert", "Forest"][k - 1], 24)])]))
+                                         text(["Snow", "Desert", "Forest"][k - 1], 24)])], edge="b"))
     # Skill 1 is not for sale: its button only chooses it (which hides the buy button).
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
                   *([cs("checkskillstatus", n - 1)] +
@@ -232,24 +238,27 @@ def animal_panel():
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
     # The middle stays clear so the skin on show can be seen: only bands along the top and the
-    # bottom are painted, and the menu behind is hidden while this screen is open.
+    # bottom are painted, and the menu behind is hidden while this screen is open. What sits on
+    # a band is anchored to its edge of the screen.
+    band = image((0.05, 0.08, 0.06), "panel", False)
     return panel("AnimalPanel", [
-        ui("TopBand", 0, 395, 1920, 110, [image((0.05, 0.08, 0.06), "panel", False)]),
-        ui("BottomBand", 0, -350, 1920, 380, [image((0.05, 0.08, 0.06), "panel", False)]),
-        label("Title", 0, TOP_Y, 700, 80, "Choose your cheetah", 56),
-        label("Cash", 500, TOP_Y, 200, 60, "0", 36),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36),
+        obj("TopBand", [strip("t", 110, BANNER), band]),
+        obj("BottomBand", [strip("b", 380), band]),
+        label("Title", 0, TOP_Y, 700, 80, "Choose your cheetah", 56, edge="t"),
+        label("Cash", 500, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
         btn("Left", -500, -20, 120, 120, "<", cs("LeftButtonClicked")),
         btn("Right", 500, -20, 120, 120, ">", cs("RightButtonClicked")),
         # Tapping the price asks before buying; the buy button buys at once.
         btn("Price", 0, -95, 300, 60, "", switch(P + "/BuyDialog", True),
-            color=(0.2, 0.2, 0.15)),
-        ui("CoinImage", -180, -95, 50, 50, [image((1, 0.8, 0.1), "coin", False)], active=False),
-        btn("BuyBtn", 0, -185, 260, 90, "Buy", cs("BuyButtonClicked"), active=False),
+            color=(0.2, 0.2, 0.15), edge="b"),
+        ui("CoinImage", -180, -95, 50, 50, [image((1, 0.8, 0.1), "coin", False)], edge="b",
+           active=False),
+        btn("BuyBtn", 0, -185, 260, 90, "Buy", cs("BuyButtonClicked"), edge="b", active=False),
         btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"),
-            children=[lock_overlay("Locked", 260, 90, active=False)]),
+            children=[lock_overlay("Locked", 260, 90, active=False)], edge="b"),
         btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
-            switch(ITEMS, True)),
+            switch(ITEMS, True), edge="tl"),
         btn("VideoBtn", -560, -130, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
         label("PowerPrice", -250, 200, 300, 60, "", 32),
         btn("BuyPower", -250, 260, 220, 80, "Buy power", cs("buyskillbtnclicked"), active=False),
@@ -294,39 +303,61 @@ def level_panel():
                  "Button": {"on_click": [call(LV, "LevelSelectionScript", "LevelButtonClicked", n),
                                          call(LV, "LevelSelectionScript", "LoadLevel")]}}}))
     return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
-                 [btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False))],
+                 [btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
                  comps=[C("LevelSelectionScript",
                           locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)])])
 
 
+# What each skill is called and does, shown under its button in the skill shop. Every skill
+# fells the animals close around the cheetah; they differ in how they look.
+SKILLS = [
+    ("Sprint", "A dash that fells every animal close by"),
+    ("Roar", "A roar that fells every animal close by"),
+    ("Pounce", "A leap that fells every animal close by"),
+    ("Stalk", "A hidden strike on every animal close by"),
+    ("Second wind", "A last burst that fells every animal close by"),
+]
+
+
 def skill_panel():
-    skills = [btn(f"Skill{n}", -440 + (n - 1) * 220, 100, 180, 180, f"Skill {n}",
-                  *([call(SK, "SkillSelection", "checkskillstatus", n - 1)] +
-                    ([call(SK, "SkillSelection", "skillunlock", n - 1)] if n > 1 else [])),
-                  children=[ui("Locked", 70, 70, 40, 40, [image((0.1, 0.1, 0.1), "lock", False)])])
-              for n in range(1, 6)]
+    skills, about = [], []
+    for n in range(1, 6):
+        x = -440 + (n - 1) * 220
+        skills.append(btn(f"Skill{n}", x, 130, 180, 180, f"Skill {n}",
+                          *([call(SK, "SkillSelection", "checkskillstatus", n - 1)] +
+                            ([call(SK, "SkillSelection", "skillunlock", n - 1)] if n > 1 else [])),
+                          children=[ui("Locked", 70, 70, 40, 40,
+                                       [image((0.1, 0.1, 0.1), "lock", False)])]))
+        name, does = SKILLS[n - 1]
+        price = label(f"Skill{n}GemPrice", x, -130, 200, 50, str(SKILL_PRICES[n - 1]), 30)
+        if n == 1:  # the shop does not sell the first skill
+            price = label("Skill1NotSold", x, -130, 200, 50, "Not for sale", 26,
+                          color=(0.75, 0.8, 0.75))
+        about += [label(f"Skill{n}Name", x, 5, 200, 50, name, 34),
+                  label(f"Skill{n}About", x, -65, 200, 90, does, 22, color=(0.85, 0.9, 0.85)),
+                  price]
     return panel("SkillPanel", [
         label("Title", 0, TOP_Y, 800, 80, "Skills", 56),
-        # Under the title, so the card stays round the skills.
-        label("Diamonds", 0, TOP_Y - 95, 200, 60, "0", 36),
-        # Skills cost gems: the painter sets a "PowerPrice" beside the gem.
-        label("PowerPrice", 0, -120, 400, 60, "", 40),
-        btn("Buy", 0, -220, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
+        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        # The chosen skill's price, beside the button that buys it.
+        label("GemPrice", -180, -250, 300, 60, "", 40),
+        btn("Buy", 160, -250, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
             active=False),
-        btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False)),
+        btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False), edge="tl"),
         ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
                                           text("Not enough gems", 40), C("DestroyScript")],
            active=False),
-    ] + skills, comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/PowerPrice",
-                         Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
-                         skillprice=SKILL_PRICES,
-                         skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
+    ] + skills + about,
+        comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/GemPrice",
+                 Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
+                 skillprice=SKILL_PRICES,
+                 skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
 
 
 def anim_items():
     return ui("AnimItems", 0, 0, 1920, 1080, [image((0, 0, 0), "intro")], [
         label("StoryText", 0, 0, 1600, 200, "", 48),
-        btn("Skip", 820, -460, 200, 90, "Skip", m("MainStart"), active=False),
+        btn("Skip", 820, -460, 200, 90, "Skip", m("MainStart"), edge="br", active=False),
     ])
 
 

@@ -61,9 +61,39 @@ def model(name, scale=1.0, material=None):
     return v
 
 
-def rect(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return C("RectTransform", anchor=list(anchor), pivot=list(pivot),
-             anchored_position=[x, y], size=[w, h])
+# Screens are drawn on the 1920x1080 canvas with positions from its centre. Wider and taller
+# screens get a larger canvas: a full-screen rectangle stretches to cover it, and an item given
+# an edge ("t", "b", "l", "r" or a corner such as "tl") keeps its distance from that edge of the
+# screen, inside the safe area a phone's notch and rounded corners leave.
+REF_W, REF_H = 1920, 1080
+
+
+def rect(x, y, w, h, edge=None, pivot=(0.5, 0.5)):
+    if edge is None and (x, y, w, h) == (0, 0, REF_W, REF_H):
+        return C("RectTransform", anchor=[0, 0], anchor_max=[1, 1], pivot=list(pivot),
+                 anchored_position=[0, 0], size=[0, 0])
+    if not edge:
+        return C("RectTransform", anchor=[0.5, 0.5], pivot=list(pivot), anchored_position=[x, y],
+                 size=[w, h])
+    assert set(edge) <= set("tblr"), edge
+    ax = 0 if "l" in edge else 1 if "r" in edge else 0.5
+    ay = 0 if "b" in edge else 1 if "t" in edge else 0.5
+    return C("RectTransform", anchor=[ax, ay], safe_area=True, pivot=list(pivot),
+             anchored_position=[x - (ax - 0.5) * REF_W, y - (ay - 0.5) * REF_H], size=[w, h])
+
+
+def strip(edge, thickness, margin=0, trim=0, shift=0):
+    """A rectangle along one whole edge of the screen, `thickness` deep and `margin` in from it,
+    `trim` shorter than the edge and moved `shift` along it (towards the top or the right)."""
+    lo, hi = {"t": ([0, 1], [1, 1]), "b": ([0, 0], [1, 0]),
+              "l": ([0, 0], [0, 1]), "r": ([1, 0], [1, 1])}[edge]
+    across = (-1 if edge in "tr" else 1) * (margin + thickness / 2)
+    if edge in "tb":
+        pos, size = [shift, across], [-trim, thickness]
+    else:
+        pos, size = [across, shift], [thickness, -trim]
+    return C("RectTransform", anchor=lo, anchor_max=hi, pivot=[0.5, 0.5], anchored_position=pos,
+             size=size)
 
 
 def image(color=(1, 1, 1), sprite="panel", raycast=True, fill=None, alpha=None):
@@ -94,23 +124,23 @@ def button(*bindings, interactable=True, sound="click"):
     return C("Button", interactable=interactable, on_click=list(bindings), sound=sound)
 
 
-def ui(name, x, y, w, h, comps=(), children=(), anchor=(0.5, 0.5), active=None, tag=None):
-    return obj(name, [rect(x, y, w, h, anchor)] + list(comps), list(children) or None,
+def ui(name, x, y, w, h, comps=(), children=(), edge=None, active=None, tag=None):
+    return obj(name, [rect(x, y, w, h, edge)] + list(comps), list(children) or None,
                active=active, tag=tag)
 
 
 def btn(name, x, y, w, h, label, *bindings, color=(0.25, 0.45, 0.3), children=(),
-        anchor=(0.5, 0.5), active=None, interactable=True, extra=(), sound="click"):
+        edge=None, active=None, interactable=True, extra=(), sound="click"):
     """A button: a raycast image with its label and the click bindings."""
     return ui(name, x, y, w, h,
               [image(color, "button"), text(label, 32),
                button(*bindings, interactable=interactable, sound=sound)]
               + list(extra),
-              children, anchor, active)
+              children, edge, active)
 
 
-def label(name, x, y, w, h, t, size=32, color=(1, 1, 1), anchor=(0.5, 0.5), active=None):
-    return ui(name, x, y, w, h, [text(t, size, color)], (), anchor, active)
+def label(name, x, y, w, h, t, size=32, color=(1, 1, 1), edge=None, active=None):
+    return ui(name, x, y, w, h, [text(t, size, color)], (), edge, active)
 
 
 def panel(name, children, color=(0.05, 0.08, 0.06), active=False, w=1920, h=1080, x=0, y=0,

@@ -39,9 +39,8 @@ bool overlap(const ui_rect& a, const ui_rect& b) {
          a.y + touch_slack < b.y + b.h && b.y + touch_slack < a.y + a.h;
 }
 
-bool full_canvas(const ui_rect& r) {
-  return r.x <= 0 && r.y <= 0 && r.x + r.w >= canvas_reference_size.x &&
-         r.y + r.h >= canvas_reference_size.y;
+bool full_canvas(const ui_rect& r, const canvas_frame& canvas) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= canvas.size.x && r.y + r.h >= canvas.size.y;
 }
 
 bool inside(const ui_rect& in, const ui_rect& out) {
@@ -106,8 +105,8 @@ bool drawn(const scene_object& o) {
 class layout_state {
  public:
   layout_state(const std::vector<node>& all, const std::set<const scene_object*>& overlays,
-               std::set<const scene_object*> opened)
-      : all_(all), overlays_(overlays), opened_(std::move(opened)) {}
+               std::set<const scene_object*> opened, const canvas_frame& canvas)
+      : all_(all), overlays_(overlays), opened_(std::move(opened)), canvas_(canvas) {}
 
   // Overlays show only where the state opens them; everything else as the data has it.
   bool shown(const scene_object* o) const {
@@ -135,23 +134,29 @@ class layout_state {
       if (!shown(m.object) || !touch_image(*m.object) || pressable(*m.object) ||
           is_ancestor(m.object, all_[i].object) || !overlap(all_[i].rect, m.rect))
         continue;
-      if (full_canvas(m.rect) || dialog(j)) return true;
+      if (full_canvas(m.rect, canvas_) || dialog(j)) return true;
     }
     return false;
   }
 
   void check(const std::string& label, std::vector<std::string>& out) const {
-    const ui_rect strip = banner_strip(canvas_frame{});
+    const ui_rect strip = banner_strip(canvas_);
+    const ui_rect safe = canvas_.safe_rect();
     for (std::size_t i = 0; i < all_.size(); ++i) {
       const node& n = all_[i];
       if (!shown(n.object)) continue;
       const std::string where = label + ": " + n.object->path();
-      if (drawn(*n.object) && !full_canvas(n.rect) && overlap(n.rect, strip))
+      if (drawn(*n.object) && !full_canvas(n.rect, canvas_) && overlap(n.rect, strip))
         out.push_back(where + (pressable(*n.object) ? ": pressed" : ": drawn") +
                       " under the banner strip along the top");
-      if ((pressable(*n.object) || readable(*n.object)) &&
-          !inside(n.rect, {0, 0, canvas_reference_size.x, canvas_reference_size.y}))
+      if (auto* img = n.object->get_component<bar_image>();
+          img && img->enabled() && n.rect.w >= canvas_reference_size.x - touch_slack &&
+          n.rect.h >= canvas_reference_size.y - touch_slack && !full_canvas(n.rect, canvas_))
+        out.push_back(where + ": a full-screen layer that leaves the screen's edges uncovered");
+      if ((pressable(*n.object) || readable(*n.object)) && !inside(n.rect, canvas_.rect()))
         out.push_back(where + ": reaches past the edge of the screen");
+      else if (pressable(*n.object) && !inside(n.rect, safe))
+        out.push_back(where + ": lies in the margin a phone's notch or rounded corner takes");
       if (readable(*n.object)) {
         auto* t = n.object->get_component<text_label>();
         vec2 need = shipped_text_size(n.object->owner().eng().content_dir(), t->text, t->font_size,
@@ -178,6 +183,7 @@ class layout_state {
   const std::vector<node>& all_;
   const std::set<const scene_object*>& overlays_;
   std::set<const scene_object*> opened_;
+  canvas_frame canvas_;
 };
 
 // Shows `o` and every ancestor.
@@ -209,7 +215,11 @@ vec2 estimated_text_size(const std::string& text, float font_size, float wrap_wi
   return {widest, static_cast<float>(lines) * font_size * line_per_size};
 }
 
-std::vector<std::string> check_layout(const scene& s, const std::string& label) {
+namespace {
+
+// Every screen state on the engine's canvas as it is now.
+std::vector<std::string> check_layout_on(const scene& s, const std::string& label) {
+  const canvas_frame canvas = s.eng().canvas();
   std::vector<node> all;
   for (const scene_object* r : s.roots()) collect_all(r, all);
   // Overlays are the screens, dialogs, panels and splashes: images that take touches, are no
@@ -229,22 +239,42 @@ std::vector<std::string> check_layout(const scene& s, const std::string& label) 
     }
   }
   std::vector<std::string> out;
-  layout_state(all, overlay_set, {}).check(label, out);
+  layout_state(all, overlay_set, {}, canvas).check(label, out);
   for (const scene_object* h : hidden)
-    layout_state(all, overlay_set, open_path(h)).check(label, out);
+    layout_state(all, overlay_set, open_path(h), canvas).check(label, out);
   for (std::size_t a = 0; a < overlays.size(); ++a) {
-    layout_state(all, overlay_set, open_path(overlays[a])).check(label, out);
+    layout_state(all, overlay_set, open_path(overlays[a]), canvas).check(label, out);
     for (std::size_t b = a + 1; b < overlays.size(); ++b)
       if (!is_ancestor(overlays[a], overlays[b]) && !is_ancestor(overlays[b], overlays[a]))
-        layout_state(all, overlay_set, open_path(overlays[b], open_path(overlays[a])))
+        layout_state(all, overlay_set, open_path(overlays[b], open_path(overlays[a])), canvas)
             .check(label, out);
   }
-  // One line per fault, in the order found.
-  std::vector<std::string> unique;
-  std::set<std::string> seen;
-  for (auto& f : out)
-    if (seen.insert(f).second) unique.push_back(f);
-  return unique;
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> check_layout(const scene& s, const std::string& label) {
+  // One line per fault, in the order found, naming the screens it shows on.
+  std::vector<std::pair<std::string, std::string>> faults;  // fault, the screens
+  const canvas_frame before = s.eng().canvas();
+  for (const screen_shape& shape : checked_screens) {
+    s.eng().set_canvas(canvas_frame::for_screen(shape.width, shape.height));
+    const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    for (const std::string& f : check_layout_on(s, label)) {
+      auto it =
+          std::find_if(faults.begin(), faults.end(), [&](const auto& e) { return e.first == f; });
+      if (it == faults.end())
+        faults.emplace_back(f, name);
+      else if (!it->second.ends_with(name))
+        it->second += ", " + name;
+    }
+  }
+  s.eng().set_canvas(before);
+  std::vector<std::string> out;
+  out.reserve(faults.size());
+  for (const auto& [f, screens] : faults) out.push_back(f + " (at " + screens + ")");
+  return out;
 }
 
 vec2 shipped_text_size(const std::filesystem::path& content_dir, const std::string& text,

@@ -12,6 +12,9 @@
 
 #include "app/check.h"
 #include "app/runtime.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
 
 namespace fs = std::filesystem;
 
@@ -72,9 +75,9 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
   // Select moved onto environment 1's button: pressing Select would press the environment.
   component(at(menu, "/Canvas/AnimalPanel/SelectBtn"), "RectTransform")["anchored_position"] =
       component(at(menu, "/Canvas/AnimalPanel/Env1"), "RectTransform")["anchored_position"];
-  // The cash counter back in the top row, where the banner lies.
-  component(at(menu, "/Canvas/MainMenuItems/Cash"), "RectTransform")["anchored_position"] = {500,
-                                                                                             470};
+  // The cash counter back in the top row, where the banner lies (it keeps to the top right).
+  component(at(menu, "/Canvas/MainMenuItems/Cash"), "RectTransform")["anchored_position"] = {-460,
+                                                                                             -70};
   // A title far too long for its rect.
   component(at(menu, "/Canvas/LevelPanel/Title"), "Text")["text"] =
       "Choose the level you would like to play next, from the twenty in the story";
@@ -92,9 +95,9 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
     }
   component(splash, "Image")["raycast_target"] = true;
   ui["children"].push_back(splash);
-  // The last skill button half off the right edge.
+  // The last skill button half off the right edge (it keeps to the bottom right).
   component(at(play, "/Canvas/GameplayUI/GameplayButtons/Skill5"),
-            "RectTransform")["anchored_position"] = {940, -440};
+            "RectTransform")["anchored_position"] = {-20, 100};
   c.write("gameplay.json", play);
 
   const std::string f = faults_of(c.dir);
@@ -129,6 +132,50 @@ TEST(LayoutCheck, LocksAndDialogsCoverOnPurpose) {
   EXPECT_EQ(f.find("banner"), std::string::npos) << f;
 }
 
+TEST(LayoutCheck, NamesTheScreenShapesAFaultShowsOn) {
+  // Faults that only some screens show: each is named with the shapes it shows on.
+  content_copy c;
+  nlohmann::json menu = c.read("main_menu.json");
+  // The video button kept to the bottom edge of the safe area: a phone's home bar lifts it onto
+  // the arrow above it.
+  nlohmann::json& video = component(at(menu, "/Canvas/AnimalPanel/VideoBtn"), "RectTransform");
+  video["anchor"] = {0.5, 0};
+  video["safe_area"] = true;
+  video["anchored_position"] = {-560, 410};
+  // The settings button kept to the right edge itself, not the safe area: a notch covers it.
+  component(at(menu, "/Canvas/MainMenuItems/SettingsBtn"), "RectTransform")["safe_area"] = false;
+  c.write("main_menu.json", menu);
+  // The black cover of scene changes a fixed 1920x1080: wider and taller screens see the game
+  // round it, and the game's buttons under it still take touches there.
+  nlohmann::json play = c.read("gameplay.json");
+  nlohmann::json& black = component(at(play, "/Canvas/GameplayUI/BlackImg"), "RectTransform");
+  black.erase("anchor_max");
+  black["anchor"] = {0.5, 0.5};
+  black["size"] = {1920, 1080};
+  c.write("gameplay.json", play);
+
+  const std::string f = faults_of(c.dir);
+  struct shape_case {
+    const char* fault;
+    const char* screens;
+  };
+  for (auto [fault, screens] : {
+           shape_case{"/Canvas/AnimalPanel/Left: covered by /Canvas/AnimalPanel/VideoBtn, which "
+                      "takes its touches",
+                      "(at 2340x1080)"},
+           shape_case{"/Canvas/MainMenuItems/SettingsBtn: lies in the margin a phone's notch",
+                      "(at 2340x1080)"},
+           shape_case{"/Canvas/GameplayUI/BlackImg: a full-screen layer that leaves the screen's "
+                      "edges uncovered",
+                      "(at 2340x1080, 1920x1440)"},
+       }) {
+    const auto at_line = f.find(fault);
+    ASSERT_NE(at_line, std::string::npos) << fault << "\nin:\n" << f;
+    const std::string line = f.substr(at_line, f.find('\n', at_line) - at_line);
+    EXPECT_TRUE(line.ends_with(screens)) << line;
+  }
+}
+
 TEST(HurtFeedback, TranslucentEdgesThatLeaveTheMiddleInView) {
   content_copy c;
   nlohmann::json play = c.read("gameplay.json");
@@ -136,14 +183,31 @@ TEST(HurtFeedback, TranslucentEdgesThatLeaveTheMiddleInView) {
   for (auto& comp : effect["components"]) EXPECT_NE(comp["type"], "Image") << "a full-screen fill";
   ASSERT_FALSE(effect["children"].empty());
   for (auto& edge : effect["children"]) {
-    SCOPED_TRACE(edge["name"].get<std::string>());
     nlohmann::json& img = component(edge, "Image");
-    EXPECT_LE(img.value("alpha", 1.0), 0.25);
-    EXPECT_FALSE(img.value("raycast_target", true));
-    // Centred on the canvas middle, a band keeps off the middle half of the view.
-    nlohmann::json& r = component(edge, "RectTransform");
-    const double x = r["anchored_position"][0], y = r["anchored_position"][1];
-    const double w = r["size"][0], h = r["size"][1];
-    EXPECT_TRUE(std::abs(x) - w / 2 >= 480 || std::abs(y) - h / 2 >= 270) << x << "," << y;
+    EXPECT_LE(img.value("alpha", 1.0), 0.25) << edge["name"];
+    EXPECT_FALSE(img.value("raycast_target", true)) << edge["name"];
+  }
+  // On every screen shape each band lies along an edge and keeps off the middle half of the view.
+  prowl::runtime_options o;
+  o.profile = ":memory:";
+  prowl::runtime rt(o);
+  rt.eng().open_scene(1);
+  const prowl::scene_object* shown =
+      rt.eng().active_scene().find("/Canvas/GameplayUI/DamageEffect");
+  ASSERT_NE(shown, nullptr);
+  for (auto [w, h] : {std::pair{1920, 1080}, {2340, 1080}, {1920, 1440}}) {
+    const prowl::canvas_frame f = prowl::canvas_frame::for_screen(w, h);
+    rt.eng().set_canvas(f);
+    for (const prowl::scene_object* edge : shown->children()) {
+      const prowl::ui_rect r = edge->get_component<prowl::rect_transform>()->screen_rect();
+      SCOPED_TRACE(edge->name() + " at " + std::to_string(w) + "x" + std::to_string(h));
+      const bool along_side = r.x <= 0 || r.x + r.w >= f.size.x;
+      const bool along_top_or_bottom = r.y <= 0 || r.y + r.h >= f.size.y - 90;
+      EXPECT_TRUE(along_side || along_top_or_bottom);
+      EXPECT_TRUE(r.x + r.w <= f.size.x / 4 || r.x >= f.size.x * 3 / 4 ||
+                  r.y + r.h <= f.size.y / 4 || r.y >= f.size.y * 3 / 4);
+      EXPECT_TRUE(r.w >= f.size.x - 1 || r.h >= f.size.y - 260)
+          << "the band runs the edge's length";
+    }
   }
 }

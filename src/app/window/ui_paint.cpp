@@ -157,6 +157,7 @@ std::string icon_for_label(std::string_view name) {
   };
   for (const auto& [n, icon] : exact)
     if (name == n) return icon;
+  if (name.ends_with("GemPrice")) return "gem";  // the skill shop's prices are in gems
   if (name.ends_with("Price")) return "cash";
   return {};
 }
@@ -339,6 +340,11 @@ bool has_own_card(const scene_object& panel_obj) {
 
 // The rectangle around the shown children of a full-screen dialog: its card, kept inside the
 // canvas and below the banner's strip.
+// Anchored to an edge or a corner of the screen rather than to the middle.
+bool on_screen_edge(const rect_transform& rt) {
+  return rt.anchor_max || rt.anchor.x != 0.5F || rt.anchor.y != 0.5F;
+}
+
 ui_rect card_around(const scene_object& panel_obj, const canvas_frame& canvas) {
   float x0 = 1e9F, y0 = 1e9F, x1 = -1e9F, y1 = -1e9F;
   for (const scene_object* c : panel_obj.children()) {
@@ -346,15 +352,17 @@ ui_rect card_around(const scene_object& panel_obj, const canvas_frame& canvas) {
     auto* rt = c->get_component<rect_transform>();
     if (!rt) continue;
     ui_rect r = rt->screen_rect();
-    // Close, Back and More float at the screen's corners, over the dimmed ground, not on the card.
+    // Close, Back and More, and whatever keeps to the screen's edges, float over the dimmed
+    // ground, not on the card.
     const std::string& n = c->name();
-    if (full_screen(r) || n == "Close" || n == "Back" || n == "MoreGame") continue;
+    if (full_screen(r) || n == "Close" || n == "Back" || n == "MoreGame" || on_screen_edge(*rt))
+      continue;
     x0 = std::min(x0, r.x);
     y0 = std::min(y0, r.y);
     x1 = std::max(x1, r.x + r.w);
     y1 = std::max(y1, r.y + r.h);
   }
-  if (x1 < x0) return {560, 240, 800, 600};
+  if (x1 < x0) return {canvas.size.x * 0.5F - 400, canvas.size.y * 0.5F - 300, 800, 600};
   const float pad = spacing::xl;
   const ui_rect strip = banner_strip(canvas);
   // Centred on the screen, as a dialog is, however its contents lean.
