@@ -1,5 +1,6 @@
 """The main menu scene (build index 0, "MainMenu")."""
-from ui import (C, obj, prefab, visual, ui, btn, label, panel, image, text, call, switch, button,
+from art.species import PLAYER_SCALE
+from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch, button,
                 lock_overlay, sound, strip, TOP_Y, BANNER)
 
 M = "/MenuManager"
@@ -23,6 +24,8 @@ QUEST_CAPTIONS = [
 ]
 
 WOLF_PRICES = [0, 300, 600, 1000, 1500]   # cash
+COATS = ["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed", "CheetahKing"]
+MENU_SPOT = (0, 0, 3.5)  # where the menu's cheetah and the showroom's stand are
 ENV_PRICES = [0, 20, 40]                   # diamonds; environment 1 is everyone's
 SKILL_PRICES = [0, 20, 40, 60, 80]         # diamonds; skill 1 is not for sale
 
@@ -57,14 +60,15 @@ def quest_days(path, script, closable=True):
 def menu_player():
     # Children by index: 0 body, 1 head, 2..6 skill previews 1..5, 7 the shared aura.
     colours = [(1, 0.6, 0.1), (0.6, 0.3, 1), (0.2, 0.8, 1), (1, 0.2, 0.2), (0.9, 0.9, 0.2)]
-    kids = [obj("Body", [visual("box", (0.95, 0.75, 0.3), (0.7, 0.8, 1.8))]),
-            obj("Head", [visual("sphere", (0.95, 0.75, 0.3), (0.5, 0.5, 0.5))], pos=(0, 0.4, 1))]
+    # The cheetah in the chosen coat, idling (a model with no moving clip plays its idle).
+    kids = [obj("Body", [model("cheetah", PLAYER_SCALE)]), obj("Head", pos=(0, 0.9, 1))]
     kids += [obj(f"Skill{i + 1}Preview", [visual("sphere", colours[i], (4, 0.3, 4)),
                                           C("DisabledParticals")], active=False) for i in range(5)]
     kids.append(obj("SkillAura", [visual("cylinder", (1, 1, 0.6), (2, 0.05, 2))], active=False))
     return obj("MenuCheetah", [C("TextureChangeScript", mat=["CheetahGold", "CheetahSnow",
                                                              "CheetahNight", "CheetahRed",
-                                                             "CheetahKing"])], kids, pos=(0, 0, 5))
+                                                             "CheetahKing"])], kids,
+               pos=MENU_SPOT, rot=(0, 150, 0))
 
 
 def flags():
@@ -188,7 +192,8 @@ def main_items():
         label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
         btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
         btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
-        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False)),
+        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False),
+            switch("/Showroom", True), switch("/MenuCheetah", False)),
         btn("SkillsBtn", 400, -170, 300, 100, "Skills", switch(SK, True)),
         btn("UpgradesBtn", -400, -300, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
         btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
@@ -258,7 +263,8 @@ def animal_panel():
         btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"),
             children=[lock_overlay("Locked", 260, 90, active=False)], edge="b"),
         btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
-            switch(ITEMS, True), edge="tl"),
+            switch(ITEMS, True), switch("/Showroom", False), switch("/MenuCheetah", True),
+            edge="tl"),
         btn("VideoBtn", -560, -130, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
         label("PowerPrice", -250, 200, 300, 60, "", 32),
         btn("BuyPower", -250, 260, 220, 80, "Buy power", cs("buyskillbtnclicked"), active=False),
@@ -429,12 +435,15 @@ def build_menu():
         obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
                                TimeInMintues=1440,
                                TotalDays=[f"{CV}/QuestPanel/Day{d}" for d in range(1, 5)])]),
-        obj("MainCamera", [C("Camera")], pos=(0, 2, -4)),
+        # Low and looking a little down, so the cheetah stands above the Play button.
+        obj("MainCamera", [C("Camera")], pos=(0, 1.6, -4), rot=(18, 0, 0)),
         menu_player(),
-        obj("Showroom", children=[
-            obj(f"Skin{n}", [visual("box", c, (0.7, 0.8, 1.8))], pos=(0, 0, 5), active=(n == 1))
-            for n, c in enumerate([(0.95, 0.75, 0.3), (0.95, 0.95, 0.95), (0.2, 0.2, 0.25),
-                                   (0.8, 0.3, 0.2), (0.9, 0.8, 0.4)], start=1)]),
+        # The animal screen's cheetah in the coat on show, turning on a stand where the menu's
+        # cheetah stands; shown only while that screen is open.
+        obj("Showroom", [visual("cylinder", (0.35, 0.3, 0.25), (2.6, 0.25, 2.6))], [
+            obj(f"Skin{n}", [model("cheetah", PLAYER_SCALE, material=coat), C("Turntable")],
+                pos=(0, 0.25, 0), active=(n == 1))
+            for n, coat in enumerate(COATS, start=1)], pos=MENU_SPOT, active=False),
         obj("Sounds", children=[obj("MenuMusic", [C("AudioSource", clip="menu_theme", length=90,
                                                     loop=True)])]),
         ui("Canvas", 0, 0, 1920, 1080, [], [

@@ -175,6 +175,17 @@ void textureoffset::reflect(type_builder<textureoffset>& b) {
   b.field("scrollSpeed", &textureoffset::scrollSpeed);
 }
 
+// ---- Turntable
+
+void Turntable::update() {
+  const float turn = degrees_per_second * eng().delta_time();
+  object().set_local_rotation(quat::from_euler({0, turn, 0}) * object().local_rotation());
+}
+
+void Turntable::reflect(type_builder<Turntable>& b) {
+  b.field("degrees_per_second", &Turntable::degrees_per_second);
+}
+
 // ---- WaterHandlerScript
 
 void WaterHandlerScript::late_update() {

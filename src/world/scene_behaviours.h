@@ -106,6 +106,14 @@ class TextureChangeScript : public component {
   static void reflect(type_builder<TextureChangeScript>& b);
 };
 
+// Turns the object about its upright axis in game time: the showroom's stand.
+class Turntable : public component {
+ public:
+  float degrees_per_second = 25;
+  void update() override;
+  static void reflect(type_builder<Turntable>& b);
+};
+
 // Scrolls the object's texture at a constant speed from the game time.
 class textureoffset : public component {
  public:

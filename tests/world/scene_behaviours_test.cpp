@@ -59,6 +59,26 @@ TEST(WorldBehaviours, AgainActiveFiresOnAWholeSecondFrom15To19) {
   EXPECT_LE(t - start, 19 + 2 * test_world::frame);
 }
 
+TEST(WorldBehaviours, TurntableTurnsAtItsRateInGameTimeAndHoldsWhilePaused) {
+  test_world w;
+  scene_builder b;
+  b.object("Stand").add("Turntable", {{"degrees_per_second", 30}});
+  w.load(b);
+  const scene_object& stand = w.obj("/Stand");
+  auto yaw = [&] {
+    const vec3 f = stand.forward();
+    return std::atan2(f.x, f.z) * 180 / 3.14159265F;
+  };
+  const float before = yaw();
+  w.frames(60);  // a second
+  EXPECT_NEAR(std::remainder(yaw() - before - 30, 360.0F), 0, 1.0F);
+  EXPECT_NEAR(stand.forward().y, 0, 1e-4) << "it turns about the upright axis only";
+  w.eng.set_time_scale(0);
+  const float held = yaw();
+  w.frames(60);
+  EXPECT_NEAR(yaw(), held, 1e-3);
+}
+
 TEST(WorldBehaviours, DisabledParticalsStaysOnTwoSecondsPerActivation) {
   test_world w;
   scene_builder b;
