@@ -357,6 +357,7 @@ def skill_panel():
         comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/GemPrice",
                  Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
                  skillprice=SKILL_PRICES,
+                 skillpricelabels=[f"{SK}/Skill{n}GemPrice" for n in range(2, 6)],
                  skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
 
 

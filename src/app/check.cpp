@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/check_labels.h"
 #include "app/check_layout.h"
 #include "app/check_models.h"
 #include "app/game_types.h"
@@ -179,6 +180,7 @@ class checker {
 std::vector<std::string> check_content(const std::filesystem::path& content) {
   std::vector<std::string> faults = checker(content).run();
   check_models(content, faults);
+  for (auto& f : check_value_labels(content)) faults.push_back(std::move(f));
   return faults;
 }
 

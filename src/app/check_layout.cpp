@@ -282,7 +282,12 @@ vec2 shipped_text_size(const std::filesystem::path& content_dir, const std::stri
   // Every screen state measures the same labels again: faces and sizes are kept.
   static std::map<std::filesystem::path, interface_fonts> faces;
   static std::map<std::tuple<std::filesystem::path, std::string, float, float>, vec2> sizes;
-  const std::filesystem::path dir = interface_fonts::folder_for(content_dir);
+  // Finding the folder looks at the disk: once per content folder.
+  static std::map<std::filesystem::path, std::filesystem::path> folders;
+  auto folder = folders.find(content_dir);
+  if (folder == folders.end())
+    folder = folders.emplace(content_dir, interface_fonts::folder_for(content_dir)).first;
+  const std::filesystem::path& dir = folder->second;
   auto key = std::make_tuple(dir, text, font_size, wrap_width);
   if (auto at = sizes.find(key); at != sizes.end()) return at->second;
   auto face = faces.find(dir);

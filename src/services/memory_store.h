@@ -19,6 +19,7 @@ class memory_store final : public key_value_store {
   std::optional<store_value> find(std::string_view key) const override;
   std::vector<std::pair<std::string, store_value>> entries() const override;
   bool commit() override { return true; }
+  void clear() { values_.clear(); }
 
  private:
   std::map<std::string, store_value, std::less<>> values_;

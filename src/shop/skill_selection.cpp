@@ -8,6 +8,9 @@ namespace prowl {
 void SkillSelection::start() {
   profile p(eng().store());
   skills().set_up(p);
+  // A stored price replaces the scene's, so the shown prices come from what a press charges.
+  for (std::size_t k = 0; k < skillpricelabels.size() && k + 1 < skillprice.size(); ++k)
+    set_text(skillpricelabels[k], skillprice[k + 1]);
 }
 
 void SkillSelection::checkskillstatus(int val) {
@@ -33,6 +36,7 @@ void SkillSelection::reflect(type_builder<SkillSelection>& b) {
       .field("Can", &T::Can)
       .field("skillprice", &T::skillprice)
       .field("skilllocked", &T::skilllocked)
+      .field("skillpricelabels", &T::skillpricelabels)
       .op("checkskillstatus", &T::checkskillstatus)
       .op("buyskillbtnclicked", &T::buyskillbtnclicked)
       .op("skillunlock", &T::skillunlock);

@@ -19,6 +19,8 @@ class SkillSelection : public component {
   scene_object* Can = nullptr;             // copies of the message go under this canvas
   std::vector<int> skillprice;             // diamond price of skill n at n-1
   std::vector<scene_object*> skilllocked;  // lock marker of skill n at n-1
+  // The price shown under skill n at n-2: skills 2 to 5, as the first is not for sale.
+  std::vector<text_label*> skillpricelabels;
 
   void checkskillstatus(int val);  // chooses skill val+1 and shows its buy button and price
   void buyskillbtnclicked();       // buys the chosen skill with diamonds

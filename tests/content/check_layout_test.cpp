@@ -110,6 +110,37 @@ TEST(LayoutCheck, FindsCoveredControlsTheBannerStripAndTextThatDoesNotFit) {
     EXPECT_NE(f.find(line), std::string::npos) << line << "\nin:\n" << f;
 }
 
+// A label drawn with a value's icon shows the player's own value only when the screen's set-up
+// writes it; otherwise the content's placeholder shows. Each break brings back a fault of its kind.
+TEST(ValueLabelCheck, NamesEveryValueLabelThatNothingWrites) {
+  content_copy c;
+  nlohmann::json menu = c.read("main_menu.json");
+  // The skill shop's diamonds left out of the labels kept on the balance (written on a buy only).
+  auto& diamonds = component(at(menu, "/MenuManager"), "BalanceLabels")["Diamonds"];
+  for (std::size_t i = 0; i < diamonds.size(); ++i)
+    if (diamonds[i] == "/Canvas/SkillPanel/Diamonds") diamonds.erase(i);
+  // The skills' prices shown from the content, not from the prices a press charges.
+  component(at(menu, "/Canvas/SkillPanel"), "SkillSelection").erase("skillpricelabels");
+  c.write("main_menu.json", menu);
+  nlohmann::json play = c.read("gameplay.json");
+  // The level's coin reward never written when the level is won.
+  component(at(play, "/GameManager"), "GameplayHandlerScript").erase("CoinsRewardText");
+  c.write("gameplay.json", play);
+
+  const std::string f = faults_of(c.dir);
+  for (const char* line :
+       {"/Canvas/SkillPanel/Diamonds: shows the content's \"0\" after pressing "
+        "/Canvas/MainMenuItems/SkillsBtn: nothing writes",
+        "/Canvas/SkillPanel/Skill2GemPrice: shows the content's \"20\" after pressing",
+        "/Canvas/SkillPanel/Skill5GemPrice: shows the content's \"80\"",
+        "/Canvas/GameplayUI/CompleteDialog/CoinsReward: shows the content's \"0\" when the level "
+        "is won"})
+    EXPECT_NE(f.find(line), std::string::npos) << line << "\nin:\n" << f;
+  // What the breaks left alone stays quiet: the other screens still write their labels.
+  EXPECT_EQ(f.find("/Canvas/MainMenuItems/Diamonds:"), std::string::npos) << f;
+  EXPECT_EQ(f.find("/Canvas/GameplayUI/HUD/CashText:"), std::string::npos) << f;
+}
+
 // Labels are measured in the face the painter sets them in: a row of wide capitals that an
 // average advance would pass is too wide, and a sentence wraps at its rect.
 TEST(LayoutCheck, TextIsMeasuredInTheShippedFont) {

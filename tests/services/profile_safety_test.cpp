@@ -19,6 +19,7 @@
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
 #include "support/file_modes.h"
+#include "support/killed_writer.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -290,33 +291,16 @@ TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
   int32_t reported_max = 0;
   int64_t commits_seen = 0;
   for (int round = 0; round < 200; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      memory_log child_log;
-      auto store = sqlite_store::open(db_path, child_log);
-      for (int32_t frame = store->get_int("frame", 0) + 1;; ++frame) {
-        store->set_int("frame", frame);
-        store->set_string("pad", std::string(static_cast<size_t>(frame % 1500), 'p'));
-        if (!store->commit()) _exit(3);
-        if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
-      }
-    }
-    close(fds[1]);
+    test::killed_writer writer(db_path, "frame", [](sqlite_store& store, int32_t frame) {
+      store.set_int("frame", frame);
+      store.set_string("pad", std::string(static_cast<size_t>(frame % 1500), 'p'));
+    });
     // Odd rounds may kill it while it opens the file; even ones once it is committing.
-    int32_t got = 0;
-    if (round % 2 == 0 && read(fds[0], &got, sizeof got) == sizeof got)
-      reported_max = std::max(reported_max, got);
+    if (round % 2 == 0) writer.wait_for(0);
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": exit " << WEXITSTATUS(status);
-    while (read(fds[0], &got, sizeof got) == sizeof got) reported_max = std::max(reported_max, got);
-    close(fds[0]);
+    const std::string ended = writer.kill_and_wait();
+    ASSERT_TRUE(ended.empty()) << "round " << round << ": " << ended;
+    reported_max = std::max(reported_max, writer.reported());
 
     memory_log reopen_log;
     auto store = sqlite_store::open(db_path, reopen_log);

@@ -19,6 +19,7 @@
 
 #include "engine/file_bytes.h"
 #include "services/scratch_dir.h"
+#include "support/killed_writer.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -173,34 +174,16 @@ TEST_F(SqliteStore, KilledWriterLosesNoCommittedFrameAndTearsNone) {
   PROWL_NATIVE_ONLY("kills a forked writer");
   int32_t resume = 0;
   for (int round = 0; round < 3; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      memory_log child_log;
-      auto store = sqlite_store::open(db_path, child_log);
-      for (int32_t frame = resume + 1;; ++frame) {
-        store->set_int("frame_a", frame);
-        store->set_float("frame_b", static_cast<float>(frame));
-        store->set_string("frame_c", std::string(static_cast<size_t>(frame % 3000), 'x'));
-        if (!store->commit()) _exit(3);
-        if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
-      }
-    }
-    close(fds[1]);
-    int32_t reported = resume;
-    int32_t got = 0;
-    const int32_t kill_after = resume + 200 + round * 37;
-    while (reported < kill_after && read(fds[0], &got, sizeof got) == sizeof got) reported = got;
+    test::killed_writer writer(db_path, "frame_a", [](sqlite_store& store, int32_t frame) {
+      store.set_int("frame_a", frame);
+      store.set_float("frame_b", static_cast<float>(frame));
+      store.set_string("frame_c", std::string(static_cast<size_t>(frame % 3000), 'x'));
+    });
+    writer.wait_for(resume + 200 + round * 37);
     std::this_thread::sleep_for(std::chrono::microseconds(150 * (round + 1)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with " << WEXITSTATUS(status);
-    while (read(fds[0], &got, sizeof got) == sizeof got) reported = got;
-    close(fds[0]);
+    const std::string ended = writer.kill_and_wait();
+    ASSERT_TRUE(ended.empty()) << ended;
+    const int32_t reported = std::max(resume, writer.reported());
 
     auto store = open();
     const int32_t a = store->get_int("frame_a", -1);

@@ -1,6 +1,8 @@
 #pragma once
 // Where the user interface sits in a window, in what order it is drawn and which object a pointer
 // lands on. Pure layout: no window or GL context needed.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -61,5 +63,10 @@ scene_object* hit_test(const std::vector<ui_node>& order, vec2 at, const ui_rect
 scene_object* pointer_target(scene_object* hit);
 // The button a hit would press: the hit itself when it is a button, else none.
 scene_object* click_target(scene_object* hit);
+
+// Icons that stand before a label, by the label object's name: "Cash" -> cash, "HealthPrice"
+// -> cash, "Diamonds" -> gem, ... Empty when the label has none. A label with one shows a value
+// of the player's (a balance, a stat, a count), which the content check holds to.
+std::string icon_for_label(std::string_view object_name);
 
 }  // namespace prowl

@@ -123,45 +123,6 @@ float ui_motion::squash(const scene_object& o, bool pressed_now) {
   return static_cast<float>(std::clamp((now_ - it->second) / squash_seconds, 0.0, 1.0));
 }
 
-// ---- icons beside labels ----------------------------------------------------------------------
-
-std::string icon_for_label(std::string_view name) {
-  static const std::pair<const char*, const char*> exact[] = {
-      {"Cash", "cash"},
-      {"CashText", "cash"},
-      {"Price", "cash"},
-      {"PowerPrice", "gem"},
-      {"CoinsReward", "cash"},
-      {"TotalReward", "cash"},
-      {"Diamonds", "gem"},
-      {"DiamondText", "gem"},
-      {"HealthText", "health"},
-      {"HealthStats", "health"},
-      {"HealthLevel", "health"},
-      {"StaminaText", "stamina"},
-      {"StaminaReward", "stamina"},
-      {"ExperienceText", "experience"},
-      {"Experience", "experience"},
-      {"ExperienceStats", "experience"},
-      {"PlayerLevel", "star"},
-      {"LevelStats", "star"},
-      {"AttackStats", "attack"},
-      {"AttackLevel", "attack"},
-      {"CP", "attack"},
-      {"DefenceStats", "defence"},
-      {"DefenceLevel", "defence"},
-      {"Hunted", "claw"},
-      {"KillsReward", "claw"},
-      {"TargetCount", "claw"},
-      {"Amount", "cash"},
-  };
-  for (const auto& [n, icon] : exact)
-    if (name == n) return icon;
-  if (name.ends_with("GemPrice")) return "gem";  // the skill shop's prices are in gems
-  if (name.ends_with("Price")) return "cash";
-  return {};
-}
-
 namespace {
 
 // Buttons drawn as their icon alone (the label would only repeat it) or with the icon before it.

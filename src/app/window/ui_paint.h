@@ -94,8 +94,4 @@ class ui_motion {
 void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_pointer_state& pointer,
                  ui_motion& motion, std::vector<paint_cmd>& out);
 
-// Icons that stand before a label, by the label object's name: "Cash" -> cash, "HealthPrice"
-// -> cash, "Diamonds" -> gem, ... Empty when the label has none.
-std::string icon_for_label(std::string_view object_name);
-
 }  // namespace prowl
