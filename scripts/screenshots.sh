@@ -10,12 +10,13 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A player past the first run, with money to spend and some progress to show.
+# A player past the first run, with money to spend and some progress to show (the second skill
+# bought: in play it has just been used, and its button refills).
 profile() {
   rm -f "$work/p.db"
   for kv in "Tutorial 1" "MainMenuAnim 1" "Cash 12500" "Diamond 340" "Name Swift" "Flag 3" \
             "totalLevels 6" "CurrentLevel 6" "PlayerLevel 4" "Experience 620" "HuntedAnimals 37" \
-            "Task1Completed 1" "Task2Completed 1"; do
+            "Task1Completed 1" "Task2Completed 1" "SkillLocked2 1"; do
     # shellcheck disable=SC2086
     "$prowl" profile set $kv --profile "$work/p.db" >/dev/null
   done
@@ -36,7 +37,7 @@ screens=(
   "gift|0|click $M/GiftBtn"
   "gift-open|0|click $M/GiftBtn;click Canvas/GiftDialog/Closed/Open;wait 1"
   "objective|0|click $M/PlayBtn;wait 2"
-  "play|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 3"
+  "play|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/Skill2;wait 5"
   "pause|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/PauseBtn"
   "complete|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameComplete;wait 3"
   "fail|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameFail"

@@ -105,11 +105,12 @@ def hud():
         ui("ExperienceBar", -700, 340, 400, 30, [image((0.2, 0.6, 1), "bar", False, 0.0)],
            edge="tl"),
         label("ExperienceText", -700, 340, 400, 30, "0 / 1000", 24, edge="tl"),
-        # Dark backings keep the counters readable over snow and sand.
-        ui("TargetBacking", 0, TOP_Y, 300, 64, [image((0.03, 0.05, 0.08), "backing", False,
-                                                     alpha=0.45)], edge="t"),
-        ui("BalanceBacking", 525, TOP_Y, 420, 64, [image((0.03, 0.05, 0.08), "backing", False,
-                                                        alpha=0.45)], edge="tr"),
+        # Solid plates under the counters: through a see-through one, snowflakes and scenery
+        # passing behind read as marks among the numbers.
+        ui("TargetBacking", 0, TOP_Y, 300, 64, [image((0.11, 0.18, 0.25), "plate", False)],
+           edge="t"),
+        ui("BalanceBacking", 525, TOP_Y, 420, 64, [image((0.11, 0.18, 0.25), "plate", False)],
+           edge="tr"),
         label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40, edge="t"),
         label("CashText", 430, TOP_Y, 200, 50, "0", 36, edge="tr"),
         label("DiamondText", 620, TOP_Y, 160, 50, "0", 36, edge="tr"),

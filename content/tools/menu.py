@@ -343,7 +343,9 @@ def skill_panel():
                   label(f"Skill{n}About", x, -65, 200, 90, does, 22, color=(0.85, 0.9, 0.85)),
                   price]
     return panel("SkillPanel", [
-        label("Title", 0, TOP_Y, 800, 80, "Skills", 56),
+        # The card's top edge keeps just under the banner's strip: the title stands lower than
+        # the top row's buttons so it does not crowd that edge.
+        label("Title", 0, TOP_Y - 40, 800, 80, "Skills", 56),
         label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
         # The chosen skill's price, beside the button that buys it.
         label("GemPrice", -180, -250, 300, 60, "", 40),

@@ -208,3 +208,30 @@ TEST(Scenario, CompletesADailyTaskAndCollectsItOnce) {
   EXPECT_EQ(r.key(2, "Cash"), cash + 200);
   EXPECT_EQ(r.key(2, "Diamond"), diamonds + 40);
 }
+
+// The skill button's fill is what the round sweep draws: empty at the press, full again 20 s of
+// play later, held while paused, and the button takes no press until it is full.
+TEST(Scenario, AUsedSkillRefillsItsButtonOverTwentySecondsOfPlay) {
+  auto r = play("skill", "1", [](prowl::key_value_store& s) {
+    s.set_int("Tutorial", 1);
+    s.set_int("CurrentLevel", 4);
+    s.set_int("SkillLocked2", 1);
+  });
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 6U);
+  const std::string skill = "/Canvas/GameplayUI/GameplayButtons/Skill2";
+  auto fill = [&](std::size_t d) { return r.object(d, skill)["fill"].get<double>(); };
+  const std::string aura = "/CheetahRig/Player/SkillAura";
+  EXPECT_LT(fill(0), 0.01);
+  EXPECT_TRUE(r.active(0, aura)) << "the skill plays";
+  // The press during the refill did nothing; the effect ends after its 2 s, the refill goes on.
+  EXPECT_NE(r.errors.find("Skill2: the button is inactive or disabled"), std::string::npos);
+  EXPECT_FALSE(r.active(1, aura));
+  EXPECT_NEAR(fill(1), 2.5 / 20, 0.01);
+  EXPECT_DOUBLE_EQ(fill(2), fill(1)) << "paused: the sweep holds";
+  EXPECT_NEAR(fill(3), 19.5 / 20, 0.01);
+  EXPECT_DOUBLE_EQ(fill(4), 1.0);
+  // Full again: the press plays the skill and empties the button.
+  EXPECT_LT(fill(5), 0.01);
+  EXPECT_TRUE(r.active(5, aura));
+}

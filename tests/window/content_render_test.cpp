@@ -181,6 +181,12 @@ TEST_F(ContentRender, SkillShopShowsEachSkillWithItsIconAndLock) {
   expect_icon("skill1", {70, 64}, hex_color("#ffb43a"));
   expect_icon("skill5", {36, 66}, hex_color("#46c27a"));
   expect_icon("lock", {40, 100}, hex_color("#f5b82e"), 5);
+  // The title keeps clear of the card's top edge, which stops just under the banner's strip.
+  const paint_cmd* title = nullptr;
+  for (const paint_cmd& c : drawer->last_paint())
+    if (c.what == paint_cmd::kind::text && c.name == "Skills") title = &c;
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(card()->rect.y + card()->rect.h - (title->rect.y + title->rect.h), spacing::l);
 }
 
 TEST_F(ContentRender, ObjectiveDialogOfLevelFive) {
@@ -211,6 +217,58 @@ TEST_F(ContentRender, PlayInLevelFourShowsTheHudBarsAndTheSky) {
   expect_icon("stamina", {62, 62}, hex_color("#ffd23c"));
   expect_icon("pause", {41, 64}, hex_color("#ffffff"));
   expect_sky();
+}
+
+// Snow falls in level 4: the counters' plates stay their own colour round the numbers, frame
+// after frame, with no flake or tree showing through among them.
+TEST_F(ContentRender, TheCountersStandOnSolidPlatesWhileItSnows) {
+  start_level(4);
+  click_if_active("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  wait(1);
+  for (int frame = 0; frame < 8; ++frame) {
+    wait(0.2);
+    draw();
+    for (const char* path :
+         {"/Canvas/GameplayUI/HUD/TargetBacking", "/Canvas/GameplayUI/HUD/BalanceBacking"}) {
+      SCOPED_TRACE(path);
+      ui_rect r = obj(path).get_component<rect_transform>()->screen_rect();
+      // The ends of the plate, clear of its rounded corners and of what it holds.
+      for (float dx : {14.0F, 24.0F, 34.0F, 44.0F})
+        for (float y : {r.y + 16, r.center().y, r.y + r.h - 16}) {
+          expect_color({r.x + dx, y}, palette::panel, "plate", 0.03F);
+          expect_color({r.x + r.w - dx, y}, palette::panel, "plate", 0.03F);
+        }
+    }
+  }
+}
+
+// A skill in use: its button's ring is lit where the refill has come (clockwise from twelve
+// o'clock) and shaded where it has yet to come, and the button is whole again once refilled.
+TEST_F(ContentRender, AUsedSkillSweepsItsRefillRoundTheButton) {
+  profile(rt->store()).set(keys::SkillLocked(2), 1);
+  start_level(4);
+  click_if_active("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  wait(1);
+  scene_object& skill = obj("/Canvas/GameplayUI/GameplayButtons/Skill2");
+  ASSERT_TRUE(rt->eng().click(skill));
+  ui_rect r = skill.get_component<rect_transform>()->screen_rect();
+  const float ring = std::min(r.w, r.h) * 0.5F - border_width * 0.5F;
+  // The ring at a clock angle in degrees (0 at twelve, clockwise).
+  auto ring_at = [&](float degrees) {
+    float a = degrees * 3.14159265F / 180;
+    return at_canvas({r.center().x + ring * std::sin(a), r.center().y + ring * std::cos(a)});
+  };
+  auto lit = [](vec3 c) { return std::abs(c.x - palette::gold.r) < 0.1F && c.x > 2.0F * c.z; };
+  wait(5);  // a quarter of the 20 s refill
+  draw();
+  for (float deg : {30.0F, 60.0F}) EXPECT_TRUE(lit(ring_at(deg))) << deg << " degrees";
+  for (float deg : {120.0F, 200.0F, 300.0F}) {
+    vec3 c = ring_at(deg);
+    EXPECT_LT(c.x, palette::gold.r * 0.6F) << deg << " degrees, still to refill";
+  }
+  wait(16);
+  draw();
+  for (float deg : {30.0F, 120.0F, 200.0F, 300.0F}) EXPECT_TRUE(lit(ring_at(deg))) << deg;
 }
 
 TEST_F(ContentRender, LevelFourShowsTheCheetahsCoatAndAnotherAfterASkinChange) {

@@ -502,7 +502,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
             border_width, shadow_blur);
     }
   } else if (!skill.empty()) {
-    // Round skill buttons with their icon; a fill below 1 sweeps the cooldown round.
+    // Round skill buttons with their icon. While one refills (fill below 1) the part still to
+    // come is shaded: the lit part grows clockwise from twelve o'clock like a clock's hand.
     button_state st = disabled  ? button_state::disabled
                       : pressed ? button_state::pressed
                       : hovered ? button_state::hover
@@ -517,7 +518,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
            disabled ? ui_color{0.6F, 0.6F, 0.6F, 0.7F} : ui_color{1, 1, 1, 1});
     if (img && img->fill() < 1) {
       p.box(round, {0, 0, 0, 0.55F}, side);
-      p.out.back().sweep = 1 - img->fill();
+      p.out.back().sweep = -(1 - img->fill());
     }
     label_drawn = true;  // the icon says it
   } else if (int level = button_on ? level_number(o) : 0; level > 0) {
@@ -608,7 +609,9 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     p.box({r.x, r.y, r.w, std::max(r.h, 6.0F)}, tint(img->color), 4);
   } else if (sprite == "field") {
     // Drawn with its input field below.
-  } else if (sprite == "row" || sprite == "toast") {
+  } else if (sprite == "row" || sprite == "toast" || sprite == "plate") {
+    // Rows, toasts and the plates under the play counters: solid cards, so nothing of the
+    // world shows through among their words and numbers.
     p.box(r, sprite == "toast" ? mix(palette::panel, tint(img->color), 0.6F) : palette::panel,
           radius::button, palette::panel_edge, 3, shadow_blur);
   } else if (img && img->enabled()) {

@@ -21,7 +21,8 @@ struct paint_cmd {
   ui_rect rect;  // canvas units, bottom-left origin
   ui_color fill;
   // Boxes: rounded corners, a border, a soft shadow below, a lighter top half,
-  // and a clockwise sweep from twelve o'clock (1 = whole).
+  // and a sweep: that share of the turn clockwise from twelve o'clock (1 = whole), or when
+  // negative, the share that ends at twelve o'clock.
   ui_color edge{0, 0, 0, 0};
   float radius = 0, edge_width = 0, shadow = 0, gloss = 0, sweep = 1;
   // Icons: the atlas entry. Texts: the string, its size and face (rect is its box).

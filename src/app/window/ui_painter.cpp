@@ -27,7 +27,7 @@ void main() {
   gl_Position = vec4(a_pos * u_view - 1.0, 0.0, 1.0);
 })";
 
-// Mode 0: a rounded box (fill, border, gloss on the top half, clockwise sweep); 1: its soft
+// Mode 0: a rounded box (fill, border, gloss on the top half, sweep round from twelve); 1: its soft
 // shadow, the quad grown by the blur; 2: an atlas cell tinted. Shape: radius, border, gloss,
 // sweep; mode: mode, blur.
 const char* shape_fs = R"(
@@ -58,10 +58,10 @@ void main() {
   float d = rounded(p, v_size * 0.5, v_shape.x);
   float cover = clamp(0.5 - d, 0.0, 1.0);
   if (cover <= 0.0) discard;
-  if (v_shape.w < 0.999) {
-    float a = atan(p.x, p.y);
+  if (abs(v_shape.w) < 0.999) {
+    float a = atan(v_shape.w < 0.0 ? -p.x : p.x, p.y);
     if (a < 0.0) a += 6.2831853;
-    if (a > v_shape.w * 6.2831853) discard;
+    if (a > abs(v_shape.w) * 6.2831853) discard;
   }
   vec4 c = v_fill;
   if (v_shape.z > 0.0) c.rgb = mix(c.rgb, vec3(1.0), v_shape.z * smoothstep(0.5, 1.0, v_pos.y));
