@@ -15,12 +15,15 @@ def holder(name, kind, pos, rot=(0, 0, 0), active=None):
                pos=pos, active=active)
 
 
-# Level dressing drawn as the renderer's own pieces, by the start of the object's name, with the
-# scale each is drawn at; the rest (dust, tracks, stones in a line) keep their plain shapes.
+# Level dressing drawn as the renderer's own pieces, by the start of the object's name (the first
+# match wins, so "DenPath" is a trail, not a den), with the scale each is drawn at (0: from the
+# object's height). Every piece of level dressing has one: a plain box reads as a placeholder.
 DECOR_PROPS = [("SharedMeal", "carcass", 1.4), ("Meal", "carcass", 1.6), ("Bush", "bush", 1.6),
-               ("Brush", "bush", 2.4), ("Den", "den", 1.8), ("Hollow", "den", 1.6),
-               ("Rock", None, 0), ("Crag", "rock", 3.0), ("Tree", "tree", 1.5),
-               ("Reeds", "reeds", 1.2), ("Stone", "shrine", 1.2)]
+               ("Brush", "bush", 2.4), ("DenPath", "trail", 1.0), ("Den", "den", 1.8),
+               ("Hollow", "den", 1.6), ("StartRock", "rock", 0.7), ("Rock", None, 0),
+               ("Crag", "rock", 3.0), ("Tree", "tree", 1.5), ("Reeds", "reeds", 1.2),
+               ("Stones", "rock", 0.45), ("Stone", "shrine", 1.2), ("TrailStones", "trail", 1.0),
+               ("HerbMeadow", "meadow", 1.0), ("Tracks", "tracks", 1.0), ("Dust", "dust", 0)]
 
 
 def decor(name, pos, colour=(0.4, 0.35, 0.25), shape="box", size=(3, 1, 3), active=None,
@@ -131,7 +134,7 @@ def build_levels():
                                                 C("Collider", size=[1.2, 1.2, 1.2]),
                                                 C("Scripttigerwater"), marker()],
                                pos=(2, 0, 16), rot=(0, 90, 0), tag="Complete")], active=False),
-             group("Cliff", [obj("CliffEdge", [visual("box", (0.3, 0.3, 0.35), (2, 4, 30)),
+             group("Cliff", [obj("CliffEdge", [visual("prop_cliff", (0.3, 0.3, 0.35), (1, 1, 1)),
                                                C("Collider", size=[2, 4, 30]), C("newcollider")],
                                  pos=(34, 0, 16))])]
     L[12] = [intro(12),
@@ -192,7 +195,7 @@ def build_levels():
                  obj("HerdHolder", children=[
                      obj("Herd", [C("MinimapMarker", enabled=False, icon="herd")],
                          [decor("Tracks", (0, 0, 0), (0.5, 0.4, 0.3), "box", (4, 0.05, 1)),
-                          decor("Dust", (0, 0.5, 0), (0.8, 0.7, 0.5), "sphere", (2, 1, 2)),
+                          decor("Dust", (0, 0, 0), (0.8, 0.7, 0.5), "sphere", (2, 1, 2)),
                           decor("Calm", (0, 2, 0), (1, 1, 1), "sphere", (0.3, 0.3, 0.3),
                                 active=False)], pos=(-12, 0, 40)),
                      obj("Drinkers", children=[

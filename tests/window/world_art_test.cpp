@@ -53,8 +53,9 @@ TEST(WorldArt, EveryScenerySpeciesKeepsItsBudgetInEveryEnvironment) {
       EXPECT_GT(p.triangles(), 0);
       EXPECT_LE(p.triangles(), 800) << static_cast<int>(b) << " " << static_cast<int>(k);
     }
-  for (const char* prop : {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine",
-                           "den", "bush", "tree", "rock", "reeds"}) {
+  for (const char* prop :
+       {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine", "den", "bush", "tree",
+        "rock", "reeds", "trail", "cliff", "meadow", "tracks", "dust"}) {
     scenery_piece p = make_prop(prop);
     EXPECT_GT(p.triangles(), 0) << prop;
     EXPECT_LE(p.triangles(), 800) << prop;
@@ -72,6 +73,39 @@ TEST(WorldArt, EveryScenerySpeciesKeepsItsBudgetInEveryEnvironment) {
     const auto& v = all[i];
     EXPECT_GT(v.pos[1], terrain::height(v.pos[0], v.pos[2]) - 1.0F);
   }
+}
+
+TEST(WorldArt, LevelDressingIsDrawnAsPiecesThatExist) {
+  // A plain box, ball or disc standing in a level reads as a placeholder, and a piece name the
+  // renderer does not know draws nothing at all.
+  std::ifstream in(std::filesystem::path(PROWL_SOURCE_CONTENT) / "scenes" / "gameplay.json");
+  auto doc = nlohmann::json::parse(in);
+  int props = 0;
+  std::function<void(const nlohmann::json&, const std::string&, bool)> walk =
+      [&](const nlohmann::json& o, const std::string& path, bool shown) {
+        const std::string here = path + "/" + o.value("name", "?");
+        shown = shown && o.value("active", true);
+        if (o.contains("components"))
+          for (const auto& c : o["components"]) {
+            if (c.value("type", "") != "Visual" || c.contains("model")) continue;
+            const std::string shape = c.value("shape", "");
+            if (shape.starts_with("prop_")) {
+              ++props;
+              for (auto b : {terrain::biome::desert, terrain::biome::forest, terrain::biome::snow})
+                EXPECT_GT(make_prop(shape.substr(5), b).triangles(), 0) << here << " " << shape;
+            } else if (shown && shape != "water" && shape != "pool") {
+              ADD_FAILURE() << here << " is a plain " << shape;
+            }
+          }
+        if (o.contains("children"))
+          for (const auto& ch : o["children"]) walk(ch, here, shown);
+      };
+  // Only the level being played is active: what counts is what shows inside it.
+  for (const auto& o : doc["objects"])
+    if (o.value("name", "") == "Levels")
+      for (const auto& level : o["children"])
+        for (const auto& ch : level["children"]) walk(ch, "/" + level.value("name", "?"), true);
+  EXPECT_GT(props, 40);
 }
 
 TEST(WorldArt, TilesHoldEveryTriangleOnceInsideTheirSquareAndBounds) {

@@ -212,6 +212,17 @@ std::vector<world_tile> split_into_tiles(const std::vector<colored_vertex>& tris
   return tiles;
 }
 
+namespace {
+
+// The stone of each environment's rocks.
+vec3 rock_colour(terrain::biome b) {
+  return b == terrain::biome::desert ? vec3{0.62F, 0.45F, 0.32F}
+         : b == terrain::biome::snow ? vec3{0.5F, 0.52F, 0.56F}
+                                     : vec3{0.45F, 0.45F, 0.42F};
+}
+
+}  // namespace
+
 scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, bool coarse) {
   scenery_piece piece;
   // The far version: rounder parts with fewer faces, the same outline.
@@ -312,9 +323,7 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
     }
     case scenery_kind::rock: {
       float s = r.range(0.5F, 1.6F);
-      vec3 c1 = b == terrain::biome::desert ? vec3{0.62F, 0.45F, 0.32F}
-                : b == terrain::biome::snow ? vec3{0.5F, 0.52F, 0.56F}
-                                            : vec3{0.45F, 0.45F, 0.42F};
+      vec3 c1 = rock_colour(b);
       blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * s, c1, c1 * 0.7F, r, 0.35F, sub);
       if (b == terrain::biome::snow)
         blob(out, {0, 0.7F * s, 0}, vec3{0.8F, 0.2F, 0.7F} * s, {0.95F, 0.97F, 1},
@@ -444,6 +453,80 @@ scenery_piece make_prop(std::string_view name, terrain::biome b) {
       vec3 tip = base + d * r.range(0.05F, 0.2F) + vec3{0, r.range(0.8F, 1.4F), 0};
       tri(out, base - side * 0.03F, base + side * 0.03F, tip, c * r.range(0.8F, 1.1F));
       tri(out, base + side * 0.03F, base - side * 0.03F, tip, c * r.range(0.8F, 1.1F));
+    }
+  } else if (name == "trail") {
+    // Flat stepping stones in a line six metres long, leading the way along +z.
+    const vec3 stone = rock_colour(b);
+    for (int k = 0; k < 8; ++k) {
+      float z = -2.8F + 0.8F * static_cast<float>(k);
+      blob(out, {r.range(-0.25F, 0.25F), 0.03F, z}, {r.range(0.25F, 0.36F), 0.07F, 0.28F}, stone,
+           stone * 0.75F, r, 0.25F, 0);
+    }
+  } else if (name == "cliff") {
+    // A rock wall thirty metres long along z, four high and two thick.
+    const vec3 rock = rock_colour(b);
+    for (int k = 0; k < 8; ++k) {
+      float z = -13.1F + 3.75F * static_cast<float>(k);
+      blob(out, {r.range(-0.2F, 0.2F), 1.7F, z}, {1.1F, r.range(1.9F, 2.3F), 2.3F}, rock,
+           rock * 0.65F, r, 0.3F, 1);
+    }
+    for (int k = 0; k < 6; ++k) {
+      float z = -12.5F + 5.0F * static_cast<float>(k);
+      vec3 top = b == terrain::biome::snow ? vec3{0.93F, 0.95F, 1.0F} : rock * 1.1F;
+      blob(out, {r.range(-0.3F, 0.3F), r.range(3.4F, 3.9F), z}, {0.9F, 0.6F, 1.6F}, top,
+           rock * 0.8F, r, 0.3F, 0);
+    }
+  } else if (name == "meadow") {
+    // A round patch of lush grass and flowers about three metres across the centre.
+    const int segs = 14;
+    for (int k = 0; k < segs; ++k) {
+      float a0 = 2 * pi * static_cast<float>(k) / segs,
+            a1 = 2 * pi * static_cast<float>(k + 1) / segs;
+      float r0 = 3.0F * r.range(0.85F, 1.0F), r1 = 3.0F * r.range(0.85F, 1.0F);
+      tri(out, {0, 0.02F, 0}, {std::cos(a1) * r1, 0.02F, std::sin(a1) * r1},
+          {std::cos(a0) * r0, 0.02F, std::sin(a0) * r0}, leaf * r.range(0.85F, 1.0F));
+    }
+    for (int k = 0; k < 36; ++k) {
+      float a = r.range(0, 2 * pi), d = 2.7F * std::sqrt(r.next());
+      vec3 base{std::cos(a) * d, 0, std::sin(a) * d};
+      float h = r.range(0.25F, 0.5F), lean = r.range(0, 2 * pi);
+      vec3 side{std::cos(lean) * 0.06F, 0, std::sin(lean) * 0.06F};
+      vec3 tip = base + vec3{side.z * 1.5F, h, -side.x * 1.5F};
+      tri(out, base - side, base + side, tip, leaf * r.range(0.8F, 1.1F));
+      tri(out, base + side, base - side, tip, leaf_dark * r.range(0.9F, 1.2F));
+    }
+    const vec3 petals[] = {{1.0F, 0.95F, 0.4F}, {0.95F, 0.5F, 0.7F}, {0.7F, 0.7F, 1.0F}};
+    for (int k = 0; k < 14; ++k) {
+      float a = r.range(0, 2 * pi), d = 2.6F * std::sqrt(r.next());
+      vec3 c = petals[k % 3];
+      blob(out, {std::cos(a) * d, r.range(0.3F, 0.45F), std::sin(a) * d}, {0.08F, 0.05F, 0.08F}, c,
+           c * 0.8F, r, 0.1F, 0);
+    }
+  } else if (name == "tracks") {
+    // Hoof prints pressed into the ground across four metres of x.
+    const vec3 print{0.3F, 0.24F, 0.18F};
+    for (int k = 0; k < 10; ++k) {
+      float x = -1.8F + 0.4F * static_cast<float>(k), z = (k % 2 ? 0.22F : -0.22F);
+      for (float half : {-0.06F, 0.06F}) {
+        vec3 c{x + r.range(-0.03F, 0.03F), 0.015F, z + half};
+        for (int s = 0; s < 6; ++s) {
+          float a0 = 2 * pi * static_cast<float>(s) / 6,
+                a1 = 2 * pi * static_cast<float>(s + 1) / 6;
+          tri(out, c, c + vec3{std::cos(a1) * 0.09F, 0, std::sin(a1) * 0.05F},
+              c + vec3{std::cos(a0) * 0.09F, 0, std::sin(a0) * 0.05F}, print);
+        }
+      }
+    }
+  } else if (name == "dust") {
+    // Dust thrown up by hooves: pale round puffs in a loose ring, some lifted off the ground.
+    const vec3 dust = b == terrain::biome::snow     ? vec3{0.96F, 0.97F, 1.0F}
+                      : b == terrain::biome::desert ? vec3{0.95F, 0.86F, 0.68F}
+                                                    : vec3{0.82F, 0.76F, 0.62F};
+    for (int k = 0; k < 9; ++k) {
+      float a = 2 * pi * static_cast<float>(k) / 9 + r.range(-0.3F, 0.3F);
+      float d = r.range(0.5F, 1.5F), rad = r.range(0.45F, 0.7F);
+      blob(out, {std::cos(a) * d, rad * r.range(0.8F, 1.4F), std::sin(a) * d},
+           {rad, rad * 0.8F, rad}, dust, dust * 0.92F, r, 0.06F, 1);
     }
   } else if (name == "shrine" || name == "den") {
     // The den: a low rock arch over a dark hollow; the shrine adds a glowing stone on top.
