@@ -37,7 +37,9 @@ struct offscreen {
   std::unique_ptr<frame_drawer> drawer;
   std::string why;
   offscreen() {
-    win = gl_window::open("Prowl bench", W, H, true, why);
+    // PROWL_BENCH_SAMPLES=4 draws multisampled, as the window does at medium and high quality.
+    const char* samples = std::getenv("PROWL_BENCH_SAMPLES");
+    win = gl_window::open("Prowl bench", W, H, true, why, samples ? std::atoi(samples) : 0);
     if (win) drawer = std::make_unique<frame_drawer>();
   }
   void frame(const engine& eng) {

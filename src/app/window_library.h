@@ -16,6 +16,7 @@ struct window_report {
   double seconds = 0;
   bool fullscreen = false;
   bool vsync = false;  // the swap waited for the display
+  int samples = 0;     // multisampling of the window's frame (0: none)
 };
 
 struct window_options {

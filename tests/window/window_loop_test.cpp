@@ -102,5 +102,22 @@ TEST_F(WindowLoop, F11AndAltEnterToggleFullScreenAndTheSettingRemembersIt) {
   EXPECT_FALSE(report.fullscreen);
 }
 
+TEST_F(WindowLoop, MediumAndHighQualityOpenAMultisampledWindowAndLowQualityAPlainOne) {
+  // llvmpipe gives multisampled frames; a driver that refuses them still opens the plain window.
+  for (int quality : {1, 3}) {
+    {
+      memory_log log;
+      auto store = sqlite_store::open(opt.run.profile, log);
+      profile(*store).set(keys::Quality, quality);
+      store->flush();
+    }
+    ASSERT_EQ(run(), 0) << "quality " << quality;
+    if (quality == 1)
+      EXPECT_EQ(report.samples, 0);
+    else
+      EXPECT_GE(report.samples, 2) << "the offscreen driver gave no multisampled window";
+  }
+}
+
 }  // namespace
 }  // namespace prowl::testing

@@ -11,6 +11,7 @@
 #include "app/window/frame_pacer.h"
 #include "app/window/front_end.h"
 #include "app/window/icon.h"
+#include "app/window/multisample.h"
 #include "app/window/png.h"
 #include "app/window/sdl_audio.h"
 #include "app/window/sdl_input.h"
@@ -24,7 +25,7 @@
 namespace prowl {
 
 std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int height, bool offscreen,
-                                           std::string& why) {
+                                           std::string& why, int samples) {
   if (offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -58,25 +59,37 @@ std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int hei
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   std::unique_ptr<gl_window> w(new gl_window);
-  // High-density screens draw at their own pixels (the drawable), not at window points.
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
-                 (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-  w->window_ =
-      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!w->window_) {
+  // High-density screens draw at their own pixels (the drawable), not at window points. The
+  // window shows when its owner says so, once it is the one kept.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                 (offscreen ? 0 : SDL_WINDOW_RESIZABLE);
+  // The sample count is part of the window's pixel format, so each try makes a new window.
+  auto attempt = [&](int n) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, n > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, n);
+    w->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+    if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) return true;
     why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) {
-    why = SDL_GetError();
-    SDL_DestroyWindow(w->window_);
+    if (w->window_) SDL_DestroyWindow(w->window_);
     w->window_ = nullptr;
+    return false;
+  };
+  const bool opened = open_with_fewer_samples(samples, attempt) >= 0;
+  // Later windows (a screenshot's) ask for none unless they say so.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  if (!opened) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  why.clear();
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  // What the driver gave, which may be more than was asked.
+  GLint got = 0;
+  glGetIntegerv(GL_SAMPLES, &got);
+  w->samples_ = static_cast<int>(got);
   return w;
 }
 
@@ -148,6 +161,16 @@ struct offscreen_frame {
   int w = 0, h = 0;
 
   bool bind(int width, int height, std::string& why) {
+    // A multisampled window of the asked size is drawn into directly: its edges are smooth, as
+    // the game's window draws them; other sizes and plain windows get a framebuffer.
+    if (window->samples() > 0) {
+      int ww = 0, wh = 0;
+      window->drawable_size(ww, wh);
+      if (ww == width && wh == height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+      }
+    }
     if (fbo && w == width && h == height) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo);
       return true;
@@ -184,7 +207,9 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
   // and the GL driver is not torn down under static destructors.
   static auto& frame = *new offscreen_frame;
   if (!frame.window) {
-    frame.window = gl_window::open("Prowl", 1280, 720, true, why);
+    // Multisampled at the qualities whose window is.
+    frame.window = gl_window::open("Prowl", 1280, 720, true, why,
+                                   window_samples(eng.graphics().quality_level));
     if (!frame.window) return false;
     try {
       frame.drawer = std::make_unique<frame_drawer>();
@@ -207,12 +232,10 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
 }
 
 int run_window(const window_options& opt, std::ostream& err, std::string& why) {
-  auto win = gl_window::open("Prowl - a cheetah in the wild", opt.width, opt.height, false, why);
+  const char* title = "Prowl - a cheetah in the wild";
+  auto win = gl_window::open(title, opt.width, opt.height, false, why);
   if (!win) return no_display;
-  win->set_icon();
   frame_pacer pacer(60);
-  pacer.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
-  if (!opt.vsync) SDL_GL_SetSwapInterval(0);
 
   window_ads ads;
   std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
@@ -234,6 +257,23 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
     err << "prowl: " << e.what() << "\n";
     return 1;
   }
+  // Smooth edges at the qualities that ask for them. The quality is the profile's, known only
+  // now, and the sample count belongs to the window, so a window that has them takes the first
+  // one's place (nothing has been drawn in it yet); when none can be had the first one stays.
+  if (int samples = window_samples(rt->graphics().quality_level); samples > 0) {
+    std::string why_samples;
+    auto smooth = gl_window::open(title, opt.width, opt.height, false, why_samples, samples);
+    if (smooth && smooth->samples() > 0) {
+      win = std::move(smooth);
+    } else {
+      smooth.reset();
+      win->make_current();
+    }
+  }
+  win->set_icon();
+  win->show();
+  pacer.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
+  if (!opt.vsync) SDL_GL_SetSwapInterval(0);
   std::unique_ptr<frame_drawer> drawer;
   try {
     drawer = std::make_unique<frame_drawer>();
@@ -300,6 +340,7 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
         started ? std::chrono::duration<double>(frame_pacer::clock::now() - *started).count() : 0;
     opt.report->fullscreen = win->fullscreen();
     opt.report->vsync = pacer.vsync();
+    opt.report->samples = win->samples();
   }
   return rt->close() ? 0 : 1;
 }

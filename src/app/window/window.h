@@ -20,12 +20,13 @@ class engine;
 class front_end;
 class window_ads;
 
-// A window with a current GL ES 2.0 context. offscreen: SDL's offscreen video driver (a software
-// GL through EGL), for screenshots and tests.
+// A window with a current GL ES 2.0 context, hidden until shown. offscreen: SDL's offscreen video
+// driver (a software GL through EGL), for screenshots and tests. samples: multisampling asked
+// for, with fewer and then none when the driver refuses.
 class gl_window {
  public:
   static std::unique_ptr<gl_window> open(const char* title, int width, int height, bool offscreen,
-                                         std::string& why);
+                                         std::string& why, int samples = 0);
   ~gl_window();
   gl_window(const gl_window&) = delete;
   gl_window& operator=(const gl_window&) = delete;
@@ -38,11 +39,16 @@ class gl_window {
   // The game's own icon on the window's title bar and task switcher.
   void set_icon();
   SDL_Window* sdl() const { return window_; }
+  void show() { SDL_ShowWindow(window_); }
+  void make_current() { SDL_GL_MakeCurrent(window_, context_); }
+  // Samples per pixel of the frame (0: none).
+  int samples() const { return samples_; }
 
  private:
   gl_window() = default;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  int samples_ = 0;
 };
 
 // Everything drawn in one frame: the world, the interface, the overlays.
