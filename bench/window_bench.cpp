@@ -135,6 +135,12 @@ struct level4 : bench::temp_runtime {
   }
 };
 
+double process_cpu_s() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The argument is the quality level.
 void BM_FrameGameplayLevel4(benchmark::State& state) {
   offscreen& gl = context();
@@ -153,6 +159,7 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
   double step_s = 0, submit_s = 0;
   world_stats last;
+  const double process_start = process_cpu_s();
   for (auto _ : state) {
     auto t0 = clock::now();
     rt->step(1.0 / 60);
@@ -165,14 +172,18 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
     step_s += std::chrono::duration<double>(t1 - t0).count();
     submit_s += std::chrono::duration<double>(t2 - t1).count();
   }
+  const double process_used = process_cpu_s() - process_start;
   auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["active_visuals"] = l.visuals;
+  // Every thread's CPU a frame: the main thread's and the software GL's rasterizing threads'.
+  state.counters["all_cpu_ms"] = process_used / n * 1000;
   state.counters["step_ms"] = step_s / n * 1000;
   state.counters["submit_ms"] = submit_s / n * 1000;
   // What the ground and scenery cost: tiles in view and their triangles.
   state.counters["tiles_drawn"] = last.tiles_drawn;
   state.counters["tiles_culled"] = last.tiles_culled;
   state.counters["ground_tris"] = static_cast<double>(last.ground_triangles);
+  state.counters["models"] = last.models;
 }
 BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

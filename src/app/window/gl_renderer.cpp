@@ -397,32 +397,31 @@ void main() {
   gl_FragColor = vec4(mix(lit, u_fog, fog), 1.0);
 })";
 
-// Ground and scenery: colours per vertex, already in world space.
+// Ground, scenery and props: colours per vertex. Their faces are flat, so light worked out at
+// the corners is the light of the whole face, and the fog changes little across a triangle:
+// both are done here, which leaves the fragments nothing but the colour to write.
 const char* color_vs = R"(
 attribute vec3 a_pos; attribute vec3 a_normal; attribute vec3 a_color;
 uniform mat4 u_mvp; uniform mat4 u_model;
-varying vec3 v_normal; varying vec3 v_color; varying vec3 v_world;
+uniform vec3 u_sun; uniform vec3 u_sky; uniform vec3 u_fog; uniform vec2 u_fog_range;
+uniform vec3 u_eye;
+varying vec3 v_color;
 void main() {
-  v_normal = (u_model * vec4(a_normal, 0.0)).xyz;
-  v_color = a_color;
-  v_world = (u_model * vec4(a_pos, 1.0)).xyz;
+  vec3 n = normalize((u_model * vec4(a_normal, 0.0)).xyz);
+  float sun = max(dot(n, u_sun), 0.0);
+  vec3 ambient = mix(vec3(0.45, 0.4, 0.34), u_sky, 0.5 + 0.5 * n.y);
+  vec3 lit = a_color * (ambient * 0.6 + vec3(1.0, 0.96, 0.88) * sun * 0.6);
+  float d = distance((u_model * vec4(a_pos, 1.0)).xyz, u_eye);
+  float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+  v_color = mix(lit, u_fog, fog);
   gl_Position = u_mvp * vec4(a_pos, 1.0);
 })";
 
 const char* color_fs = R"(
 precision mediump float;
-varying vec3 v_normal; varying vec3 v_color; varying vec3 v_world;
-uniform vec3 u_sun; uniform vec3 u_sky; uniform vec3 u_fog; uniform vec2 u_fog_range;
-uniform vec3 u_eye;
-void main() {
-  vec3 n = normalize(v_normal);
-  float sun = max(dot(n, u_sun), 0.0);
-  vec3 ambient = mix(vec3(0.45, 0.4, 0.34), u_sky, 0.5 + 0.5 * n.y);
-  vec3 lit = v_color * (ambient * 0.6 + vec3(1.0, 0.96, 0.88) * sun * 0.6);
-  float d = distance(v_world, u_eye);
-  float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
-  gl_FragColor = vec4(mix(lit, u_fog, fog), 1.0);
-})";
+varying vec3 v_color;
+void main() { gl_FragColor = vec4(v_color, 1.0); }
+)";
 
 const char* ui_vs = R"(
 attribute vec3 a_pos;
