@@ -147,5 +147,36 @@ TEST(WorldArt, TilesHoldEveryTriangleOnceInsideTheirSquareAndBounds) {
   EXPECT_NEAR(sum_out, sum_in, std::abs(sum_in) * 1e-9 + 1e-3);
 }
 
+// The renderer culls faces turned away from the camera: every triangle must be wound
+// counter-clockwise about the normal it is lit by, or it vanishes when seen from the front.
+TEST(WorldArt, EveryFaceIsWoundAboutItsOwnNormal) {
+  // What: the piece's name, its environment and its kind (-1 for none), whether coarse.
+  auto wound_out = [](const std::vector<colored_vertex>& tris, const char* what, int env, int kind,
+                      bool coarse) {
+    ASSERT_FALSE(tris.empty()) << what;
+    int wrong = 0;
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+      auto at = [&](std::size_t k) { return vec3{tris[k].pos[0], tris[k].pos[1], tris[k].pos[2]}; };
+      vec3 e1 = at(i + 1) - at(i), e2 = at(i + 2) - at(i);
+      vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+      vec3 lit{tris[i].normal[0], tris[i].normal[1], tris[i].normal[2]};
+      if (n.length() > 1e-7F && dot(n, lit) <= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << what << " in environment " << env << ", kind " << kind
+                        << (coarse ? ", coarse" : "") << ": of " << tris.size() / 3;
+  };
+  for (auto b : {terrain::biome::desert, terrain::biome::forest, terrain::biome::snow}) {
+    int env = static_cast<int>(b);
+    wound_out(terrain_mesh(b, 420.0F, 40), "ground", env, -1, false);
+    for (bool coarse : {false, true})
+      for (auto k : {scenery_kind::tree, scenery_kind::tall_tree, scenery_kind::bush,
+                     scenery_kind::rock, scenery_kind::grass})
+        wound_out(make_scenery(b, k, 7, coarse).tris, "scenery", env, static_cast<int>(k), coarse);
+    for (const char* prop : {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine",
+                             "den", "bush", "tree", "rock", "reeds"})
+      wound_out(make_prop(prop, b).tris, prop, env, -1, false);
+  }
+}
+
 }  // namespace
 }  // namespace prowl::testing

@@ -187,6 +187,10 @@ float quality_resolution_scale(int quality_level) {
 
 namespace {
 
+// Faces wound counter-clockwise about their outward normal in the scene's left-handed axes
+// come out clockwise on the screen.
+constexpr GLenum outward_front_face = GL_CW;
+
 struct vertex {
   float p[3], n[3], uv[2];
 };
@@ -538,6 +542,7 @@ gl_renderer::~gl_renderer() {
   glDeleteProgram(skin_prog_);
   glDeleteProgram(color_prog_);
   glDeleteBuffers(1, &quad_vbo_);
+  if (flake_vbo_) glDeleteBuffers(1, &flake_vbo_);
   glDeleteTextures(1, &white_tex_);
   glDeleteTextures(1, &scaled_tex_);
   glDeleteProgram(world_prog_);
@@ -665,6 +670,9 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
   mat4 identity;
   glUniformMatrix4fv(c_model_, 1, GL_FALSE, identity.m.data());
   const view_frustum frustum(vp);
+  // Every piece is closed or two-sided and wound outwards: faces turned away are never seen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(outward_front_face);
   // Scenery before the ground, so the ground behind trees fails the depth test early.
   for (const tiled_mesh* m : {scenery, ground}) {
     if (m->tiles.empty()) continue;
@@ -702,6 +710,7 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
     }
     if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
   }
+  glDisable(GL_CULL_FACE);
 }
 
 world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
@@ -807,6 +816,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   struct prop_draw {
     std::string name;
     mat4 world;
+    bool mirrored;  // an odd number of negative scales turns its faces inside out
   };
   std::vector<prop_draw> props;
   // Health bars and other quads turn to face the camera.
@@ -853,7 +863,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
       continue;
     }
     if (v->shape.starts_with("prop_")) {
-      props.push_back({v->shape.substr(5), mat4::trs(pos, r, s)});
+      props.push_back({v->shape.substr(5), mat4::trs(pos, r, s), s.x * s.y * s.z < 0});
       continue;
     }
     if (v->shape == "water" || v->shape == "pool") {
@@ -874,6 +884,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     glUniform3f(c_fog_, sky_.x, sky_.y, sky_.z);
     glUniform2f(c_fog_range_, fr.x, fr.y);
     glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
+    glEnable(GL_CULL_FACE);
     for (const prop_draw& d : props) {
       // The same dressing looks different in each environment.
       std::string key = d.name + "/" + std::to_string(static_cast<int>(biome_));
@@ -890,6 +901,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
         it = props_.emplace(key, m).first;
       }
       if (it->second.count == 0) continue;
+      glFrontFace(d.mirrored ? (outward_front_face == GL_CW ? GL_CCW : GL_CW) : outward_front_face);
       mat4 mvp = vp * d.world;
       glUniformMatrix4fv(c_mvp_, 1, GL_FALSE, mvp.m.data());
       glUniformMatrix4fv(c_model_, 1, GL_FALSE, d.world.m.data());
@@ -902,6 +914,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
                             reinterpret_cast<void*>(6 * sizeof(float)));
       glDrawArrays(GL_TRIANGLES, 0, it->second.count);
     }
+    glDisable(GL_CULL_FACE);
   }
 
   // Skinned models, each posed by its own player.
@@ -964,8 +977,11 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   for (const auto& o : eng.active_scene().objects())
     if (!o->destroyed() && o->active_in_hierarchy() && o->name() == "SnowParticals") snow = true;
   if (snow) {
-    const mesh& flake = shape("quad");
+    // All flakes in one call: each a small square facing the camera, placed on the CPU.
     int flakes = effects ? 400 : 120;
+    vec3 right = facing.rotate({0.03F, 0, 0}), up = facing.rotate({0, 0.03F, 0});
+    vec3 n = facing.rotate({0, 0, 1});
+    flake_scratch_.clear();
     for (int i = 0; i < flakes; ++i) {
       float fi = static_cast<float>(i);
       float fx = std::fmod(fi * 7.31F, 30.0F) - 15.0F + 0.6F * std::sin(now * 0.7F + fi);
@@ -974,9 +990,17 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
       vec3 p = view.target + vec3{fx, fy, fz};
       // Flakes brushing the lens would show as blotches.
       if (distance(p, view.eye) < 4.0F) continue;
-      vec3 s{0.06F, 0.06F, 0.06F};
-      draw(flake, mat4::trs(p, facing, s), {1, 1, 1}, 4.0F, {}, facing, s);
+      vec3 a = p - right - up, b = p + right - up, c = p + right + up, d = p - right + up;
+      for (vec3 q : {a, b, c, a, c, d})
+        flake_scratch_.insert(flake_scratch_.end(), {q.x, q.y, q.z, n.x, n.y, n.z, 0, 0});
     }
+    if (!flake_vbo_) glGenBuffers(1, &flake_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, flake_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flake_scratch_.size() * sizeof(float)),
+                 flake_scratch_.data(), GL_STREAM_DRAW);
+    mesh batch{flake_vbo_, static_cast<GLsizei>(flake_scratch_.size() / 8)};
+    bound = 0;
+    draw(batch, mat4{}, {1, 1, 1}, 4.0F, {}, quat{}, {1, 1, 1});
   }
   glDisableVertexAttribArray(1);
   glDisableVertexAttribArray(2);

@@ -163,6 +163,8 @@ class gl_renderer {
   GLint u_rect_ = -1, u_color_ = -1, u_mode_ = -1, u_tex_ = -1;
   std::map<std::string, mesh, std::less<>> meshes_;
   GLuint quad_vbo_ = 0;
+  GLuint flake_vbo_ = 0;  // this frame's snowflakes
+  std::vector<float> flake_scratch_;
   GLuint white_tex_ = 0;
   GLuint scaled_tex_ = 0;
   int scaled_w_ = 0, scaled_h_ = 0;

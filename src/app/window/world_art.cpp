@@ -40,6 +40,14 @@ void tri(std::vector<colored_vertex>& out, vec3 a, vec3 b, vec3 c, vec3 col) {
   push(out, c, n, col);
 }
 
+// A triangle lit by a normal of its own, wound about that normal (faces turned away are culled).
+void tri_lit(std::vector<colored_vertex>& out, vec3 a, vec3 b, vec3 c, vec3 n, vec3 col) {
+  if (dot(cross3(b - a, c - a), n) < 0) std::swap(b, c);
+  push(out, a, n, col);
+  push(out, b, n, col);
+  push(out, c, n, col);
+}
+
 void tri_out(std::vector<colored_vertex>& out, vec3 a, vec3 b, vec3 c, vec3 col, vec3 inside) {
   vec3 n = cross3(b - a, c - a);
   if (dot(n, (a + b + c) / 3.0F - inside) < 0) std::swap(b, c);
@@ -178,7 +186,11 @@ std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cel
              c = p[order[flip][3 * t + 2]];
         vec3 mid = (a + bb + c) / 3.0F;
         vec3 n = cross3(bb - a, c - a).normalized();
-        if (n.y < 0) n = n * -1.0F;
+        // Every facet wound the same way round seen from above, so back faces can be culled.
+        if (n.y < 0) {
+          std::swap(bb, c);
+          n = n * -1.0F;
+        }
         vec3 col = terrain::ground_color(b, mid.x, mid.z) * r.range(0.965F, 1.035F);
         push(out, a, n, col);
         push(out, bb, n, col);
@@ -398,13 +410,15 @@ scenery_piece make_prop(std::string_view name, terrain::biome b) {
         vec3 n{0, 0, side}, c{0, lift, side * half * 1.2F};
         vec3 a0 = at(k, rad * 0.72F, side * half), a1 = at(k + 1, rad * 0.72F, side * half);
         vec3 b0 = at(k, rad, side * half), b1 = at(k + 1, rad, side * half);
-        for (vec3 q : {c, a0, a1}) push(out, q, n, face);
-        for (vec3 q : {a0, b0, b1, a0, b1, a1}) push(out, q, n, ring);
+        tri_lit(out, c, a0, a1, n, face);
+        tri_lit(out, a0, b0, b1, n, ring);
+        tri_lit(out, a0, b1, a1, n, ring);
       }
       vec3 p0 = at(k, rad, -half), p1 = at(k + 1, rad, -half), q0 = at(k, rad, half),
            q1 = at(k + 1, rad, half);
       vec3 n = ((p0 + p1) * 0.5F - vec3{0, lift, -half}).normalized();
-      for (vec3 q : {p0, p1, q1, p0, q1, q0}) push(out, q, n, rim);
+      tri_lit(out, p0, p1, q1, n, rim);
+      tri_lit(out, p0, q1, q0, n, rim);
     }
   } else if (name == "power") {
     // A power crystal: a tall glowing octahedron on a small stone.
