@@ -1,5 +1,7 @@
 // Feeds bytes to the content loader as a scene, as a prefab and as a build list. A load error is
 // the expected answer to bad input; any other exception, a sanitizer report or a hang is a bug.
+// Also: whatever the quick JSON reader takes, the library's parser takes too, into the same
+// document (the loader's error lines come from the library).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "app/game_types.h"
 #include "engine/content_path.h"
 #include "engine/engine.h"
+#include "engine/json_quick.h"
 #include "engine/scene_loader.h"
 #include "platform/log.h"
 #include "services/analytics_sink.h"
@@ -37,6 +40,12 @@ struct world {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static world w;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  nlohmann::json quick;
+  if (prowl::read_json_quick(text, prowl::max_json_depth, quick)) {
+    const nlohmann::json library = nlohmann::json::parse(text, nullptr, false);
+    if (library.is_discarded() || library != quick || library.dump() != quick.dump())
+      __builtin_trap();
+  }
   nlohmann::json doc;
   try {
     doc = prowl::parse_json_text(text, "fuzz.json");

@@ -106,27 +106,35 @@ void animator::reflect(type_builder<animator>& b) {
      std::vector<animation_clip> out;
      for (std::size_t i = 0; i < j.size(); ++i) {
        const auto& c = j[i];
-       std::string where = "[" + std::to_string(i) + "] ";
-       if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
-         throw load_error(where + "a clip needs a \"name\"");
+       auto where = [i] { return "[" + std::to_string(i) + "] "; };
+       if (!c.is_object()) throw load_error(where() + "a clip needs a \"name\"");
+       // Each key looked up once: an animal's clips are read for every animal of a level.
+       const auto end = c.end();
+       const auto name = c.find("name"), flag = c.find("flag"), length = c.find("length"),
+                  loop = c.find("loop"), animation = c.find("animation"), events = c.find("events");
+       if (name == end || !name->is_string()) throw load_error(where() + "a clip needs a \"name\"");
        animation_clip clip;
-       clip.name = c["name"].get<std::string>();
-       clip.flag = c.value("flag", clip.name);
-       if (c.contains("length") && !c["length"].is_number())
-         throw load_error(where + "\"length\" is not a number");
-       clip.length = c.value("length", 1.0F);
-       clip.loop = c.value("loop", true);
-       if (c.contains("animation") && !c["animation"].is_string())
-         throw load_error(where + "\"animation\" is not a name");
-       clip.animation = c.value("animation", "");
-       if (c.contains("events")) {
-         if (!c["events"].is_array()) throw load_error(where + "\"events\" is not an array");
-         for (const auto& e : c["events"]) {
-           if (!e.is_object() || !e.contains("op") || !e["op"].is_string() || !e.contains("time") ||
-               !e["time"].is_number())
-             throw load_error(where + "an event needs a \"time\" number and an \"op\" name");
-           clip.events.push_back({detail::to_float(e["time"]), e["op"].get<std::string>(),
-                                  e.contains("arg") ? arg_from_json(e["arg"]) : op_arg{}});
+       clip.name = name->get<std::string>();
+       clip.flag = flag != end ? flag->get<std::string>() : clip.name;
+       if (length != end) {
+         if (!length->is_number()) throw load_error(where() + "\"length\" is not a number");
+         clip.length = length->get<float>();
+       }
+       if (loop != end) clip.loop = loop->get<bool>();
+       if (animation != end) {
+         if (!animation->is_string()) throw load_error(where() + "\"animation\" is not a name");
+         clip.animation = animation->get<std::string>();
+       }
+       if (events != end) {
+         if (!events->is_array()) throw load_error(where() + "\"events\" is not an array");
+         for (const auto& e : *events) {
+           const auto op = e.is_object() ? e.find("op") : e.end();
+           const auto time = e.is_object() ? e.find("time") : e.end();
+           if (op == e.end() || !op->is_string() || time == e.end() || !time->is_number())
+             throw load_error(where() + "an event needs a \"time\" number and an \"op\" name");
+           const auto arg = e.find("arg");
+           clip.events.push_back({detail::to_float(*time), op->get<std::string>(),
+                                  arg != e.end() ? arg_from_json(*arg) : op_arg{}});
          }
        }
        out.push_back(std::move(clip));

@@ -2,6 +2,7 @@
 // What a path named by content data may be: one rule for the game and for `prowl check`.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@ namespace prowl {
 // a ".." part, or leads outside the content folder once symlinks are resolved.
 std::filesystem::path content_file(const std::filesystem::path& content_dir,
                                    std::string_view relative, const std::string& what);
+// content_dir with its symlinks resolved; nullopt when that fails.
+std::optional<std::filesystem::path> resolved_content_dir(const std::filesystem::path& content_dir);
+// The same as above for many files of one folder: `resolved` is resolved_content_dir(content_dir),
+// worked out once by the caller (null: worked out here).
+std::filesystem::path content_file(const std::filesystem::path& content_dir,
+                                   const std::filesystem::path* resolved, std::string_view relative,
+                                   const std::string& what);
 
 struct build_entry {
   int index = 0;  // position in the list

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "engine/content_path.h"
+#include "engine/file_bytes.h"
 #include "engine/physics.h"
 #include "engine/scene_loader.h"
+#include "engine/text_escape.h"
 #include "engine/ui.h"
 #include "platform/bounded.h"
 
@@ -42,10 +44,19 @@ void engine::add_scene(std::string name, nlohmann::json doc) {
 }
 
 void engine::add_prefab(std::string name, nlohmann::json doc) {
+  // Named in errors by its file once read from one, else by its name.
+  prefab_labels_.try_emplace(name, "prefab '" + name + "'");
   prefabs_[std::move(name)] = std::move(doc);
 }
 
 const nlohmann::json& engine::prefab(std::string_view name, std::string* file_label) {
+  const std::string* label = nullptr;
+  const nlohmann::json& doc = prefab_and_label(name, label);
+  if (file_label) *file_label = *label;
+  return doc;
+}
+
+const nlohmann::json& engine::prefab_and_label(std::string_view name, const std::string*& label) {
   auto it = prefabs_.find(name);
   if (it == prefabs_.end()) {
     // Prefab names come from data: letters, digits, '_' and '-' only, so a name is never a path.
@@ -55,17 +66,24 @@ const nlohmann::json& engine::prefab(std::string_view name, std::string* file_la
     });
     if (!plain) throw load_error("prefab name '" + std::string(name) + "' is not a plain name");
     if (content_dir_.empty()) throw load_error("no prefab named '" + std::string(name) + "'");
-    auto file = content_file(content_dir_, "prefabs/" + std::string(name) + ".json",
-                             "prefab '" + std::string(name) + "'");
-    if (!std::filesystem::exists(file))
-      throw load_error("no prefab named '" + std::string(name) + "'");
-    it = prefabs_.emplace(std::string(name), read_json_file(file.string())).first;
-    prefab_labels_[std::string(name)] = file.string();
+    // The folder is resolved once; each prefab file is then checked for links of its own.
+    if (!resolved_content_dir_) resolved_content_dir_ = resolved_content_dir(content_dir_);
+    auto file = content_file(
+        content_dir_, resolved_content_dir_ ? &*resolved_content_dir_ : nullptr,
+        "prefabs/" + std::string(name) + ".json", "prefab '" + std::string(name) + "'");
+    std::string path = file.string();
+    // Read first; only a file that cannot be read needs the look whether it is there at all.
+    const std::optional<std::string> text = read_file_bytes<std::string>(file);
+    if (!text) {
+      if (!std::filesystem::exists(file))
+        throw load_error("no prefab named '" + std::string(name) + "'");
+      throw load_error(escape_text(path) + ": cannot be read");
+    }
+    it = prefabs_.emplace(std::string(name), parse_json_text(*text, path)).first;
+    prefab_labels_[std::string(name)] = std::move(path);
   }
-  if (file_label) {
-    auto l = prefab_labels_.find(name);
-    *file_label = l != prefab_labels_.end() ? l->second : "prefab '" + std::string(name) + "'";
-  }
+  auto l = prefab_labels_.find(name);
+  label = &l->second;
   return it->second;
 }
 

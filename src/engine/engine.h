@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,10 @@ class engine {
 
   // ---- the build list -------------------------------------------------------------------------
   // Scenes by build index in the order added. Prefab names resolve under content_dir/prefabs.
-  void set_content_dir(std::filesystem::path dir) { content_dir_ = std::move(dir); }
+  void set_content_dir(std::filesystem::path dir) {
+    content_dir_ = std::move(dir);
+    resolved_content_dir_.reset();
+  }
   const std::filesystem::path& content_dir() const { return content_dir_; }
   void add_scene(std::string name, std::filesystem::path file);
   void add_scene(std::string name, nlohmann::json doc);
@@ -45,6 +49,9 @@ class engine {
   // A prefab by name: added ones first, then content_dir/prefabs/NAME.json (read once).
   // Throws load_error for an unknown or unreadable prefab.
   const nlohmann::json& prefab(std::string_view name, std::string* file_label = nullptr);
+  // The same, pointing `label` at the engine's own copy of the prefab's label (kept as long as
+  // the engine).
+  const nlohmann::json& prefab_and_label(std::string_view name, const std::string*& label);
   int scene_count() const { return static_cast<int>(build_list_.size()); }
   int scene_index(std::string_view name) const;  // -1 when unknown
 
@@ -169,6 +176,7 @@ class engine {
   const type_registry& types_;
   services svc_;
   std::filesystem::path content_dir_;
+  std::optional<std::filesystem::path> resolved_content_dir_;  // worked out at the first prefab
   struct scene_entry {
     std::string name;
     std::filesystem::path file;

@@ -160,8 +160,9 @@ op_arg arg_from_json(const nlohmann::json& j) {
 }
 
 const field_info* type_info::find_field(std::string_view n) const {
+  // Loading asks this for every field of every component: length and first byte rule out most.
   for (auto& f : fields)
-    if (f.name == n) return &f;
+    if (f.name.size() == n.size() && (n.empty() || f.name[0] == n[0]) && f.name == n) return &f;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/file_bytes.h"
+#include "engine/json_quick.h"
 #include "engine/text_escape.h"
 
 namespace prowl {
@@ -94,6 +95,10 @@ class guarded_sax {
 
 nlohmann::json parse_json_text(std::string_view text, const std::string& label) {
   nlohmann::json doc;
+  // Content is read quickly; whatever the quick reader does not take, the library reads again
+  // to say why (or, should the two ever differ, to take it all the same).
+  if (read_json_quick(text, max_json_depth, doc)) return doc;
+  doc = nullptr;
   guarded_sax sax(doc);
   bool ok = false;
   try {
@@ -154,7 +159,7 @@ struct pending_fields {
   const type_info* type;
   const nlohmann::json* fields;
   scene_object* base;  // relative paths start here (the prefab instance root), null: scene root
-  const std::string* file;  // the scene's label or one of labels_
+  const std::string* file;  // the scene's label or a prefab's, kept by the engine
 };
 
 class loader final : public load_context {
@@ -337,15 +342,15 @@ class loader final : public load_context {
     if (!j.prefab->is_string()) fail(file, parent, "\"prefab\" is not a name");
     const std::string& name = j.prefab->get_ref<const std::string&>();
     if (open_prefabs_.count(name)) fail(file, parent, "prefab '" + name + "' contains itself");
-    std::string label;
+    const std::string* label = nullptr;
     const nlohmann::json* doc = nullptr;
     try {
-      doc = &eng_.prefab(name, &label);
+      doc = &eng_.prefab_and_label(name, label);
     } catch (const load_error& e) {
       fail(file, parent, e.what());
     }
-    // Kept for the fields applied after the whole scene is built, once per file.
-    const std::string& pfile = *labels_.insert(std::move(label)).first;
+    // The engine's copy, kept past the fields applied after the whole scene is built.
+    const std::string& pfile = *label;
     auto root_entry = doc->is_object() ? doc->find("root") : doc->end();
     if (root_entry == doc->end()) fail(pfile, nullptr, "a prefab needs a \"root\" object");
     open_prefabs_.insert(name);
@@ -431,7 +436,6 @@ class loader final : public load_context {
   std::string file_;
   std::vector<pending_fields> pending_;
   std::set<std::string, std::less<>> open_prefabs_;
-  std::set<std::string, std::less<>> labels_;
   std::unordered_map<std::string_view, const type_info*> types_seen_;
   scene_object* base_ = nullptr;
   std::vector<std::string>* faults_ = nullptr;
