@@ -170,7 +170,8 @@ TEST_F(ContentRender, MainMenuShowsTheNameDialogThenTheMenu) {
 TEST_F(ContentRender, SkillShopShowsEachSkillWithItsIconAndLock) {
   rt->eng().open_scene(0);
   profile(rt->store()).set(keys::Tutorial, 1);
-  profile(rt->store()).set(keys::MainMenuAnim, 1);  // the opening seen: the menu after the delay
+  profile(rt->store()).set(keys::MainMenuAnim, 1);    // the opening seen: the menu after the delay
+  profile(rt->store()).set(keys::SkillLocked(2), 1);  // the second skill bought
   wait(6);
   click_if_active("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later");
   ASSERT_TRUE(click_if_active("/Canvas/MainMenuItems/SkillsBtn"));
@@ -180,7 +181,23 @@ TEST_F(ContentRender, SkillShopShowsEachSkillWithItsIconAndLock) {
   expect_color({card()->rect.center().x, card()->rect.y + 20}, palette::panel, "shop card");
   expect_icon("skill1", {70, 64}, hex_color("#ffb43a"));
   expect_icon("skill5", {36, 66}, hex_color("#46c27a"));
-  expect_icon("lock", {40, 100}, hex_color("#f5b82e"), 5);
+  expect_icon("lock", {40, 100}, hex_color("#f5b82e"), 4);
+  // The bought skill says so where its price stood; the others keep their gem and price.
+  auto price_of = [&](const char* path) {
+    ui_rect r = obj(path).get_component<rect_transform>()->screen_rect();
+    std::string text;
+    bool gem = false;
+    for (const paint_cmd& c : drawer->last_paint()) {
+      if (c.rect.center().x < r.x || c.rect.center().x > r.x + r.w || c.rect.center().y < r.y ||
+          c.rect.center().y > r.y + r.h)
+        continue;
+      if (c.what == paint_cmd::kind::text) text = c.name;
+      gem = gem || (c.what == paint_cmd::kind::icon && c.name == "gem");
+    }
+    return std::pair{text, gem};
+  };
+  EXPECT_EQ(price_of("/Canvas/SkillPanel/Skill2GemPrice"), std::pair(std::string("Owned"), false));
+  EXPECT_EQ(price_of("/Canvas/SkillPanel/Skill3GemPrice"), std::pair(std::string("40"), true));
   // The title keeps clear of the card's top edge, which stops just under the banner's strip.
   const paint_cmd* title = nullptr;
   for (const paint_cmd& c : drawer->last_paint())

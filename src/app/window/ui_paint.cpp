@@ -159,6 +159,13 @@ constexpr button_icon button_icons[] = {
     {"Right", "right", true},
 };
 
+// The skill shop's "Skill3GemPrice" is skill 3's price; 0 for any other name.
+int skill_of_price(std::string_view name) {
+  if (name.size() != 14 || !name.starts_with("Skill") || !name.ends_with("GemPrice")) return 0;
+  char d = name[5];
+  return d >= '1' && d <= '9' ? d - '0' : 0;
+}
+
 // The stats screen's numbers with the word that says what they count.
 const char* stat_caption(std::string_view name) {
   static const std::pair<const char*, const char*> captions[] = {
@@ -652,6 +659,13 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     ui_color c = tint(label->color, disabled ? 0.6F : 1.0F);
     std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : icon_for_label(o.name());
     std::string shown = p.motion.rolling(o, label_text, reward_delay(o.name()));
+    if (int skill_no = skill_of_price(o.name());
+        skill_no > 0 && profile(p.eng.store()).get(keys::SkillLocked(skill_no)) == 1) {
+      // Bought: no price to pay any more.
+      icon.clear();
+      shown = "Owned";
+      c = palette::text_muted;
+    }
     // A price or count not yet written shows nothing, not a lone coin.
     if (!icon.empty() && !shown.empty())
       p.icon_and_text(r, icon, shown, label->font_size, c);
