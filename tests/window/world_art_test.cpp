@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/terrain.h"
 
@@ -150,10 +151,10 @@ TEST(WorldArt, TilesHoldEveryTriangleOnceInsideTheirSquareAndBounds) {
 // The renderer culls faces turned away from the camera: every triangle must be wound
 // counter-clockwise about the normal it is lit by, or it vanishes when seen from the front.
 TEST(WorldArt, EveryFaceIsWoundAboutItsOwnNormal) {
-  // What: the piece's name, its environment and its kind (-1 for none), whether coarse.
+  // What: the piece's name, its environment, its kind (-1 for none) and detail.
   auto wound_out = [](const std::vector<colored_vertex>& tris, const char* what, int env, int kind,
-                      bool coarse) {
-    ASSERT_FALSE(tris.empty()) << what;
+                      int detail) {
+    ASSERT_FALSE(tris.empty());
     int wrong = 0;
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
       auto at = [&](std::size_t k) { return vec3{tris[k].pos[0], tris[k].pos[1], tris[k].pos[2]}; };
@@ -162,20 +163,68 @@ TEST(WorldArt, EveryFaceIsWoundAboutItsOwnNormal) {
       vec3 lit{tris[i].normal[0], tris[i].normal[1], tris[i].normal[2]};
       if (n.length() > 1e-7F && dot(n, lit) <= 0) ++wrong;
     }
-    EXPECT_EQ(wrong, 0) << what << " in environment " << env << ", kind " << kind
-                        << (coarse ? ", coarse" : "") << ": of " << tris.size() / 3;
+    EXPECT_EQ(wrong, 0) << what << " in environment " << env << ", kind " << kind << ", detail "
+                        << detail << ": of " << tris.size() / 3;
   };
   for (auto b : {terrain::biome::desert, terrain::biome::forest, terrain::biome::snow}) {
     int env = static_cast<int>(b);
-    wound_out(terrain_mesh(b, 420.0F, 40), "ground", env, -1, false);
-    for (bool coarse : {false, true})
+    wound_out(terrain_mesh(b, 420.0F, 40), "ground", env, -1, 0);
+    for (scenery_detail d : scenery_details)
       for (auto k : {scenery_kind::tree, scenery_kind::tall_tree, scenery_kind::bush,
                      scenery_kind::rock, scenery_kind::grass})
-        wound_out(make_scenery(b, k, 7, coarse).tris, "scenery", env, static_cast<int>(k), coarse);
-    for (const char* prop : {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine",
-                             "den", "bush", "tree", "rock", "reeds"})
-      wound_out(make_prop(prop, b).tris, prop, env, -1, false);
+        if (d != scenery_detail::far || k != scenery_kind::grass)
+          wound_out(make_scenery(b, k, 7, d).tris, "scenery", env, static_cast<int>(k),
+                    static_cast<int>(d));
+    for (const char* prop :
+         {"herb", "plant", "coin", "power", "carcass", "checkpoint", "shrine", "den", "bush",
+          "tree", "rock", "reeds", "trail", "cliff", "meadow", "tracks", "dust"})
+      wound_out(make_prop(prop, b).tris, prop, env, -1, 0);
   }
+}
+
+// Further off, a piece keeps its size and place and loses faces; the version is chosen by the
+// distance to the nearest point of the scenery.
+TEST(WorldArt, CoarserVersionsKeepTheShapeWithFewerFaces) {
+  const std::pair<float, scenery_detail> by_distance[] = {
+      {0.0F, scenery_detail::fine},    {69.9F, scenery_detail::fine},
+      {70.0F, scenery_detail::coarse}, {139.9F, scenery_detail::coarse},
+      {140.0F, scenery_detail::far},   {5000.0F, scenery_detail::far}};
+  for (auto [d, want] : by_distance) EXPECT_EQ(scenery_detail_at(d), want) << d;
+
+  auto bounds = [](const scenery_piece& p) {
+    vec3 lo{1e9F, 1e9F, 1e9F}, hi{-1e9F, -1e9F, -1e9F};
+    for (const auto& v : p.tris) {
+      lo = {std::min(lo.x, v.pos[0]), std::min(lo.y, v.pos[1]), std::min(lo.z, v.pos[2])};
+      hi = {std::max(hi.x, v.pos[0]), std::max(hi.y, v.pos[1]), std::max(hi.z, v.pos[2])};
+    }
+    return std::pair{lo, hi};
+  };
+  for (auto b : {terrain::biome::desert, terrain::biome::forest, terrain::biome::snow})
+    for (auto k : {scenery_kind::tree, scenery_kind::tall_tree, scenery_kind::bush,
+                   scenery_kind::rock, scenery_kind::grass})
+      for (unsigned seed : {1U, 2U}) {
+        scenery_piece fine = make_scenery(b, k, seed, scenery_detail::fine);
+        scenery_piece coarse = make_scenery(b, k, seed, scenery_detail::coarse);
+        scenery_piece far = make_scenery(b, k, seed, scenery_detail::far);
+        SCOPED_TRACE(::testing::Message() << "environment " << static_cast<int>(b) << ", kind "
+                                          << static_cast<int>(k) << ", seed " << seed);
+        EXPECT_LE(coarse.triangles(), fine.triangles());
+        if (k == scenery_kind::grass) {
+          EXPECT_EQ(far.triangles(), 0);
+          continue;
+        }
+        EXPECT_LT(far.triangles(), coarse.triangles());
+        // Height and spread within a fifth of the fine piece's (the far trees stand as tall).
+        auto [flo, fhi] = bounds(fine);
+        vec3 fext = fhi - flo;
+        for (const scenery_piece* p : {&coarse, &far}) {
+          auto [lo, hi] = bounds(*p);
+          vec3 ext = hi - lo;
+          EXPECT_NEAR(ext.y, fext.y, 0.2F * fext.y);
+          EXPECT_NEAR(ext.x + ext.z, fext.x + fext.z, 0.2F * (fext.x + fext.z));
+          EXPECT_NEAR(hi.y, fhi.y, 0.2F * fext.y);
+        }
+      }
 }
 
 }  // namespace

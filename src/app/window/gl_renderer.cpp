@@ -195,6 +195,28 @@ struct vertex {
   float p[3], n[3], uv[2];
 };
 
+// A ground or scenery corner with its light in its colour.
+struct lit_vertex {
+  float p[3], c[3];
+};
+
+// The light of color_vs, for the sun of sun_direction() and a sky.
+lit_vertex lit_by_sun(const colored_vertex& v, vec3 sky) {
+  vec3 n = vec3{v.normal[0], v.normal[1], v.normal[2]}.normalized();
+  float sun = std::max(dot(n, sun_direction()), 0.0F);
+  float up = 0.5F + 0.5F * n.y;
+  lit_vertex out{{v.pos[0], v.pos[1], v.pos[2]}, {}};
+  const vec3 ground_light{0.45F, 0.4F, 0.34F}, sunlight{1.0F, 0.96F, 0.88F};
+  for (int k = 0; k < 3; ++k) {
+    float sky_k = k == 0 ? sky.x : k == 1 ? sky.y : sky.z;
+    float ground_k = k == 0 ? ground_light.x : k == 1 ? ground_light.y : ground_light.z;
+    float sun_k = k == 0 ? sunlight.x : k == 1 ? sunlight.y : sunlight.z;
+    float ambient = ground_k + (sky_k - ground_k) * up;
+    out.c[k] = v.color[k] * (ambient * 0.6F + sun_k * sun * 0.6F);
+  }
+  return out;
+}
+
 void tri(std::vector<vertex>& out, vec3 a, vec3 b, vec3 c, vec2 ta, vec2 tb, vec2 tc) {
   vec3 n = cross(b - a, c - a).normalized();
   for (auto [p, t] : {std::pair{a, ta}, std::pair{b, tb}, std::pair{c, tc}})
@@ -421,6 +443,19 @@ void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
 })";
 
+// The ground and scenery never move and the sun stands still: their light is worked out once,
+// when their buffers are made, and only the fog is left for each frame.
+const char* baked_vs = R"(
+attribute vec3 a_pos; attribute vec3 a_color;
+uniform mat4 u_mvp; uniform vec3 u_fog; uniform vec2 u_fog_range; uniform vec3 u_eye;
+varying vec3 v_color;
+void main() {
+  float d = distance(a_pos, u_eye);
+  float fog = clamp((d - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+  v_color = mix(a_color, u_fog, fog);
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+})";
+
 const char* color_fs = R"(
 precision mediump float;
 varying vec3 v_color;
@@ -491,6 +526,11 @@ gl_renderer::gl_renderer() {
   c_fog_ = glGetUniformLocation(color_prog_, "u_fog");
   c_fog_range_ = glGetUniformLocation(color_prog_, "u_fog_range");
   c_eye_ = glGetUniformLocation(color_prog_, "u_eye");
+  ground_prog_ = link("lit ground", baked_vs, color_fs);
+  g_mvp_ = glGetUniformLocation(ground_prog_, "u_mvp");
+  g_fog_ = glGetUniformLocation(ground_prog_, "u_fog");
+  g_fog_range_ = glGetUniformLocation(ground_prog_, "u_fog_range");
+  g_eye_ = glGetUniformLocation(ground_prog_, "u_eye");
   u_rect_ = glGetUniformLocation(ui_prog_, "u_rect");
   u_color_ = glGetUniformLocation(ui_prog_, "u_color");
   u_mode_ = glGetUniformLocation(ui_prog_, "u_mode");
@@ -541,6 +581,7 @@ gl_renderer::~gl_renderer() {
   for (auto& [k, g] : props_) glDeleteBuffers(1, &g.vbo);
   glDeleteProgram(skin_prog_);
   glDeleteProgram(color_prog_);
+  glDeleteProgram(ground_prog_);
   glDeleteBuffers(1, &quad_vbo_);
   if (flake_vbo_) glDeleteBuffers(1, &flake_vbo_);
   glDeleteTextures(1, &white_tex_);
@@ -620,55 +661,66 @@ void gl_renderer::draw_skinned(const model& m, const std::vector<affine>& skin, 
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye,
-                              float fog_end, world_stats& stats) {
+void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye, vec2 fog,
+                              world_stats& stats) {
   auto key = std::pair{static_cast<int>(b), small};
-  // Near and far versions of the same tiles share one buffer: the far ones follow the near.
-  auto build = [&](std::map<std::pair<int, bool>, tiled_mesh>& cache, auto make, auto make_far) {
+  const float fog_end = fog.y;
+  // The versions of the same tiles share one buffer: the coarser ones follow the fine.
+  auto build = [&](std::map<std::pair<int, bool>, tiled_mesh>& cache, auto make, bool detailed) {
     auto it = cache.find(key);
+    // Lit for another sky: made again.
+    if (it != cache.end() && it->second.sky != sky_) {
+      glDeleteBuffers(1, &it->second.vbo);
+      cache.erase(it);
+      it = cache.end();
+    }
     if (it == cache.end()) {
-      const float tile = 30.0F;
-      std::vector<world_tile> tiles = split_into_tiles(make(), tile);
-      std::vector<world_tile> far = split_into_tiles(make_far(), tile);
-      std::vector<colored_vertex> all;
+      const float tile = 20.0F;
+      std::vector<world_tile> tiles = split_into_tiles(make(scenery_detail::fine), tile);
+      std::vector<lit_vertex> all;
       tiled_mesh m;
+      m.sky = sky_;
+      auto add = [&](const std::vector<colored_vertex>& tris) {
+        for (const colored_vertex& v : tris) all.push_back(lit_by_sun(v, sky_));
+      };
       for (const world_tile& t : tiles) {
         tiled_mesh::range r;
-        r.first = static_cast<GLint>(all.size());
-        r.count = static_cast<GLsizei>(t.tris.size());
+        r.first[0] = static_cast<GLint>(all.size());
+        r.count[0] = static_cast<GLsizei>(t.tris.size());
         r.centre = t.centre();
         r.radius = t.radius();
         m.tiles.push_back(r);
-        all.insert(all.end(), t.tris.begin(), t.tris.end());
+        add(t.tris);
       }
-      for (const world_tile& f : far)
-        for (std::size_t i = 0; i < tiles.size(); ++i)
-          if (tiles[i].row == f.row && tiles[i].col == f.col) {
-            m.tiles[i].far_first = static_cast<GLint>(all.size());
-            m.tiles[i].far_count = static_cast<GLsizei>(f.tris.size());
-            all.insert(all.end(), f.tris.begin(), f.tris.end());
-            break;
-          }
+      for (std::size_t level = 1; detailed && level < 3; ++level) {
+        // A version made holds nothing for a tile until it is found there (grass far off).
+        for (auto& r : m.tiles) r.count[level] = 0;
+        for (const world_tile& f : split_into_tiles(make(scenery_details[level]), tile))
+          for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i].row == f.row && tiles[i].col == f.col) {
+              m.tiles[i].first[level] = static_cast<GLint>(all.size());
+              m.tiles[i].count[level] = static_cast<GLsizei>(f.tris.size());
+              add(f.tris);
+              break;
+            }
+      }
       glGenBuffers(1, &m.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(colored_vertex)),
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(lit_vertex)),
                    all.data(), GL_STATIC_DRAW);
       it = cache.emplace(key, std::move(m)).first;
     }
     return &it->second;
   };
-  auto none = [] { return std::vector<colored_vertex>{}; };
   const tiled_mesh* ground = build(
-      ground_, [&] { return terrain_mesh(b, 420.0F, small ? 110 : 70); }, none);
+      ground_, [&](scenery_detail) { return terrain_mesh(b, 420.0F, small ? 110 : 70); }, false);
   const tiled_mesh* scenery = build(
-      scenery_, [&] { return scatter_scenery(b, small); },
-      [&] { return scatter_scenery(b, small, true); });
-  // Past this the coarse scenery is drawn: its outline is the same, and the fog is thickening.
-  const float near_detail = 70.0F;
-  glUseProgram(color_prog_);
-  glUniformMatrix4fv(c_mvp_, 1, GL_FALSE, vp);
-  mat4 identity;
-  glUniformMatrix4fv(c_model_, 1, GL_FALSE, identity.m.data());
+      scenery_, [&](scenery_detail d) { return scatter_scenery(b, small, d); }, true);
+  glUseProgram(ground_prog_);
+  glUniformMatrix4fv(g_mvp_, 1, GL_FALSE, vp);
+  glUniform3f(g_fog_, sky_.x, sky_.y, sky_.z);
+  glUniform2f(g_fog_range_, fog.x, fog.y);
+  glUniform3f(g_eye_, eye.x, eye.y, eye.z);
   const view_frustum frustum(vp);
   // Every piece is closed or two-sided and wound outwards: faces turned away are never seen.
   glEnable(GL_CULL_FACE);
@@ -677,12 +729,12 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
   for (const tiled_mesh* m : {scenery, ground}) {
     if (m->tiles.empty()) continue;
     glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-    const auto stride = static_cast<GLsizei>(sizeof(colored_vertex));
+    const auto stride = static_cast<GLsizei>(sizeof(lit_vertex));
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    // No normals here: the enabled slot reads the positions, which the program leaves unused.
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(6 * sizeof(float)));
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     // Neighbouring tiles that are both drawn go out as one call.
     GLint first = 0;
     GLsizei count = 0;
@@ -703,10 +755,10 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
         continue;
       }
       ++stats.tiles_drawn;
-      if (d > near_detail && t.far_count > 0)
-        submit(t.far_first, t.far_count);
-      else
-        submit(t.first, t.count);
+      // The coarsest version made up to the one this distance asks for.
+      auto level = static_cast<std::size_t>(scenery_detail_at(d));
+      while (level > 0 && t.count[level] < 0) --level;
+      if (t.count[level] > 0) submit(t.first[level], t.count[level]);
     }
     if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
   }
@@ -752,14 +804,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     auto* v = dynamic_cast<visual*>(c);
     if (!v || v->destroyed() || !v->is_active_and_enabled() || v->shape != "terrain") continue;
     biome_ = terrain::biome_of(v->material.empty() ? v->object().name() : v->material);
-    glUseProgram(color_prog_);
-    vec3 sun = sun_direction();
-    glUniform3f(c_sun_, sun.x, sun.y, sun.z);
-    glUniform3f(c_sky_, sky_.x, sky_.y, sky_.z);
-    glUniform3f(c_fog_, sky_.x, sky_.y, sky_.z);
-    glUniform2f(c_fog_range_, fr.x, fr.y);
-    glUniform3f(c_eye_, view.eye.x, view.eye.y, view.eye.z);
-    draw_ground(biome_, effects, vp.m.data(), view.eye, fr.y, stats);
+    draw_ground(biome_, effects, vp.m.data(), view.eye, fr, stats);
     ++stats.drawn;
     break;
   }

@@ -120,15 +120,16 @@ class gl_renderer {
   // One buffer, its triangles in tiles that are culled one by one.
   struct tiled_mesh {
     struct range {
-      GLint first = 0;
-      GLsizei count = 0;
+      // The tile's versions by scenery_detail (fine, coarse, far); a count of -1: none made,
+      // the finer one stands in.
+      std::array<GLint, 3> first{};
+      std::array<GLsizei, 3> count{0, -1, -1};
       vec3 centre;
       float radius = 0;
-      GLint far_first = 0;  // the same tile's coarse version, when it has one
-      GLsizei far_count = 0;
     };
     GLuint vbo = 0;
     std::vector<range> tiles;
+    vec3 sky;  // the sky its light was worked out for
   };
   const mesh& shape(std::string_view name) const;
   void quad_2d(float x, float y, float w, float h, rgba c, int mode);
@@ -136,11 +137,12 @@ class gl_renderer {
   void draw_skinned(const model& m, const std::vector<affine>& skin, const float* mvp,
                     const float* model_m, const coat& c);
   void begin_skinned(vec3 eye, float draw_distance);
-  void draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye, float fog_end,
+  void draw_ground(terrain::biome b, bool small, const float* vp, vec3 eye, vec2 fog,
                    world_stats& stats);
   const model* find_model(const engine& eng, const std::string& name);
 
-  GLuint skin_prog_ = 0, color_prog_ = 0;
+  GLuint skin_prog_ = 0, color_prog_ = 0, ground_prog_ = 0;
+  GLint g_mvp_ = -1, g_fog_ = -1, g_fog_range_ = -1, g_eye_ = -1;
   GLint s_mvp_ = -1, s_model_ = -1, s_bones_ = -1, s_base_ = -1, s_fur_ = -1, s_accent_ = -1,
         s_dark_ = -1, s_spots_ = -1, s_sun_ = -1, s_sky_ = -1, s_fog_ = -1, s_fog_range_ = -1,
         s_eye_ = -1;

@@ -97,6 +97,11 @@ void blob(std::vector<colored_vertex>& out, vec3 c, vec3 radii, vec3 col, vec3 c
                                        {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                        {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                                        {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  if (subdiv < 0) {
+    // Below the icosahedron: an octahedron, for blobs a few pixels across.
+    v = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    f = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0}, {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
+  }
   for (auto& p : v) p = p.normalized();
   for (int s = 0; s < subdiv; ++s) {
     std::vector<std::array<int, 3>> nf;
@@ -114,12 +119,15 @@ void blob(std::vector<colored_vertex>& out, vec3 c, vec3 radii, vec3 col, vec3 c
     }
     f = nf;
   }
+  // Its own draws, so that the pieces after it come out alike whatever its subdivision.
+  rng own{r.s};
+  r.next();
   // Jitter by direction so shared corners stay shared.
   std::vector<vec3> w(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     float k =
         1 + jitter *
-                (terrain::noise(v[i].x * 2.3F + 7, v[i].z * 2.3F + v[i].y * 3.1F, r.s & 0xFFFF) -
+                (terrain::noise(v[i].x * 2.3F + 7, v[i].z * 2.3F + v[i].y * 3.1F, own.s & 0xFFFF) -
                  0.5F) *
                 2;
     w[i] = c + scale_each(v[i], radii) * k;
@@ -128,7 +136,7 @@ void blob(std::vector<colored_vertex>& out, vec3 c, vec3 radii, vec3 col, vec3 c
     vec3 pa = w[static_cast<std::size_t>(a)], pb = w[static_cast<std::size_t>(b)],
          pc = w[static_cast<std::size_t>(c2)];
     float up = ((pa + pb + pc) / 3.0F - c).y / std::max(radii.y, 1e-3F);
-    vec3 col3 = mix(col2, col, std::clamp(up * 0.5F + 0.5F, 0.0F, 1.0F)) * r.range(0.9F, 1.08F);
+    vec3 col3 = mix(col2, col, std::clamp(up * 0.5F + 0.5F, 0.0F, 1.0F)) * own.range(0.9F, 1.08F);
     tri_out(out, pa, pb, pc, col3, c);
   }
 }
@@ -235,11 +243,31 @@ vec3 rock_colour(terrain::biome b) {
 
 }  // namespace
 
-scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, bool coarse) {
+scenery_detail scenery_detail_at(float distance) {
+  // Past 70 m a blob's facets are a few pixels; past 140 m (where the fog begins at high
+  // quality) a whole bush is.
+  return distance < 70.0F    ? scenery_detail::fine
+         : distance < 140.0F ? scenery_detail::coarse
+                             : scenery_detail::far;
+}
+
+scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed,
+                           scenery_detail detail) {
   scenery_piece piece;
-  // The far version: rounder parts with fewer faces, the same outline.
-  const int sub = coarse ? 0 : 1;
+  const bool coarse = detail != scenery_detail::fine, far = detail == scenery_detail::far;
+  // Blobs: subdivided icosahedra near, plain ones further off, octahedra far.
+  const int sub = far ? -1 : coarse ? 0 : 1;
   auto segs = [coarse](int n) { return coarse ? std::max(3, n / 2) : n; };
+  // Fewer sides make a thinner solid: the coarser ones are widened to the same cross-section.
+  auto widen = [&](int n) {
+    auto area = [](int k) {
+      auto kk = static_cast<float>(k);
+      return kk * std::sin(2 * pi / kk);
+    };
+    return std::sqrt(area(n) / area(segs(n)));
+  };
+  // Coarser blobs lie further inside the sphere through their corners: grown back to its size.
+  const float grow = far ? 1.12F : coarse ? 1.1F : 1.0F;
   auto& out = piece.tris;
   rng r{seed * 2654435761U + 12345U};
   r.next();
@@ -250,27 +278,33 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
       float s = (kind == scenery_kind::tall_tree ? 1.5F : 1.0F) * r.range(0.8F, 1.2F);
       if (b == terrain::biome::snow) {
         // A snow pine: a trunk and three tiers, white on their tops.
-        lathe(out, {0, 0, 0}, {{0, 0.25F * s}, {1.2F * s, 0.2F * s}}, segs(5), bark, bark, r, 0);
+        lathe(out, {0, 0, 0}, {{0, 0.25F * s * widen(5)}, {1.2F * s, 0.2F * s * widen(5)}}, segs(5),
+              bark, bark, r, 0);
         vec3 green{0.12F, 0.3F, 0.2F}, white{0.92F, 0.95F, 1.0F};
         for (int k = 0; k < 3; ++k) {
           float y0 = (1.0F + 1.5F * static_cast<float>(k)) * s,
-                rad = (2.2F - 0.55F * static_cast<float>(k)) * s;
-          lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 0.6F * s, rad * 0.75F}, {y0 + 2.2F * s, 0}},
-                segs(8), green, mix(green, white, 0.8F), r, 0.12F);
+                rad = (2.2F - 0.55F * static_cast<float>(k)) * s * widen(8);
+          // Far off a tier is one straight cone: its drooping ring lies within 3% of it.
+          if (far)
+            lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 2.2F * s, 0}}, segs(8), green,
+                  mix(green, white, 0.8F), r, 0.12F);
+          else
+            lathe(out, {0, 0, 0}, {{y0, rad}, {y0 + 0.6F * s, rad * 0.75F}, {y0 + 2.2F * s, 0}},
+                  segs(8), green, mix(green, white, 0.8F), r, 0.12F);
         }
       } else if (b == terrain::biome::desert) {
         // An acacia: a forked trunk under a wide flat crown.
         float h = 3.2F * s;
-        trunk(out, {{0, 0, 0}, {0.2F * s, h * 0.5F, 0}, {0.6F * s, h, 0.2F * s}}, 0.22F * s,
-              0.12F * s, segs(5), bark);
+        trunk(out, {{0, 0, 0}, {0.2F * s, h * 0.5F, 0}, {0.6F * s, h, 0.2F * s}},
+              0.22F * s * widen(5), 0.12F * s * widen(5), segs(5), bark);
         trunk(
             out,
             {{0.2F * s, h * 0.5F, 0}, {-0.5F * s, h * 0.85F, -0.2F * s}, {-1.0F * s, h, -0.5F * s}},
-            0.12F * s, 0.08F * s, segs(4), bark);
+            0.12F * s * widen(4), 0.08F * s * widen(4), segs(4), bark);
         vec3 leaf{0.33F, 0.42F, 0.16F}, leaf_dark{0.22F, 0.3F, 0.1F};
-        blob(out, {0.1F * s, h + 0.35F * s, 0}, {3.2F * s, 0.55F * s, 2.8F * s}, leaf, leaf_dark, r,
-             0.25F, sub);
-        blob(out, {-1.3F * s, h + 0.2F * s, -0.9F * s}, {1.6F * s, 0.4F * s, 1.5F * s}, leaf,
+        blob(out, {0.1F * s, h + 0.35F * s, 0}, vec3{3.2F, 0.55F, 2.8F} * (s * grow), leaf,
+             leaf_dark, r, 0.25F, sub);
+        blob(out, {-1.3F * s, h + 0.2F * s, -0.9F * s}, vec3{1.6F, 0.4F, 1.5F} * (s * grow), leaf,
              leaf_dark, r, 0.3F, sub);
       } else {
         if (kind == scenery_kind::tall_tree) {
@@ -281,7 +315,7 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
             float t = static_cast<float>(k) / 5;
             pts.push_back({lean * t * t * s, h * t, 0});
           }
-          trunk(out, pts, 0.2F * s, 0.14F * s, segs(5), bark_pale);
+          trunk(out, pts, 0.2F * s * widen(5), 0.14F * s * widen(5), segs(5), bark_pale);
           vec3 top = pts.back() + vec3{0, 0.1F, 0};
           vec3 frond{0.2F, 0.5F, 0.18F}, frond_tip{0.35F, 0.6F, 0.2F};
           for (int k = 0; k < 7; ++k) {
@@ -290,8 +324,9 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
             vec3 side{-d.z, 0, d.x};
             vec3 prev = top;
             float len = 2.6F * s;
-            for (int q = 1; q <= 3; ++q) {
-              float t = static_cast<float>(q) / 3;
+            const int bends = far ? 2 : 3;
+            for (int q = 1; q <= bends; ++q) {
+              float t = static_cast<float>(q) / static_cast<float>(bends);
               vec3 p = top + d * (len * t) + vec3{0, 0.6F * s * t - 1.6F * s * t * t, 0};
               float w = 0.45F * s * std::sin(pi * (t - 0.17F)) + 0.1F * s;
               vec3 col = mix(frond, frond_tip, t);
@@ -305,13 +340,13 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
         } else {
           // A broad jungle tree: a trunk with a clustered crown.
           float h = 3.5F * s;
-          trunk(out, {{0, 0, 0}, {0.1F, h * 0.6F, 0}, {0, h, 0.1F}}, 0.3F * s, 0.2F * s, segs(6),
-                bark);
+          trunk(out, {{0, 0, 0}, {0.1F, h * 0.6F, 0}, {0, h, 0.1F}}, 0.3F * s * widen(6),
+                0.2F * s * widen(6), segs(6), bark);
           vec3 leaf{0.16F, 0.42F, 0.16F}, leaf_dark{0.1F, 0.28F, 0.12F};
           for (int k = 0; k < 4; ++k) {
             float a = 2 * pi * static_cast<float>(k) / 4 + r.range(0, 1);
             blob(out, {std::cos(a) * 1.2F * s, h + r.range(0.2F, 1.2F) * s, std::sin(a) * 1.2F * s},
-                 vec3{1.6F, 1.3F, 1.6F} * s, leaf, leaf_dark, r, 0.25F, sub);
+                 vec3{1.6F, 1.3F, 1.6F} * (s * grow), leaf, leaf_dark, r, 0.25F, sub);
           }
         }
       }
@@ -326,23 +361,26 @@ scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, b
       int n = 2 + static_cast<int>(r.next() * 2.99F);
       for (int k = 0; k < n; ++k) {
         vec3 c{r.range(-0.6F, 0.6F) * s, 0.45F * s, r.range(-0.6F, 0.6F) * s};
-        blob(out, c, vec3{0.8F, 0.6F, 0.8F} * s * r.range(0.7F, 1.1F), c1, c2, r, 0.3F, sub);
+        blob(out, c, vec3{0.8F, 0.6F, 0.8F} * (s * grow) * r.range(0.7F, 1.1F), c1, c2, r, 0.3F,
+             sub);
       }
       if (b == terrain::biome::snow)
         blob(out, {0, 0.8F * s, 0}, vec3{0.7F, 0.25F, 0.7F} * s, {0.95F, 0.97F, 1},
-             {0.85F, 0.9F, 0.97F}, r, 0.2F, 0);
+             {0.85F, 0.9F, 0.97F}, r, 0.2F, std::min(sub, 0));
       break;
     }
     case scenery_kind::rock: {
       float s = r.range(0.5F, 1.6F);
       vec3 c1 = rock_colour(b);
-      blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * s, c1, c1 * 0.7F, r, 0.35F, sub);
+      blob(out, {0, 0.25F * s, 0}, vec3{1.0F, 0.7F, 0.85F} * (s * grow), c1, c1 * 0.7F, r, 0.35F,
+           sub);
       if (b == terrain::biome::snow)
         blob(out, {0, 0.7F * s, 0}, vec3{0.8F, 0.2F, 0.7F} * s, {0.95F, 0.97F, 1},
-             {0.9F, 0.92F, 0.98F}, r, 0.2F, 0);
+             {0.9F, 0.92F, 0.98F}, r, 0.2F, std::min(sub, 0));
       break;
     }
     case scenery_kind::grass: {
+      if (far) break;  // a tuft is under a pixel there
       vec3 c1 = b == terrain::biome::desert ? vec3{0.6F, 0.6F, 0.22F}
                 : b == terrain::biome::snow ? vec3{0.6F, 0.62F, 0.5F}
                                             : vec3{0.3F, 0.58F, 0.2F};
@@ -557,16 +595,16 @@ scenery_piece make_prop(std::string_view name, terrain::biome b) {
   return piece;
 }
 
-std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, bool coarse) {
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scenery_detail detail) {
   std::vector<colored_vertex> out;
   // A few variants of each kind, reused with a turn and a scale.
   std::vector<scenery_piece> trees, tall, bushes, rocks, grass;
   for (unsigned k = 0; k < 3; ++k) {
-    trees.push_back(make_scenery(b, scenery_kind::tree, 10 + k, coarse));
-    tall.push_back(make_scenery(b, scenery_kind::tall_tree, 20 + k, coarse));
-    bushes.push_back(make_scenery(b, scenery_kind::bush, 30 + k, coarse));
-    rocks.push_back(make_scenery(b, scenery_kind::rock, 40 + k, coarse));
-    grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k, coarse));
+    trees.push_back(make_scenery(b, scenery_kind::tree, 10 + k, detail));
+    tall.push_back(make_scenery(b, scenery_kind::tall_tree, 20 + k, detail));
+    bushes.push_back(make_scenery(b, scenery_kind::bush, 30 + k, detail));
+    rocks.push_back(make_scenery(b, scenery_kind::rock, 40 + k, detail));
+    grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k, detail));
   }
   rng r{static_cast<uint32_t>(b) * 7919U + 17U};
   auto place = [&](const scenery_piece& p, vec3 at, float turn, float scale) {

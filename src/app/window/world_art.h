@@ -41,8 +41,16 @@ std::vector<world_tile> split_into_tiles(const std::vector<colored_vertex>& tris
 // The scenery kinds of an environment, each one piece: snow pines and firs; acacias and desert
 // shrubs; jungle palms and broad trees; plus bushes, rocks and grass for all.
 enum class scenery_kind { tree, tall_tree, bush, rock, grass };
-// `coarse` gives the version drawn far off: the same size and place, a fraction of the faces.
-scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed, bool coarse = false);
+// Each piece comes in three versions with the same size, place and outline: the fine one near
+// the camera, a coarse one (rounder parts with fewer faces) further off, and a far one (the
+// fewest faces that keep the shape; no grass) deep in the fog.
+enum class scenery_detail { fine, coarse, far };
+constexpr scenery_detail scenery_details[] = {scenery_detail::fine, scenery_detail::coarse,
+                                              scenery_detail::far};
+// The version drawn for scenery whose nearest point is `distance` metres from the eye.
+scenery_detail scenery_detail_at(float distance);
+scenery_piece make_scenery(terrain::biome b, scenery_kind kind, unsigned seed,
+                           scenery_detail detail = scenery_detail::fine);
 
 // The pick-ups and goals, by name ("herb", "plant", "coin", "power", "carcass", "checkpoint",
 // "shrine", "den"), each a small static piece about a metre across standing on y 0; empty for a
@@ -52,7 +60,8 @@ scenery_piece make_prop(std::string_view name, terrain::biome b = terrain::biome
 
 // Every scenery piece of an environment, placed and merged into one list; small pieces (grass)
 // are left out when `small` is false (low quality).
-// `coarse` places the same pieces in their far versions.
-std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, bool coarse = false);
+// Every detail places the same pieces in the same spots, in that version.
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small,
+                                            scenery_detail detail = scenery_detail::fine);
 
 }  // namespace prowl
