@@ -184,6 +184,8 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   state.counters["tiles_culled"] = last.tiles_culled;
   state.counters["ground_tris"] = static_cast<double>(last.ground_triangles);
   state.counters["models"] = last.models;
+  // Samples a pixel of the frame measured (0: none; PROWL_BENCH_SAMPLES=4 as the window at high).
+  state.counters["samples"] = gl.win->samples();
 }
 BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
