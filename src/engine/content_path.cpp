@@ -6,42 +6,8 @@
 
 namespace prowl {
 
-namespace {
-
-// Whether a part of `rel` (which has no "..") under the resolved folder `base` may be a symlink.
-// Without one the file is plainly inside, and resolving the whole path (a system call per part
-// of it) is not needed. Parts that do not exist cannot be links; anything unclear says yes.
-bool has_symlink_below(const std::filesystem::path& base, const std::filesystem::path& rel) {
-  std::filesystem::path at = base;
-  for (const auto& part : rel) {
-    if (part.empty() || part == ".") continue;
-    at /= part;
-    std::error_code ec;
-    const auto st = std::filesystem::symlink_status(at, ec);
-    if (st.type() == std::filesystem::file_type::not_found) return false;
-    if (ec || st.type() == std::filesystem::file_type::symlink) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::optional<std::filesystem::path> resolved_content_dir(
-    const std::filesystem::path& content_dir) {
-  std::error_code ec;
-  std::filesystem::path base = std::filesystem::weakly_canonical(content_dir, ec);
-  if (ec) return std::nullopt;
-  return base;
-}
-
 std::filesystem::path content_file(const std::filesystem::path& content_dir,
                                    std::string_view relative, const std::string& what) {
-  return content_file(content_dir, nullptr, relative, what);
-}
-
-std::filesystem::path content_file(const std::filesystem::path& content_dir,
-                                   const std::filesystem::path* resolved, std::string_view relative,
-                                   const std::string& what) {
   const std::string shown = "'" + escape_text(relative.substr(0, 200)) + "'";
   if (relative.empty()) throw load_error(what + " is empty");
   if (relative.find('\0') != std::string_view::npos)
@@ -52,15 +18,9 @@ std::filesystem::path content_file(const std::filesystem::path& content_dir,
   for (const auto& part : rel)
     if (part == "..") throw load_error(what + " " + shown + " is not a path inside the content");
   // Symlinks are followed before the test: a link inside the content may not lead out of it.
-  std::optional<std::filesystem::path> own;
-  if (!resolved) {
-    own = resolved_content_dir(content_dir);
-    if (!own) throw load_error(what + " " + shown + ": the content folder cannot be resolved");
-    resolved = &*own;
-  }
-  const std::filesystem::path& base = *resolved;
-  if (!has_symlink_below(base, rel)) return content_dir / rel;
   std::error_code ec;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(content_dir, ec);
+  if (ec) throw load_error(what + " " + shown + ": the content folder cannot be resolved");
   const std::filesystem::path full = std::filesystem::weakly_canonical(base / rel, ec);
   if (ec) throw load_error(what + " " + shown + " cannot be resolved");
   auto b = base.begin();
@@ -69,6 +29,27 @@ std::filesystem::path content_file(const std::filesystem::path& content_dir,
     if (f == full.end() || *f != *b)
       throw load_error(what + " " + shown + " leads outside the content");
   return content_dir / rel;
+}
+
+std::optional<std::filesystem::path> resolved_content_folder(
+    const std::filesystem::path& content_dir, std::string_view folder) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(content_dir, ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path full = std::filesystem::weakly_canonical(base / folder, ec);
+  if (ec) return std::nullopt;
+  auto b = base.begin();
+  auto f = full.begin();
+  for (; b != base.end(); ++b, ++f)
+    if (f == full.end() || *f != *b) return std::nullopt;
+  return full;
+}
+
+bool plain_file_in(const std::filesystem::path& resolved_folder, std::string_view name) {
+  std::error_code ec;
+  const auto st = std::filesystem::symlink_status(resolved_folder / name, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return true;
+  return !ec && st.type() != std::filesystem::file_type::symlink;
 }
 
 std::vector<build_entry> read_build_list(const std::filesystem::path& content_dir,

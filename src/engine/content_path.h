@@ -14,13 +14,15 @@ namespace prowl {
 // a ".." part, or leads outside the content folder once symlinks are resolved.
 std::filesystem::path content_file(const std::filesystem::path& content_dir,
                                    std::string_view relative, const std::string& what);
-// content_dir with its symlinks resolved; nullopt when that fails.
-std::optional<std::filesystem::path> resolved_content_dir(const std::filesystem::path& content_dir);
-// The same as above for many files of one folder: `resolved` is resolved_content_dir(content_dir),
-// worked out once by the caller (null: worked out here).
-std::filesystem::path content_file(const std::filesystem::path& content_dir,
-                                   const std::filesystem::path* resolved, std::string_view relative,
-                                   const std::string& what);
+
+// For many files of one folder: the folder content_dir/folder resolved, when it lies inside the
+// content once symlinks are followed (nullopt otherwise, or when it cannot be resolved).
+std::optional<std::filesystem::path> resolved_content_folder(
+    const std::filesystem::path& content_dir, std::string_view folder);
+// Whether `name` in a folder resolved as above is no symlink (or is not there): then
+// content_file(content_dir, folder/name) is plainly content_dir/folder/name. False means "ask
+// content_file", which says why a path is refused.
+bool plain_file_in(const std::filesystem::path& resolved_folder, std::string_view name);
 
 struct build_entry {
   int index = 0;  // position in the list

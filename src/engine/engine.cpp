@@ -66,11 +66,16 @@ const nlohmann::json& engine::prefab_and_label(std::string_view name, const std:
     });
     if (!plain) throw load_error("prefab name '" + std::string(name) + "' is not a plain name");
     if (content_dir_.empty()) throw load_error("no prefab named '" + std::string(name) + "'");
-    // The folder is resolved once; each prefab file is then checked for links of its own.
-    if (!resolved_content_dir_) resolved_content_dir_ = resolved_content_dir(content_dir_);
-    auto file = content_file(
-        content_dir_, resolved_content_dir_ ? &*resolved_content_dir_ : nullptr,
-        "prefabs/" + std::string(name) + ".json", "prefab '" + std::string(name) + "'");
+    // The folder is resolved once; then only a file that is a link needs the full check.
+    if (!prefab_dir_checked_) {
+      prefab_dir_ = resolved_content_folder(content_dir_, "prefabs");
+      prefab_dir_checked_ = true;
+    }
+    const std::string file_name = std::string(name) + ".json";
+    const std::filesystem::path file = prefab_dir_ && plain_file_in(*prefab_dir_, file_name)
+                                           ? content_dir_ / "prefabs" / file_name
+                                           : content_file(content_dir_, "prefabs/" + file_name,
+                                                          "prefab '" + std::string(name) + "'");
     std::string path = file.string();
     // Read first; only a file that cannot be read needs the look whether it is there at all.
     const std::optional<std::string> text = read_file_bytes<std::string>(file);

@@ -40,7 +40,7 @@ class engine {
   // Scenes by build index in the order added. Prefab names resolve under content_dir/prefabs.
   void set_content_dir(std::filesystem::path dir) {
     content_dir_ = std::move(dir);
-    resolved_content_dir_.reset();
+    prefab_dir_checked_ = false;
   }
   const std::filesystem::path& content_dir() const { return content_dir_; }
   void add_scene(std::string name, std::filesystem::path file);
@@ -176,7 +176,10 @@ class engine {
   const type_registry& types_;
   services svc_;
   std::filesystem::path content_dir_;
-  std::optional<std::filesystem::path> resolved_content_dir_;  // worked out at the first prefab
+  // content_dir/prefabs resolved at the first prefab read (nullopt: each file goes through the
+  // full path check).
+  std::optional<std::filesystem::path> prefab_dir_;
+  bool prefab_dir_checked_ = false;
   struct scene_entry {
     std::string name;
     std::filesystem::path file;

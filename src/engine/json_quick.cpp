@@ -1,5 +1,6 @@
 #include "engine/json_quick.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -107,16 +108,18 @@ class quick_reader {
     }
   }
 
+  // Members gather on a stack too; sorted there (with a plain byte compare, as the map orders
+  // them), they go into the map each at its end, so no insert searches the tree.
   bool object(json& out, std::size_t depth) {
     if (depth > max_depth_) return false;
     ++p_;
-    out = json(json::value_t::object);
-    auto& members = out.get_ref<json::object_t&>();
     skip_space();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
+      out = json(json::value_t::object);
       return true;
     }
+    const std::size_t first = members_.size();
     for (;;) {
       if (p_ == end_ || *p_ != '"') return false;
       std::string key;
@@ -125,21 +128,42 @@ class quick_reader {
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skip_space();
-      // Keys mostly come in order: a hint at the end makes those inserts constant time.
-      const std::size_t before = members.size();
-      auto it = members.try_emplace(members.end(), std::move(key));
-      if (members.size() == before) return false;  // the key is there already
-      if (!value(it->second, depth)) return false;
+      json v;
+      if (!value(v, depth)) return false;
+      members_.emplace_back(std::move(key), std::move(v));
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == '}') {
         ++p_;
-        return true;
+        break;
       }
       if (*p_ != ',') return false;
       ++p_;
       skip_space();
     }
+    const auto from = members_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto by_key = [](const member& a, const member& b) { return key_less(a.first, b.first); };
+    if (members_.end() - from <= 16) {
+      for (auto i = from + 1; i < members_.end(); ++i)
+        for (auto j = i; j > from && by_key(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+    } else {
+      std::sort(from, members_.end(), by_key);
+    }
+    for (auto i = from + 1; i < members_.end(); ++i)
+      if (!key_less((i - 1)->first, i->first)) return false;  // a repeated key
+    out = json(json::value_t::object);
+    auto& members = out.get_ref<json::object_t&>();
+    for (auto i = from; i < members_.end(); ++i)
+      members.emplace_hint(members.end(), std::move(i->first), std::move(i->second));
+    members_.erase(from, members_.end());
+    return true;
+  }
+
+  static bool key_less(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
   }
 
   // Elements gather on one stack and move into an array of their exact count at the end.
@@ -360,7 +384,9 @@ class quick_reader {
   const char* p_;
   const char* end_;
   std::size_t max_depth_;
+  using member = std::pair<std::string, json>;
   std::vector<json> stack_;
+  std::vector<member> members_;
 };
 
 }  // namespace

@@ -160,9 +160,13 @@ op_arg arg_from_json(const nlohmann::json& j) {
 }
 
 const field_info* type_info::find_field(std::string_view n) const {
-  // Loading asks this for every field of every component: length and first byte rule out most.
-  for (auto& f : fields)
-    if (f.name.size() == n.size() && (n.empty() || f.name[0] == n[0]) && f.name == n) return &f;
+  // Loading asks this for every field of every component: names are short, compared in place.
+  for (auto& f : fields) {
+    if (f.name.size() != n.size()) continue;
+    std::size_t i = 0;
+    while (i < n.size() && f.name[i] == n[i]) ++i;
+    if (i == n.size()) return &f;
+  }
   return nullptr;
 }
 

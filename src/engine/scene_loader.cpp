@@ -122,6 +122,13 @@ nlohmann::json read_json_file(const std::string& path) {
 
 namespace {
 
+// A key against a literal, the length first: with the length known the byte compare is inlined
+// instead of a library call per key (loading compares a few thousand).
+template <std::size_t N>
+bool key_is(std::string_view k, const char (&lit)[N]) {
+  return k.size() == N - 1 && std::char_traits<char>::compare(k.data(), lit, N - 1) == 0;
+}
+
 // The keys an object entry may have, each found in one pass over the entry.
 struct object_entry {
   const nlohmann::json *name = nullptr, *tag = nullptr, *active = nullptr, *layer = nullptr,
@@ -134,21 +141,23 @@ const nlohmann::json* object_entry::*slot_of(std::string_view k) {
   using e = object_entry;
   switch (k.empty() ? '\0' : k[0]) {
     case 'n':
-      return k == "name" ? &e::name : nullptr;
+      return key_is(k, "name") ? &e::name : nullptr;
     case 't':
-      return k == "tag" ? &e::tag : nullptr;
+      return key_is(k, "tag") ? &e::tag : nullptr;
     case 'a':
-      return k == "active" ? &e::active : nullptr;
+      return key_is(k, "active") ? &e::active : nullptr;
     case 'l':
-      return k == "layer" ? &e::layer : nullptr;
+      return key_is(k, "layer") ? &e::layer : nullptr;
     case 'p':
-      return k == "position" ? &e::position : k == "prefab" ? &e::prefab : nullptr;
+      return key_is(k, "position") ? &e::position : key_is(k, "prefab") ? &e::prefab : nullptr;
     case 'r':
-      return k == "rotation" ? &e::rotation : nullptr;
+      return key_is(k, "rotation") ? &e::rotation : nullptr;
     case 's':
-      return k == "scale" ? &e::scale : k == "set" ? &e::set : nullptr;
+      return key_is(k, "scale") ? &e::scale : key_is(k, "set") ? &e::set : nullptr;
     case 'c':
-      return k == "components" ? &e::components : k == "children" ? &e::children : nullptr;
+      return key_is(k, "components") ? &e::components
+             : key_is(k, "children") ? &e::children
+                                     : nullptr;
     default:
       return nullptr;
   }
@@ -283,13 +292,22 @@ class loader final : public load_context {
                       const std::string& file) {
     if (!list.is_array()) fail(file, &o, "\"components\" is not an array");
     for (const auto& c : list) {
-      auto t = c.is_object() ? c.find("type") : c.end();
-      if (t == c.end() || !t->is_string()) fail(file, &o, "a component needs a \"type\" name");
+      // One walk over the entry finds the two keys read here (the rest are fields).
+      const nlohmann::json *t = nullptr, *en = nullptr;
+      if (c.is_object())
+        for (auto it = c.begin(); it != c.end(); ++it) {
+          const std::string& k = it.key();
+          if (key_is(k, "type"))
+            t = &*it;
+          else if (key_is(k, "enabled"))
+            en = &*it;
+        }
+      if (!t || !t->is_string()) fail(file, &o, "a component needs a \"type\" name");
       const std::string& type = t->get_ref<const std::string&>();
       const type_info* info = type_named(type);
       if (!info) fail(file, &o, "unknown component type '" + type + "'");
       auto comp = info->create();
-      if (auto en = c.find("enabled"); en != c.end()) {
+      if (en) {
         if (!en->is_boolean()) fail(file, &o, type + " field 'enabled' is not a bool");
         comp->set_enabled(en->get<bool>());
       }
@@ -411,7 +429,7 @@ class loader final : public load_context {
   void apply(pending_fields& p) {
     base_ = p.base;
     for (auto& [key, val] : p.fields->items()) {
-      if (key == "type" || key == "enabled") continue;
+      if (key_is(key, "type") || key_is(key, "enabled")) continue;
       const field_info* f = p.type->find_field(key);
       try {
         if (!f) fail(*p.file, &p.comp->object(), p.type->name + " has no field '" + key + "'");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/check.h"
 #include "app/runtime.h"
@@ -204,6 +205,65 @@ TEST(ContentPaths, GameAndCheckRefuseTheSamePaths) {
   const std::vector<std::string> faults = check_content(content);
   ASSERT_FALSE(faults.empty());
   EXPECT_NE(faults.front().find("needs a \"name\""), std::string::npos) << faults.front();
+}
+
+// Prefab files go through the same rule; the folder is resolved once per engine, so each case
+// is a fresh content folder with its own engine.
+TEST(ContentPaths, PrefabLinksMayNotLeadOutOfTheContent) {
+  scratch_dir dir;
+  const std::string prefab = R"({"root": {"name": "P"}})";
+  write_file(dir / "outside" / "x.json", prefab);
+  struct row {
+    const char* name;
+    std::function<void(const fs::path& content)> lay_out;
+    const char* why;  // null: loads
+  };
+  const row rows[] = {
+      {"a plain file", [&](const fs::path& c) { write_file(c / "prefabs" / "x.json", prefab); },
+       nullptr},
+      {"a link to a file inside",
+       [&](const fs::path& c) {
+         write_file(c / "kept" / "x.json", prefab);
+         fs::create_directories(c / "prefabs");
+         fs::create_symlink(c / "kept" / "x.json", c / "prefabs" / "x.json");
+       },
+       nullptr},
+      {"the folder a link to one inside",
+       [&](const fs::path& c) {
+         write_file(c / "kept" / "x.json", prefab);
+         fs::create_directory_symlink(c / "kept", c / "prefabs");
+       },
+       nullptr},
+      {"a link to a file outside",
+       [&](const fs::path& c) {
+         fs::create_directories(c / "prefabs");
+         fs::create_symlink(dir / "outside" / "x.json", c / "prefabs" / "x.json");
+       },
+       "leads outside the content"},
+      {"the folder a link to one outside",
+       [&](const fs::path& c) {
+         fs::create_directories(c);
+         fs::create_directory_symlink(dir / "outside", c / "prefabs");
+       },
+       "leads outside the content"},
+      {"missing", [&](const fs::path& c) { fs::create_directories(c / "prefabs"); },
+       "no prefab named 'x'"},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path content = dir / ("content" + std::to_string(n++));
+    r.lay_out(content);
+    test_world w;
+    w.eng.set_content_dir(content);
+    const std::string line = error_of([&] {
+      build_scene(w.eng, nlohmann::json{{"objects", {{{"prefab", "x"}}}}}, "holder.json", "T", 0);
+    });
+    if (r.why == nullptr)
+      EXPECT_EQ(line, "(loaded)");
+    else
+      EXPECT_NE(line.find(r.why), std::string::npos) << line;
+  }
 }
 
 }  // namespace
