@@ -155,8 +155,13 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   }
   runtime* rt = l.rt.get();
   using clock = std::chrono::steady_clock;
-  // The first frame builds the ground and scenery buffers: not part of a frame's cost.
+  // The first frame builds the ground and scenery buffers: not part of a frame's cost, but a
+  // pause when a level starts, so it is shown on its own (only the first run of a quality and
+  // environment builds them).
+  auto first = clock::now();
   gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
+  glFinish();
+  const double first_ms = std::chrono::duration<double, std::milli>(clock::now() - first).count();
   double step_s = 0, submit_s = 0;
   world_stats last;
   const double process_start = process_cpu_s();
@@ -186,6 +191,7 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   state.counters["models"] = last.models;
   // Samples a pixel of the frame measured (0: none; PROWL_BENCH_SAMPLES=4 as the window at high).
   state.counters["samples"] = gl.win->samples();
+  state.counters["first_frame_ms"] = first_ms;
 }
 BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -847,7 +847,8 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     const model* m;
     mat4 world;
     vec3 pos;
-    vec2 shadow;  // the soft shadow's width and length on the ground
+    vec2 shadow;    // the soft shadow's width and length on the ground
+    bool mirrored;  // an odd number of negative scales turns its faces inside out
   };
   std::vector<model_draw> models;
   struct water_draw {
@@ -904,7 +905,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     if (m) {
       vec3 ext = m->bounds_max - m->bounds_min;
       vec2 shadow{ext.x * std::abs(s.x), ext.z * std::abs(s.z)};
-      models.push_back({v, m, mat4::trs(pos, r, s), pos, shadow});
+      models.push_back({v, m, mat4::trs(pos, r, s), pos, shadow, s.x * s.y * s.z < 0});
       continue;
     }
     if (v->shape.starts_with("prop_")) {
@@ -969,7 +970,10 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   }
   if (!models.empty()) {
     begin_skinned(view.eye, draw_distance);
+    // The models are closed and wound like the scenery: their far sides need not be set up.
+    glEnable(GL_CULL_FACE);
     for (const model_draw& d : models) {
+      glFrontFace(d.mirrored ? (outward_front_face == GL_CW ? GL_CCW : GL_CW) : outward_front_face);
       model_state& st = states_[d.v];
       double dt = st.last_time < 0 ? 0.0 : eng.time() - st.last_time;
       float speed = 0;
@@ -994,6 +998,7 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
     glDisableVertexAttribArray(3);
     glDisableVertexAttribArray(4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisable(GL_CULL_FACE);
   }
 
   // Soft shadows under every model, then water, blended over the ground.
