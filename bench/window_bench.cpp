@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "app/game_types.h"
 #include "app/runtime.h"
@@ -156,12 +157,14 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   runtime* rt = l.rt.get();
   using clock = std::chrono::steady_clock;
   // The first frame builds the ground and scenery buffers: not part of a frame's cost, but a
-  // pause when a level starts, so it is shown on its own (only the first run of a quality and
-  // environment builds them).
+  // pause when a level starts. Only the process's first run at a quality builds them (the
+  // context lives on), so that run's figure is kept and shown by every later one.
+  static std::map<int, double> built_ms;
   auto first = clock::now();
   gl.drawer->draw(rt->eng(), canvas_view::fit(W, H), nullptr, nullptr);
   glFinish();
-  const double first_ms = std::chrono::duration<double, std::milli>(clock::now() - first).count();
+  built_ms.try_emplace(static_cast<int>(state.range(0)),
+                       std::chrono::duration<double, std::milli>(clock::now() - first).count());
   double step_s = 0, submit_s = 0;
   world_stats last;
   const double process_start = process_cpu_s();
@@ -191,7 +194,7 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   state.counters["models"] = last.models;
   // Samples a pixel of the frame measured (0: none; PROWL_BENCH_SAMPLES=4 as the window at high).
   state.counters["samples"] = gl.win->samples();
-  state.counters["first_frame_ms"] = first_ms;
+  state.counters["first_frame_ms"] = built_ms[static_cast<int>(state.range(0))];
 }
 BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
