@@ -1,6 +1,7 @@
 // Frames drawn by the window's renderer on the software GL (Mesa's llvmpipe, offscreen): a
 // generated herd of many visuals at the low quality, and the gameplay scene of the content at
-// level 4 at the low and the high quality (wall time is the frame time; the main thread's own
+// level 4 at the low, medium and high quality, each multisampled as the window is at it on this
+// GL (counter "samples"; wall time is the frame time; the main thread's own
 // cost shows as CPU time and in the step and submit counters, llvmpipe's threads do the rest),
 // and at the high quality split into the main thread's parts.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #include "app/game_types.h"
 #include "app/runtime.h"
+#include "app/window/multisample.h"
 #include "app/window/window.h"
 #include "bench_runtime.h"
 #include "engine/animator.h"
@@ -37,10 +39,8 @@ struct offscreen {
   std::unique_ptr<gl_window> win;
   std::unique_ptr<frame_drawer> drawer;
   std::string why;
-  offscreen() {
-    // PROWL_BENCH_SAMPLES=4 draws multisampled, as the window does at medium and high quality.
-    const char* samples = std::getenv("PROWL_BENCH_SAMPLES");
-    win = gl_window::open("Prowl bench", W, H, true, why, samples ? std::atoi(samples) : 0);
+  explicit offscreen(int samples) {
+    win = gl_window::open("Prowl bench", W, H, true, why, samples);
     if (win) drawer = std::make_unique<frame_drawer>();
   }
   void frame(const engine& eng) {
@@ -52,9 +52,22 @@ struct offscreen {
   }
 };
 
-offscreen& context() {
-  static offscreen o;
-  return o;
+// A context with the multisampling the window has at a quality level on this GL (what ships is
+// what is measured); PROWL_BENCH_SAMPLES=N asks for N samples at every quality instead.
+offscreen& context(int quality = 1) {
+  static std::map<int, std::unique_ptr<offscreen>> by_samples;
+  auto get = [&](int samples) -> offscreen& {
+    auto& o = by_samples[samples];
+    if (!o) o = std::make_unique<offscreen>(samples);
+    if (o->win) o->win->make_current();
+    return *o;
+  };
+  const char* forced = std::getenv("PROWL_BENCH_SAMPLES");
+  if (forced) return get(std::atoi(forced));
+  offscreen& plain = get(0);
+  if (!plain.win) return plain;
+  const int samples = window_samples(quality, plain.win->software());
+  return samples == 0 ? plain : get(samples);
 }
 
 // Animals of four shapes each (body, head, two legs as one box) scattered around the player, or
@@ -144,7 +157,7 @@ double process_cpu_s() {
 
 // The argument is the quality level.
 void BM_FrameGameplayLevel4(benchmark::State& state) {
-  offscreen& gl = context();
+  offscreen& gl = context(static_cast<int>(state.range(0)));
   if (!gl.win) {
     state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
     return;
@@ -192,11 +205,16 @@ void BM_FrameGameplayLevel4(benchmark::State& state) {
   state.counters["tiles_culled"] = last.tiles_culled;
   state.counters["ground_tris"] = static_cast<double>(last.ground_triangles);
   state.counters["models"] = last.models;
-  // Samples a pixel of the frame measured (0: none; PROWL_BENCH_SAMPLES=4 as the window at high).
+  // Samples a pixel of the frame measured: the window's at this quality on this GL (0: none).
   state.counters["samples"] = gl.win->samples();
   state.counters["first_frame_ms"] = built_ms[static_cast<int>(state.range(0))];
 }
-BENCHMARK(BM_FrameGameplayLevel4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameGameplayLevel4)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // CPU time of this thread only: the software GL rasterizes on threads of its own.
 template <class F>
@@ -219,7 +237,7 @@ double thread_cpu_ns(F&& f) {
 // this thread is in it). What of the drawing is the driver's: bench/main_thread_split.sh samples
 // this benchmark by library.
 void BM_FrameLevel4HighMainThread(benchmark::State& state) {
-  offscreen& gl = context();
+  offscreen& gl = context(3);
   if (!gl.win) {
     state.SkipWithError(("no offscreen GL ES context: " + gl.why).c_str());
     return;

@@ -24,6 +24,7 @@ struct window_options {
   int width = 1280, height = 720;
   bool vsync = true;  // off: the frame cap alone holds the rate
   window_report* report = nullptr;
+  int samples = -1;  // multisampling asked for; -1: as the quality and the renderer choose
 };
 
 // run_window's status when no window can be opened (the reason is in `why`).

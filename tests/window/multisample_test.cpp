@@ -1,5 +1,5 @@
-// The window's multisampling: which counts are tried at which quality, and that a driver refusing
-// them still gets a window.
+// The window's multisampling: which counts are asked for at which quality on which renderer, and
+// that a driver refusing them still gets a window.
 #include "app/window/multisample.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,16 @@ namespace prowl::testing {
 namespace {
 
 TEST(Multisample, QualityChoosesTheSamplesAndARefusingDriverGetsFewerThenNone) {
-  EXPECT_EQ(window_samples(1), 0);
-  EXPECT_EQ(window_samples(2), 4);
-  EXPECT_EQ(window_samples(3), 4);
+  // quality: samples on a GPU, on a software renderer
+  const int by_quality[][3] = {{1, 0, 0}, {2, 4, 0}, {3, 4, 0}};
+  for (const auto& q : by_quality) {
+    EXPECT_EQ(window_samples(q[0], false), q[1]) << "quality " << q[0];
+    EXPECT_EQ(window_samples(q[0], true), q[2]) << "quality " << q[0] << ", software";
+  }
+  EXPECT_TRUE(software_renderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(software_renderer("Google SwiftShader"));
+  EXPECT_FALSE(software_renderer("Mali-G78"));
+  EXPECT_FALSE(software_renderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
 
   struct row {
     int asked, most_the_driver_takes;  // -1: it opens nothing at all

@@ -102,21 +102,20 @@ TEST_F(WindowLoop, F11AndAltEnterToggleFullScreenAndTheSettingRemembersIt) {
   EXPECT_FALSE(report.fullscreen);
 }
 
-TEST_F(WindowLoop, MediumAndHighQualityOpenAMultisampledWindowAndLowQualityAPlainOne) {
-  // llvmpipe gives multisampled frames; a driver that refuses them still opens the plain window.
-  for (int quality : {1, 3}) {
-    {
-      memory_log log;
-      auto store = sqlite_store::open(opt.run.profile, log);
-      profile(*store).set(keys::Quality, quality);
-      store->flush();
-    }
-    ASSERT_EQ(run(), 0) << "quality " << quality;
-    if (quality == 1)
-      EXPECT_EQ(report.samples, 0);
-    else
-      EXPECT_GE(report.samples, 2) << "the offscreen driver gave no multisampled window";
+TEST_F(WindowLoop, MultisampledWhenAskedAndPlainOnThisSoftwareRendererByDefault) {
+  {
+    memory_log log;
+    auto store = sqlite_store::open(opt.run.profile, log);
+    profile(*store).set(keys::Quality, 3);
+    store->flush();
   }
+  // High quality on llvmpipe: its frame has no time for samples.
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(report.samples, 0);
+  // Asked for, the window has them (a driver that refused would still open the plain one).
+  opt.samples = 4;
+  ASSERT_EQ(run(), 0);
+  EXPECT_GE(report.samples, 2) << "the offscreen driver gave no multisampled window";
 }
 
 }  // namespace

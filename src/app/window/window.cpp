@@ -90,6 +90,8 @@ std::unique_ptr<gl_window> gl_window::open(const char* title, int width, int hei
   GLint got = 0;
   glGetIntegerv(GL_SAMPLES, &got);
   w->samples_ = static_cast<int>(got);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  w->software_ = name && software_renderer(name);
   return w;
 }
 
@@ -207,9 +209,10 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
   // and the GL driver is not torn down under static destructors.
   static auto& frame = *new offscreen_frame;
   if (!frame.window) {
-    // Multisampled at the qualities whose window is.
+    // Multisampled at medium and high quality whatever the renderer: a screenshot has no frame
+    // rate to keep.
     frame.window = gl_window::open("Prowl", 1280, 720, true, why,
-                                   window_samples(eng.graphics().quality_level));
+                                   window_samples(eng.graphics().quality_level, false));
     if (!frame.window) return false;
     try {
       frame.drawer = std::make_unique<frame_drawer>();
@@ -260,7 +263,10 @@ int run_window(const window_options& opt, std::ostream& err, std::string& why) {
   // Smooth edges at the qualities that ask for them. The quality is the profile's, known only
   // now, and the sample count belongs to the window, so a window that has them takes the first
   // one's place (nothing has been drawn in it yet); when none can be had the first one stays.
-  if (int samples = window_samples(rt->graphics().quality_level); samples > 0) {
+  const int samples = opt.samples >= 0
+                          ? opt.samples
+                          : window_samples(rt->graphics().quality_level, win->software());
+  if (samples > 0) {
     std::string why_samples;
     auto smooth = gl_window::open(title, opt.width, opt.height, false, why_samples, samples);
     if (smooth && smooth->samples() > 0) {

@@ -43,12 +43,15 @@ class gl_window {
   void make_current() { SDL_GL_MakeCurrent(window_, context_); }
   // Samples per pixel of the frame (0: none).
   int samples() const { return samples_; }
+  // The GL is a software rasterizer (see software_renderer).
+  bool software() const { return software_; }
 
  private:
   gl_window() = default;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   int samples_ = 0;
+  bool software_ = false;
 };
 
 // Everything drawn in one frame: the world, the interface, the overlays.
