@@ -13,6 +13,7 @@
 #include "app/window/ui_layout.h"
 #include "app/window/ui_style.h"
 #include "engine/file_bytes.h"
+#include "engine/terrain.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "support/test_world.h"
@@ -405,6 +406,52 @@ TEST(UiPaintCard, CentredBelowTheBannerWithoutTheCornersAndNoIconForAnEmptyPrice
                          }),
             list.end())
       << "the written diamond count keeps its gem";
+}
+
+TEST(UiPaintMinimap, GroundIsOneImageNorthUpClearPastTheRimAndDarkerPastThePlayArea) {
+  // The player near the play area's east edge (x 70): the map's east part lies beyond it.
+  const char* doc = R"({"name": "Map", "objects": [
+    {"name": "Desert", "components": [{"type": "Visual", "shape": "terrain"}]},
+    {"name": "Player", "tag": "Player", "position": [60, 0, 10]},
+    {"name": "Canvas", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [1920, 1080]}], "children": [
+      {"name": "Minimap", "components": [
+        {"type": "RectTransform", "size": [260, 260]},
+        {"type": "Image", "sprite": "minimap", "color": [0, 0, 0]}]}]}]})";
+  test_world w;
+  w.eng.add_scene("Map", nlohmann::json::parse(doc));
+  w.eng.open_scene(0);
+  w.frames(1);
+  interface_fonts fonts;
+  ui_pointer_state pointer;
+  ui_motion motion;
+  std::vector<paint_cmd> list;
+  paint_scene(w.eng, fonts, pointer, motion, list);
+  std::vector<const paint_cmd*> images;
+  for (const paint_cmd& c : list)
+    if (c.what == paint_cmd::kind::image) images.push_back(&c);
+  ASSERT_EQ(images.size(), 1U);
+  const paint_cmd& map = *images[0];
+  const int n = map.image_size;
+  ASSERT_GE(n, 32) << "finer than the old 14 cells";
+  ASSERT_EQ(map.pixels.size(), static_cast<std::size_t>(n) * n * 4);
+  EXPECT_NEAR(map.rect.w, 260, 0.5F);
+  auto at = [&](int i, int j) { return &map.pixels[(static_cast<std::size_t>(j) * n + i) * 4]; };
+  EXPECT_EQ(at(0, 0)[3], 0);
+  EXPECT_EQ(at(n - 1, n - 1)[3], 0);
+  EXPECT_EQ(at(n / 2, n / 2)[3], 255);
+  // 80 world units across, north (+z) up; beyond the play area the ground is darker.
+  for (auto [i, j] : {std::pair{n / 2, n / 2}, std::pair{n / 2, 3}, std::pair{n - 4, n / 2},
+                      std::pair{3, n / 2}}) {
+    const float x = 60 + ((static_cast<float>(i) + 0.5F) / static_cast<float>(n) - 0.5F) * 80,
+                z = 10 + (0.5F - (static_cast<float>(j) + 0.5F) / static_cast<float>(n)) * 80;
+    vec3 want = terrain::ground_color(terrain::biome::desert, x, z) * 0.8F *
+                (terrain::play_area.contains(x, z) ? 1.0F : 0.6F);
+    const uint8_t* got = at(i, j);
+    EXPECT_NEAR(got[0], want.x * 255, 1.5F) << i << " " << j;
+    EXPECT_NEAR(got[1], want.y * 255, 1.5F) << i << " " << j;
+    EXPECT_NEAR(got[2], want.z * 255, 1.5F) << i << " " << j;
+  }
+  EXPECT_FALSE(terrain::play_area.contains(60 + 36, 10)) << "the east texel lies past the edge";
 }
 
 }  // namespace

@@ -343,8 +343,8 @@ ui_rect card_around(const scene_object& panel_obj, const canvas_frame& canvas) {
   return {x0, y0, std::max(x1 - x0, 0.0F), std::max(y1 - y0, 0.0F)};
 }
 
-// The ground of the active environment in cells, darker beyond the play area, with the play
-// area's edge drawn where it crosses the map.
+// The ground of the active environment, darker beyond the play area, with the play area's edge
+// drawn where it crosses the map.
 void draw_minimap_ground(painter_ctx& p, const ui_rect& r, vec3 centre, float per_unit) {
   terrain::biome biome = terrain::biome::desert;
   for (component* c : p.eng.active_scene().components())
@@ -353,42 +353,58 @@ void draw_minimap_ground(painter_ctx& p, const ui_rect& r, vec3 centre, float pe
       biome = terrain::biome_of(v->material.empty() ? v->object().name() : v->material);
       break;
     }
-  const int cells = 14;
-  float cw = r.w / cells;
-  auto inside = [&](float x, float y) {
-    float dx = x - r.center().x, dy = y - r.center().y;
-    return dx * dx + dy * dy <= r.w * r.w * 0.25F;
+  // A small image drawn filtered, so the ground's patches blend into each other instead of
+  // showing as cells. Texels past the round frame are clear and the rim's partly covered; they
+  // keep the ground's colour so the filtering brings no dark fringe in.
+  paint_cmd img;
+  img.what = paint_cmd::kind::image;
+  img.rect = r;
+  img.fill = {1, 1, 1, 0.95F * p.alpha};
+  img.image_size = minimap_texels;
+  img.pixels.resize(static_cast<std::size_t>(minimap_texels) * minimap_texels * 4);
+  const float texel = r.w / minimap_texels, half = r.w * 0.5F;
+  auto to_byte = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255));
   };
-  for (int i = 0; i < cells; ++i)
-    for (int k = 0; k < cells; ++k) {
-      float x = r.x + cw * (static_cast<float>(i) + 0.5F),
-            y = r.y + cw * (static_cast<float>(k) + 0.5F);
-      if (!inside(x, y)) continue;
-      float wx = centre.x + (x - r.center().x) / per_unit,
-            wz = centre.z + (y - r.center().y) / per_unit;
+  uint8_t* px = img.pixels.data();
+  for (int j = 0; j < minimap_texels; ++j)
+    for (int i = 0; i < minimap_texels; ++i, px += 4) {
+      const float dx = (static_cast<float>(i) + 0.5F) * texel - half,
+                  dy = half - (static_cast<float>(j) + 0.5F) * texel;
+      const float wx = centre.x + dx / per_unit, wz = centre.z + dy / per_unit;
       vec3 g = terrain::ground_color(biome, wx, wz) * 0.8F;
       if (!terrain::play_area.contains(wx, wz)) g = g * 0.6F;
-      p.box({x - cw * 0.5F, y - cw * 0.5F, cw + 0.5F, cw + 0.5F}, {g.x, g.y, g.z, 0.95F}, 0);
+      const float cover =
+          std::clamp(0.5F + (half - std::sqrt(dx * dx + dy * dy)) / texel, 0.0F, 1.0F);
+      px[0] = to_byte(g.x);
+      px[1] = to_byte(g.y);
+      px[2] = to_byte(g.z);
+      px[3] = to_byte(cover);
     }
+  p.out.push_back(std::move(img));
+  // The play area's edge: its sides run north-south and east-west, so each is one thin line,
+  // cut to the chord of the round map it crosses.
   const auto& a = terrain::play_area;
-  float lw = std::max(r.w / 80.0F, 2.0F);
-  ui_color edge{1, 0.95F, 0.7F, 0.9F};
-  for (int s = 0; s < 48; ++s) {
-    // Points along the edge, kept where they fall on the map.
-    float t = static_cast<float>(s) / 12.0F;
-    int side = s / 12;
-    float u = t - static_cast<float>(side);
-    float wx = side == 0   ? a.x0 + (a.x1 - a.x0) * u
-               : side == 1 ? a.x1
-               : side == 2 ? a.x1 - (a.x1 - a.x0) * u
-                           : a.x0;
-    float wz = side == 0   ? a.z0
-               : side == 1 ? a.z0 + (a.z1 - a.z0) * u
-               : side == 2 ? a.z1
-                           : a.z1 - (a.z1 - a.z0) * u;
-    float x = r.center().x + (wx - centre.x) * per_unit,
-          y = r.center().y + (wz - centre.z) * per_unit;
-    if (inside(x, y)) p.box({x - lw, y - lw, lw * 2, lw * 2}, edge, lw);
+  const float lw = std::max(r.w / 160.0F, 1.5F), rad = half - lw;
+  const ui_color edge{1, 0.95F, 0.7F, 0.9F * p.alpha};
+  const vec2 mid = r.center();
+  auto to_map = [&](float wx, float wz) {
+    return vec2{mid.x + (wx - centre.x) * per_unit, mid.y + (wz - centre.z) * per_unit};
+  };
+  const vec2 lo = to_map(a.x0, a.z0), hi = to_map(a.x1, a.z1);
+  for (float x : {lo.x, hi.x}) {  // west and east sides
+    const float off = x - mid.x;
+    if (std::abs(off) >= rad) continue;
+    const float chord = std::sqrt(rad * rad - off * off);
+    const float y0 = std::max(lo.y, mid.y - chord), y1 = std::min(hi.y, mid.y + chord);
+    if (y1 > y0) p.box({x - lw, y0, lw * 2, y1 - y0}, edge, lw);
+  }
+  for (float y : {lo.y, hi.y}) {  // south and north sides
+    const float off = y - mid.y;
+    if (std::abs(off) >= rad) continue;
+    const float chord = std::sqrt(rad * rad - off * off);
+    const float x0 = std::max(lo.x, mid.x - chord), x1 = std::min(hi.x, mid.x + chord);
+    if (x1 > x0) p.box({x0, y - lw, x1 - x0, lw * 2}, edge, lw);
   }
 }
 

@@ -2,6 +2,7 @@
 // What the interface looks like this frame, as a list of shapes, icons and texts in canvas units,
 // worked out on the CPU from the scene and the pointer. The GL painter only executes the list, so
 // looks, motion and layout are tested and measured without a GL context.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ class engine;
 class scene_object;
 
 struct paint_cmd {
-  enum class kind { box, icon, text };
+  enum class kind { box, icon, text, image };
   kind what = kind::box;
   ui_rect rect;  // canvas units, bottom-left origin
   ui_color fill;
@@ -30,6 +31,9 @@ struct paint_cmd {
   float size = 0;
   const text_font* font = nullptr;
   bool one_line = false;  // texts: shrink to the box rather than break into lines
+  // Images: a square of image_size texels, RGBA, rows top first, drawn filtered over the rect.
+  int image_size = 0;
+  std::vector<uint8_t> pixels;
 };
 
 // The pointer's part in the looks.
@@ -90,6 +94,10 @@ class ui_motion {
   std::map<const scene_object*, counter> counters_;
   std::map<const scene_object*, double> pressed_since_;
 };
+
+// Texels across the minimap's ground image: enough that filtering hides them at a phone's size,
+// few enough that working them out each frame costs little.
+inline constexpr int minimap_texels = 40;
 
 // Builds the frame's list for the active scene. fonts may have no faces (texts then measure 0).
 void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_pointer_state& pointer,

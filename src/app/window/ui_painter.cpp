@@ -70,6 +70,8 @@ void main() {
 })";
 
 constexpr int atlas_size = 2048;
+// The atlas's last rows hold the frame's images (the minimap's ground); texts stay above them.
+constexpr int image_rows = 66, text_bottom = atlas_size - image_rows;
 constexpr gl_attribute attributes[] = {{0, "a_pos"},  {1, "a_local"}, {2, "a_size"}, {3, "a_shape"},
                                        {4, "a_mode"}, {5, "a_fill"},  {6, "a_edge"}, {7, "a_uv"}};
 constexpr int attribute_sizes[] = {2, 2, 2, 4, 2, 4, 4, 2};
@@ -230,7 +232,7 @@ const ui_painter::text_entry* ui_painter::text_in_atlas(const paint_cmd& c, int 
   auto it = texts_.find(key);
   if (it != texts_.end()) return &it->second;
   text_image img = c.font->render(c.name, static_cast<float>(px), static_cast<float>(wrap));
-  if (img.w + 2 > atlas_size || img.h + 2 > atlas_size - text_top_) return nullptr;
+  if (img.w + 2 > atlas_size || img.h + 2 > text_bottom - text_top_) return nullptr;
   // Shelves left to right, top to bottom; when the atlas is full, what is queued is drawn and the
   // texts start over (the icons stay).
   if (shelf_x_ + img.w + 2 > atlas_size) {
@@ -238,7 +240,7 @@ const ui_painter::text_entry* ui_painter::text_in_atlas(const paint_cmd& c, int 
     shelf_y_ += shelf_h_;
     shelf_h_ = 0;
   }
-  if (shelf_y_ + img.h + 2 > atlas_size) {
+  if (shelf_y_ + img.h + 2 > text_bottom) {
     flush();
     reset_texts();
   }
@@ -274,6 +276,26 @@ void ui_painter::text(const paint_cmd& c, const canvas_view& view) {
   quad({wr.x + (wr.w - w) * 0.5F, wr.y + (wr.h - h) * 0.5F, w, h}, shape, 2, 0, c.fill, {}, uv);
 }
 
+void ui_painter::image(const paint_cmd& c, const canvas_view& view) {
+  const int n = c.image_size;
+  if (n <= 0 || n + 2 > image_rows || c.pixels.size() != static_cast<std::size_t>(n) * n * 4)
+    return;
+  if (image_x_ + n + 2 > atlas_size) {
+    // The strip is full this frame: what is queued is drawn before its cells are reused.
+    flush();
+    image_x_ = 0;
+  }
+  const int x = image_x_ + 1, y = text_bottom + 1;
+  image_x_ += n + 2;
+  glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, n, n, GL_RGBA, GL_UNSIGNED_BYTE, c.pixels.data());
+  const float a = atlas_size, uv[4] = {static_cast<float>(x) / a, static_cast<float>(y) / a,
+                                       static_cast<float>(n) / a, static_cast<float>(n) / a};
+  const float shape[4] = {0, 0, 0, 1};
+  quad(view.to_window(c.rect), shape, 2, 0, c.fill, {}, uv);
+}
+
 void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
   switch (c.what) {
     case paint_cmd::kind::box:
@@ -284,6 +306,9 @@ void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
       break;
     case paint_cmd::kind::text:
       text(c, view);
+      break;
+    case paint_cmd::kind::image:
+      image(c, view);
       break;
   }
 }
@@ -395,6 +420,7 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_tex_);
   draw_calls_ = 0;
+  image_x_ = 0;
   vertices_.clear();
   for (const paint_cmd& c : paint_) execute(c, view);
   glBindTexture(GL_TEXTURE_2D, atlas_tex_);

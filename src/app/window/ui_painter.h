@@ -52,6 +52,7 @@ class ui_painter {
   void box(const paint_cmd& c, const canvas_view& view);
   void icon(const paint_cmd& c, const canvas_view& view);
   void text(const paint_cmd& c, const canvas_view& view);
+  void image(const paint_cmd& c, const canvas_view& view);
   const text_entry* text_in_atlas(const paint_cmd& c, int px, int wrap);
   void reset_texts();
   // `banner`: the game's ad service shows its top banner.
@@ -73,6 +74,7 @@ class ui_painter {
   std::vector<float> vertices_;
   std::map<std::string, text_entry> texts_;
   int text_top_ = 0, shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  int image_x_ = 0;  // the next free column of the image strip this frame
   int draw_calls_ = 0;
   std::string notice_;
   uint64_t frame_ = 0;
