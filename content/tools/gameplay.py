@@ -55,8 +55,13 @@ def player():
         C("MinimapMarker", icon="player", color=[1, 1, 1]),
         C("Footsteps", steps=[f"{PH}/Steps/Step{n}" for n in (1, 2, 3)]),
         C("ContactSound", sound=PH + "/Steps/Strike", tags=ANIMAL_TAGS),
+        # Listed by weight: a later clip on beats an earlier one (a hit shows through a pounce).
         C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6,
-                              "animation": "walk|run"}]),
+                              "animation": "walk|run"},
+                             {"name": "Pounce", "flag": "Attack", "length": 0.9, "once": True,
+                              "animation": "pounce"},
+                             {"name": "Hurt", "flag": "Hurt", "length": 0.4, "once": True,
+                              "animation": "hurt"}]),
     ]
     # The leap poses come first: "JumpStop" turns them off and hands the stick the player.
     return obj("CheetahRig", children=[

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/scene_object.h"
 
@@ -20,7 +21,10 @@ void animal_controller::change_stat(int id, float amount) {
 }
 
 void animal_controller::on_enable() { subscribe(); }
-void animal_controller::on_disable() { unsubscribe(); }
+void animal_controller::on_disable() {
+  unsubscribe();
+  show_moving(false);  // held still (a strike's pause, a cutscene): it stops running on the spot
+}
 void animal_controller::on_destroy() { unsubscribe(); }
 
 void animal_controller::subscribe() {
@@ -37,10 +41,19 @@ void animal_controller::unsubscribe() {
   subscribed_ = nullptr;
 }
 
+void animal_controller::show_moving(bool on) {
+  if (moving_ == on) return;
+  moving_ = on;
+  static const animator::flag_id flag = animator::flag("Moving");
+  if (auto* a = object().get_component<animator>()) a->set_bool(flag, on);
+}
+
 void animal_controller::update() {
   auto& in = eng().input();
   float h = in.get_axis("Horizontal");
   float v = in.get_axis("Vertical");
+  // Its animator walks or runs it while the stick moves it (the gait follows the speed).
+  show_moving(h != 0 || v != 0);
   if (h == 0 && v == 0) return;
   // The stick is read in the camera's frame, flattened onto the ground.
   vec3 fwd{0, 0, 1};

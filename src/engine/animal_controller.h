@@ -59,10 +59,12 @@ class animal_controller : public component {
 
  private:
   void on_start_event(bool value) { running_ = value; }
+  void show_moving(bool on);
   void subscribe();
   void unsubscribe();
 
   animal_start_event* subscribed_ = nullptr;
+  bool moving_ = false;
   bool running_ = false;
 };
 

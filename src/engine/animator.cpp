@@ -82,6 +82,7 @@ void animator::update() {
     if (to > clips[ci].length)
       to = clips[ci].loop ? std::fmod(to, clips[ci].length) : clips[ci].length;
     clips[ci].time = to;
+    if (clips[ci].once && to >= clips[ci].length) set_bool(clip_flag(clips[ci]), false);
     auto copy = due;
     for (auto* e : copy) {
       animation_event ev = *e;
@@ -111,7 +112,8 @@ void animator::reflect(type_builder<animator>& b) {
        // Each key looked up once: an animal's clips are read for every animal of a level.
        const auto end = c.end();
        const auto name = c.find("name"), flag = c.find("flag"), length = c.find("length"),
-                  loop = c.find("loop"), animation = c.find("animation"), events = c.find("events");
+                  loop = c.find("loop"), once = c.find("once"), animation = c.find("animation"),
+                  events = c.find("events");
        if (name == end || !name->is_string()) throw load_error(where() + "a clip needs a \"name\"");
        animation_clip clip;
        clip.name = name->get<std::string>();
@@ -121,6 +123,8 @@ void animator::reflect(type_builder<animator>& b) {
          clip.length = length->get<float>();
        }
        if (loop != end) clip.loop = loop->get<bool>();
+       if (once != end) clip.once = once->get<bool>();
+       if (clip.once) clip.loop = false;
        if (animation != end) {
          if (!animation->is_string()) throw load_error(where() + "\"animation\" is not a name");
          clip.animation = animation->get<std::string>();

@@ -25,6 +25,8 @@ struct animation_clip {
   float length = 1;
   bool loop = true;
   std::vector<animation_event> events;
+  // Plays through once each time its flag is set, then turns the flag off (a hit, a pounce).
+  bool once = false;
   float time = 0;  // where the clip is
   // The model animation drawn while it plays; "walk|run" picks whichever gait's own speed is
   // nearer the object's speed.

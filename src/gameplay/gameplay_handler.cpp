@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/animal_controller.h"
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/guards.h"
 #include "engine/minimap.h"
@@ -457,9 +458,11 @@ void GameplayHandlerScript::DamageCall(float h) {
   if (currenthealth <= ignored_hit_health) return;
   eng().log().write("damagecall");
   currenthealth -= h;
-  if (Player)
+  if (Player) {
     if (auto* c = Player->get_component<animal_controller>())
       c->change_stat(animal_stat_health, -h);
+    if (auto* a = Player->get_component<animator>()) a->set_trigger("Hurt");
+  }
   show_health();
   set_active(wired(*this, DamageEffect), true);
   if (AttackingAnimal == "Bear") play(wired(*this, BearAttackSound));

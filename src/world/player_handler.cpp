@@ -1,6 +1,7 @@
 #include "world/player_handler.h"
 
 #include "engine/animal_controller.h"
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/guards.h"
 #include "engine/minimap.h"
@@ -10,6 +11,7 @@
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
+#include "world/enemy_script.h"
 #include "world/simple_joystick.h"
 
 namespace prowl {
@@ -41,6 +43,10 @@ scene_object* PlayerHandlerScript::level_child(std::size_t i, int j) const {
 
 void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
   const std::string& tag = other.tag();
+  // Running into an animal is the cheetah's strike: its pounce plays (a dead one's collider is
+  // off, so its body is not struck again).
+  if (other.get_component<EnemyScript>())
+    if (auto* a = object().get_component<animator>()) a->set_trigger("Attack");
   if (tag == "Ghost") {
     set_active(wired(*this, PickBtn), true);
     Ghost = &other;
