@@ -1,7 +1,6 @@
 #include "app/check_labels.h"
 
 #include <map>
-#include <memory>
 #include <set>
 #include <utility>
 
