@@ -27,7 +27,7 @@ WOLF_PRICES = [0, 300, 600, 1000, 1500]   # cash
 COATS = ["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed", "CheetahKing"]
 MENU_SPOT = (0, 0, 3.5)  # where the menu's cheetah and the showroom's stand are
 ENV_PRICES = [0, 20, 40]                   # diamonds; environment 1 is everyone's
-SKILL_PRICES = [0, 20, 40, 60, 80]         # diamonds; skill 1 is not for sale
+SKILL_PRICES = [10, 20, 40, 60, 80]        # diamonds
 
 
 def m(op, arg=None):
@@ -236,10 +236,8 @@ def animal_panel():
             # of its padlock, so it reads on a snowy picture and on a locked one.
             ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
                                          text(["Snow", "Desert", "Forest"][k - 1], 24)])], edge="b"))
-    # Skill 1 is not for sale: its button only chooses it (which hides the buy button).
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
-                  *([cs("checkskillstatus", n - 1)] +
-                    ([cs("skillunlock", n - 1)] if n > 1 else [])),
+                  cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, 6)]
     # The middle stays clear so the skin on show can be seen: only bands along the top and the
@@ -330,15 +328,12 @@ def skill_panel():
     for n in range(1, 6):
         x = -440 + (n - 1) * 220
         skills.append(btn(f"Skill{n}", x, 130, 180, 180, f"Skill {n}",
-                          *([call(SK, "SkillSelection", "checkskillstatus", n - 1)] +
-                            ([call(SK, "SkillSelection", "skillunlock", n - 1)] if n > 1 else [])),
+                          call(SK, "SkillSelection", "checkskillstatus", n - 1),
+                          call(SK, "SkillSelection", "skillunlock", n - 1),
                           children=[ui("Locked", 70, 70, 40, 40,
                                        [image((0.1, 0.1, 0.1), "lock", False)])]))
         name, does = SKILLS[n - 1]
         price = label(f"Skill{n}GemPrice", x, -130, 200, 50, str(SKILL_PRICES[n - 1]), 30)
-        if n == 1:  # the shop does not sell the first skill
-            price = label("Skill1NotSold", x, -130, 200, 50, "Not for sale", 26,
-                          color=(0.75, 0.8, 0.75))
         about += [label(f"Skill{n}Name", x, 5, 200, 50, name, 34),
                   label(f"Skill{n}About", x, -65, 200, 90, does, 22, color=(0.85, 0.9, 0.85)),
                   price]
@@ -359,7 +354,7 @@ def skill_panel():
         comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/GemPrice",
                  Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
                  skillprice=SKILL_PRICES,
-                 skillpricelabels=[f"{SK}/Skill{n}GemPrice" for n in range(2, 6)],
+                 skillpricelabels=[f"{SK}/Skill{n}GemPrice" for n in range(1, 6)],
                  skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
 
 

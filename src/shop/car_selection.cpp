@@ -353,7 +353,7 @@ void CarSelectionScript::validate(CarSelectionScript& c, check_context& ctx) {
     ctx.fault(&c.object(), "five skins need five prices, models and highlights");
   if (c.EnvLocked.size() != c.EnvHighLight.size() || c.EnvPrices.size() != c.EnvLocked.size())
     ctx.fault(&c.object(), "each environment needs a lock, a highlight and a price");
-  if (c.skillprice.size() != 5) ctx.fault(&c.object(), "skillprice needs five prices");
+  shop::check_skill_prices(ctx, c.object(), c.skillprice);
   for (scene_object* o : c.EnvLocked) check_lock_overlay(ctx, o, "environment");
   check_lock_overlay(ctx, c.Locked, "skin");
   ctx.want_buttons({{"CarSelectionScript.PlayerTextureBtnClicked", 1, 5},
@@ -368,7 +368,7 @@ void CarSelectionScript::validate(CarSelectionScript& c, check_context& ctx) {
                     {"CarSelectionScript.EnvSelectionClicked", 1, 3},
                     {"CarSelectionScript.BuyEnvBtnClicked", 1, 3},
                     {"CarSelectionScript.checkskillstatus", 0, 4},
-                    {"CarSelectionScript.skillunlock", 1, 4},
+                    {"CarSelectionScript.skillunlock", 0, 4},
                     {"CarSelectionScript.buyskillbtnclicked"},
                     {"CarSelectionScript.VideoButtonClicked"}});
 }

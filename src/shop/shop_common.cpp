@@ -16,6 +16,18 @@ void show_not_enough(scene_object* templ, scene_object* canvas) {
   copy.set_active(true);
 }
 
+void check_skill_prices(check_context& ctx, const scene_object& about,
+                        const std::vector<int>& prices) {
+  if (prices.size() != 5) {
+    ctx.fault(&about, "skillprice needs five prices");
+    return;
+  }
+  for (std::size_t i = 0; i < prices.size(); ++i)
+    if (prices[i] < 1)
+      ctx.fault(&about, "skillprice gives skill " + std::to_string(i + 1) +
+                            " no price (at least 1 diamond)");
+}
+
 void skill_panel::set_up(profile& p) {
   for (int i = 0; i < 5 && has_entry(prices, i); ++i)
     prices[static_cast<std::size_t>(i)] =
@@ -25,7 +37,7 @@ void skill_panel::set_up(profile& p) {
 }
 
 void skill_panel::check_status(profile& p, int val) {
-  if (val >= 1 && val <= 4 && p.get(keys::SkillLocked(val + 1)) == 0) {
+  if (val >= 0 && val <= 4 && p.get(keys::SkillLocked(val + 1)) == 0) {
     set_active(buy_button, true);
     if (has_entry(prices, val)) set_text(price_text, prices[static_cast<std::size_t>(val)]);
     return;
@@ -34,9 +46,9 @@ void skill_panel::check_status(profile& p, int val) {
 }
 
 int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_object* canvas) {
-  // Skill 1 is not for sale and an owned skill is not sold twice: the hidden buy button already
-  // keeps these out, this keeps a stray call from charging for nothing.
-  if (skilln < 1 || skilln > 4 || !has_entry(prices, skilln)) return -1;
+  // An owned skill is not sold twice: the hidden buy button already keeps it out, this keeps a
+  // stray call from charging for nothing.
+  if (skilln < 0 || skilln > 4 || !has_entry(prices, skilln)) return -1;
   if (p.get(keys::SkillLocked(skilln + 1)) == 1) return -1;
   int d = p.get(keys::Diamond);
   const int price = prices[static_cast<std::size_t>(skilln)];
@@ -53,7 +65,7 @@ int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_obj
 }
 
 void skill_panel::show_price(int i) {
-  if (i >= 1 && i <= 4 && has_entry(prices, i))
+  if (i >= 0 && i <= 4 && has_entry(prices, i))
     set_text(price_text, prices[static_cast<std::size_t>(i)]);
 }
 

@@ -9,8 +9,8 @@ void SkillSelection::start() {
   profile p(eng().store());
   skills().set_up(p);
   // A stored price replaces the scene's, so the shown prices come from what a press charges.
-  for (std::size_t k = 0; k < skillpricelabels.size() && k + 1 < skillprice.size(); ++k)
-    set_text(skillpricelabels[k], skillprice[k + 1]);
+  for (std::size_t k = 0; k < skillpricelabels.size() && k < skillprice.size(); ++k)
+    set_text(skillpricelabels[k], skillprice[k]);
 }
 
 void SkillSelection::checkskillstatus(int val) {
@@ -42,9 +42,10 @@ void SkillSelection::reflect(type_builder<SkillSelection>& b) {
       .op("skillunlock", &T::skillunlock);
 }
 
-void SkillSelection::validate(SkillSelection&, check_context& ctx) {
+void SkillSelection::validate(SkillSelection& self, check_context& ctx) {
+  shop::check_skill_prices(ctx, self.object(), self.skillprice);
   ctx.want_buttons({{"SkillSelection.checkskillstatus", 0, 4},
-                    {"SkillSelection.skillunlock", 1, 4},
+                    {"SkillSelection.skillunlock", 0, 4},
                     {"SkillSelection.buyskillbtnclicked"}});
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The skill shop panel: inspect the five skills and buy skills 2 to 5 with diamonds.
+// The skill shop panel: inspect the five skills and buy them with diamonds.
 #include <vector>
 
 #include "engine/component.h"
@@ -19,7 +19,7 @@ class SkillSelection : public component {
   scene_object* Can = nullptr;             // copies of the message go under this canvas
   std::vector<int> skillprice;             // diamond price of skill n at n-1
   std::vector<scene_object*> skilllocked;  // lock marker of skill n at n-1
-  // The price shown under skill n at n-2: skills 2 to 5, as the first is not for sale.
+  // The price shown under skill n at n-1.
   std::vector<text_label*> skillpricelabels;
 
   void checkskillstatus(int val);  // chooses skill val+1 and shows its buy button and price

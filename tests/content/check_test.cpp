@@ -156,3 +156,28 @@ TEST(ContentCheck, TypesCheckTheirOwnFieldsAndShape) {
   EXPECT_TRUE(has_line(faults, "field 'TimeInMintues'", "is 0, but must be at least 1")) << all;
   EXPECT_TRUE(has_line(faults, "Level14", "R/1 has no minimap marker to enable")) << all;
 }
+
+// Every skill is sold on both skill panels: a free skill, or one whose price no button shows,
+// is named.
+TEST(ContentCheck, NamesASkillThatIsNotSold) {
+  content_copy c;
+  const fs::path mp = c.dir / "scenes" / "main_menu.json";
+  nlohmann::json m = read(mp);
+  std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.value("type", std::string()) == "SkillSelection") j["skillprice"][0] = 0;
+      if (j.value("op", std::string()) == "skillunlock" &&
+          j.value("component", std::string()) == "CarSelectionScript" && j.value("arg", -1) == 0)
+        j["arg"] = 1;
+      for (auto& [k, v] : j.items()) walk(v);
+    } else if (j.is_array()) {
+      for (auto& v : j) walk(v);
+    }
+  };
+  walk(m);
+  write(mp, m);
+  auto faults = prowl::check_content(c.dir);
+  const std::string all = joined(faults);
+  EXPECT_TRUE(has_line(faults, "SkillPanel", "skillprice gives skill 1 no price")) << all;
+  EXPECT_TRUE(has_line(faults, "no button calls CarSelectionScript.skillunlock with 0", "")) << all;
+}

@@ -127,11 +127,13 @@ TEST(ShopSkillPanel, SetUpTakesStoredPricesAndHidesOwnedMarkers) {
     EXPECT_EQ(s.locks(), "11001");
     ASSERT_TRUE(s.call("skillunlock", 1));
     EXPECT_EQ(s.w.text("/UI/SkillPrice"), "99") << "the stored price replaces the scene's";
+    ASSERT_TRUE(s.call("skillunlock", 0));
+    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "5") << "the first skill has its price too";
     ASSERT_TRUE(s.call("skillunlock", 4));
     EXPECT_EQ(s.w.text("/UI/SkillPrice"), "40");
-    ASSERT_TRUE(s.call("skillunlock", 0));
+    ASSERT_TRUE(s.call("skillunlock", -1));
     ASSERT_TRUE(s.call("skillunlock", 5));
-    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "40") << "outside 1 to 4 nothing changes";
+    EXPECT_EQ(s.w.text("/UI/SkillPrice"), "40") << "outside 0 to 4 nothing changes";
   }
 }
 
@@ -142,7 +144,7 @@ TEST(ShopSkillPanel, BuyButtonShowsOnlyForSkillsOnSale) {
     std::string price;
   };
   // Skill 3 (index 2) is owned.
-  const row rows[] = {{0, false, ""}, {1, true, "10"}, {2, false, ""}, {4, true, "40"}};
+  const row rows[] = {{0, true, "5"}, {1, true, "10"}, {2, false, ""}, {4, true, "40"}};
   for (const char* screen : skill_screens) {
     for (const row& r : rows) {
       SCOPED_TRACE(std::string(screen) + " skill index " + std::to_string(r.val));
@@ -162,12 +164,13 @@ TEST(ShopSkillPanel, BuyingChargesDiamondsOnceAndShowsTheBalance) {
     bool bought;
     int diamonds_after, copies;
   };
-  // Skill 2 (index 1) costs 10, skill 5 (index 4) costs 40.
+  // Skill 1 (index 0) costs 5, skill 2 (index 1) 10, skill 5 (index 4) 40.
   const row rows[] = {
       {"exact price", 4, 40, true, 0, 0},
       {"more than the price", 1, 25, true, 15, 0},
       {"short of diamonds", 4, 39, false, 39, 1},
-      {"skill 1 is not for sale", 0, 100, false, 100, 0},
+      {"skill 1 is sold like the others", 0, 100, true, 95, 0},
+      {"skill 1 short of diamonds", 0, 4, false, 4, 1},
   };
   for (const char* screen : skill_screens) {
     for (const row& r : rows) {

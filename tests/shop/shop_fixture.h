@@ -53,12 +53,12 @@ inline nlohmann::json add_skill_panel(scene_builder::node& ui, nlohmann::json fi
   fields["skilllocked"] = add_set(ui, "/UI", "SkillLock", 5);
   fields["NotEnoughText"] = "/UI/NotEnough";
   fields["Can"] = "/UI";
-  if (!fields.contains("skillprice")) fields["skillprice"] = {0, 10, 20, 30, 40};
+  if (!fields.contains("skillprice")) fields["skillprice"] = {5, 10, 20, 30, 40};
   return fields;
 }
 
 // The animal selection screen: skins priced 0, 100, 200, 300, 400 cash, three environments (the
-// 2nd at 50, the 3rd at 70 diamonds), skills at 10, 20, 30, 40 diamonds.
+// 2nd at 50, the 3rd at 70 diamonds), skills at 5, 10, 20, 30, 40 diamonds.
 struct car_world {
   test_world w;
   component* script = nullptr;
