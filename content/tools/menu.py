@@ -131,11 +131,13 @@ def main_items():
             ("Health", "HealthAttributeBtnClicked", "HealthLevel", "HealthPrice"),
             ("Defence", "DefenceAttributeBtnClicked", "DefenceLevel", "DefencePrice"),
             ("Attack", "AttackAttributeBtnClicked", "AttackLevel", "AttackPrice")]):
-        y = 60 - i * 110
+        y = 90 - i * 135
+        # Under each row, what its next tier gives in play.
         attr_rows += [label(f"{name}Caption", -260, y, 220, 80, name, 34),
                       label(lvl, -80, y, 120, 80, "1", 34),
                       btn(f"{name}Upgrade", 120, y, 240, 90, "Upgrade", m(op)),
-                      label(amt, 320, y, 140, 80, "100", 34)]
+                      label(amt, 320, y, 140, 80, "100", 34),
+                      label(f"{name}Next", 0, y - 60, 760, 36, "", 24)]
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
                      [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
                           edge="tr")],
@@ -415,6 +417,9 @@ def build_menu():
              DefenceAmount=I + "/UpgradePanel/DefencePrice",
              AttackattributeText=I + "/UpgradePanel/AttackLevel",
              AttackAmount=I + "/UpgradePanel/AttackPrice",
+             HealthNextText=I + "/UpgradePanel/HealthNext",
+             DefenceNextText=I + "/UpgradePanel/DefenceNext",
+             AttackNextText=I + "/UpgradePanel/AttackNext",
              MaleBtn=I + "/SettingsPanel/Male", FemaleBtn=I + "/SettingsPanel/Female",
              Flag=[f"{I}/Flags/Flag{i}" for i in range(len(FLAG_COLOURS) + 1)],
              Loading=CV + "/Loading", MainMenuItems=I, AnimItems=CV + "/AnimItems",

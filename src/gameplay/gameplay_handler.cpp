@@ -15,6 +15,7 @@
 #include "profile/number_format.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
+#include "profile/upgrades.h"
 
 namespace prowl {
 
@@ -113,6 +114,8 @@ void GameplayHandlerScript::GameStart() {
 
   health = p.get(keys::HealthGameplay);
   currenthealth = health;
+  defence = p.get(keys::Defence);
+  attack = p.get(keys::Attack);
 
   Experience = p.get(keys::Experience);
   const float total_xp = p.get(keys::TotalExperience);
@@ -457,6 +460,7 @@ void GameplayHandlerScript::DamageCall(float h) {
   // Hits at or below 2 health are ignored so the fail splash shows once.
   if (currenthealth <= ignored_hit_health) return;
   eng().log().write("damagecall");
+  h = upgrades::blow_taken(h, defence);
   currenthealth -= h;
   if (Player) {
     if (auto* c = Player->get_component<animal_controller>())

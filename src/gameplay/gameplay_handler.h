@@ -15,6 +15,7 @@
 #include "engine/sequence.h"
 #include "engine/ui.h"
 #include "gameplay/level_rules.h"
+#include "profile/upgrades.h"
 
 namespace prowl {
 
@@ -60,6 +61,8 @@ class GameplayHandlerScript : public component {
   float health = 0;                         // full health of the player's animal
   float currenthealth = 0;                  // its health now; 0 fails the level
   float stamina = 0;                        // up to 100, draining in play; below 0 fails the level
+  int defence = upgrades::base_defence;     // the bought "Defence": blows shrink as it rises
+  int attack = upgrades::base_attack;       // the bought "Attack": bites grow as it rises
   text_label* CashText = nullptr;           // the cash counter
   text_label* DiamondText = nullptr;        // the diamond counter
   text_label* ObjectiveText = nullptr;      // the objective dialog's text

@@ -14,6 +14,7 @@
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/timestamp.h"
+#include "profile/upgrades.h"
 
 namespace prowl {
 
@@ -150,6 +151,7 @@ void MainMenuScript::MainStart() {
   set_text(wired(*this, AttackAmount), std::to_string(p.get(keys::UpgradeAttackCash)));
 
   set_text(wired(*this, HealthTextStats), format_float(p.get(keys::HealthGameplay)));
+  show_next_tiers();
 
   eng().analytics().initialize();
   eng().analytics().progression(progression_status::Start, "MainMenu");
@@ -230,9 +232,10 @@ void MainMenuScript::HealthAttributeBtnClicked() {
           {keys::HealthAttribute, keys::UpgradeHealthCash, HealthAttributeText, HealthAmount},
           CashText))
     return;
-  const float health = p.get(keys::HealthGameplay) + 20;
+  const float health = p.get(keys::HealthGameplay) + upgrades::health_per_tier;
   set_text(wired(*this, HealthTextStats), format_float(health));
   p.set(keys::HealthGameplay, health);
+  show_next_tiers();
 }
 
 void MainMenuScript::DefenceAttributeBtnClicked() {
@@ -242,9 +245,10 @@ void MainMenuScript::DefenceAttributeBtnClicked() {
           {keys::DefenceAttribute, keys::UpgradeDefenceCash, DefenceAttributeText, DefenceAmount},
           CashText))
     return;
-  const int defence = saturating_add(p.get(keys::Defence), 5);
+  const int defence = saturating_add(p.get(keys::Defence), upgrades::defence_per_tier);
   set_text(wired(*this, DefenceTextStats), std::to_string(defence));
   p.set(keys::Defence, defence);
+  show_next_tiers();
 }
 
 void MainMenuScript::AttackAttributeBtnClicked() {
@@ -254,10 +258,18 @@ void MainMenuScript::AttackAttributeBtnClicked() {
           {keys::AttackAttribute, keys::UpgradeAttackCash, AttackattributeText, AttackAmount},
           CashText))
     return;
-  const int attack = saturating_add(p.get(keys::Attack), 5);
+  const int attack = saturating_add(p.get(keys::Attack), upgrades::attack_per_tier);
   set_text(wired(*this, AttackTextStats), std::to_string(attack));
   set_text(wired(*this, CPText), "CP " + std::to_string(attack));  // combat power is the attack
   p.set(keys::Attack, attack);
+  show_next_tiers();
+}
+
+void MainMenuScript::show_next_tiers() {
+  profile p(eng().store());
+  set_text(wired(*this, HealthNextText), upgrades::next_health_text(p.get(keys::HealthGameplay)));
+  set_text(wired(*this, DefenceNextText), upgrades::next_defence_text(p.get(keys::Defence)));
+  set_text(wired(*this, AttackNextText), upgrades::next_attack_text(p.get(keys::Attack)));
 }
 
 void MainMenuScript::SelectQuality(int val) {
@@ -411,6 +423,9 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .field("DefenceAmount", &MainMenuScript::DefenceAmount)
       .field("AttackattributeText", &MainMenuScript::AttackattributeText)
       .field("AttackAmount", &MainMenuScript::AttackAmount)
+      .field("HealthNextText", &MainMenuScript::HealthNextText)
+      .field("DefenceNextText", &MainMenuScript::DefenceNextText)
+      .field("AttackNextText", &MainMenuScript::AttackNextText)
       .field("MaleBtn", &MainMenuScript::MaleBtn)
       .field("FemaleBtn", &MainMenuScript::FemaleBtn)
       .field("Flag", &MainMenuScript::Flag)

@@ -53,6 +53,10 @@ class MainMenuScript : public component {
   text_label* DefenceAmount = nullptr;         // the next defence upgrade's price
   text_label* AttackattributeText = nullptr;   // attack upgrades bought
   text_label* AttackAmount = nullptr;          // the next attack upgrade's price
+  // What the next tier of each gives in play, under its row.
+  text_label* HealthNextText = nullptr;
+  text_label* DefenceNextText = nullptr;
+  text_label* AttackNextText = nullptr;
   // Child 1 of each is its selection mark.
   scene_object* MaleBtn = nullptr;
   scene_object* FemaleBtn = nullptr;
@@ -111,6 +115,7 @@ class MainMenuScript : public component {
   sequence story_texts();
   float gift_seconds_left() const;
   void show_cash(int cash);
+  void show_next_tiers();  // each row's "Next: ..." line from the stored stats
   void show_volumes();
 
   uint64_t lastChestOpen = 0;

@@ -15,6 +15,7 @@
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
+#include "profile/upgrades.h"
 #include "shop/daily_quest.h"
 
 namespace prowl {
@@ -269,7 +270,9 @@ void EnemyScript::on_trigger_enter(scene_object& other) {
 }
 
 void EnemyScript::damagecall() {
-  set_health(health_ - Defense);
+  // The player's bought attack makes every bite take more than the kind's own figure.
+  const float bite = Defense * (Handler_ ? upgrades::bite_factor(Handler_->attack) : 1.0F);
+  set_health(health_ - bite);
   // Without a bar in the scene the animal still dies by its health.
   float fill = std::clamp(health_ / full_health, 0.0F, 1.0F);
   if (HealthBar) {

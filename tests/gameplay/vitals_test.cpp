@@ -97,6 +97,32 @@ TEST(GameplayVitals, UpgradedHealthStartsFullAndCountsDownFromIt) {
   EXPECT_EQ(w.text(p::health_text), "120 / 140") << "the amount is not applied";
 }
 
+// Bought defence shrinks every blow (5 x 5 / defence); the health bar, the animal controller's stat
+// and the fatal threshold all see the shrunken blow. A defence of 0 set by hand counts as 1.
+TEST(GameplayVitals, BoughtDefenceShrinksEachBlow) {
+  struct row {
+    int defence;
+    const char* shown;
+    int blows_to_fail;
+  };
+  for (row r : {row{10, "97.5 / 100", 40}, row{15, "98.333336 / 100", 59}, row{0, "75 / 100", 4}}) {
+    SCOPED_TRACE(r.defence);
+    test_world w;
+    profile(w.store).set(keys::Defence, r.defence);
+    auto& c = start_level(w, 8);
+    begin_play(w);
+    auto& ctl = w.get<animal_controller>(p::player);
+    const float stat = ctl.health;
+    c.DamageCall(5);
+    EXPECT_EQ(w.text(p::health_text), r.shown);
+    EXPECT_FLOAT_EQ(stat - ctl.health, 100 - c.currenthealth);
+    for (int i = 2; i < r.blows_to_fail; ++i) c.DamageCall(5);
+    EXPECT_FALSE(w.active(p::fail_splash));
+    c.DamageCall(5);
+    EXPECT_TRUE(w.active(p::fail_splash));
+  }
+}
+
 TEST(GameplayVitals, AttackSoundFollowsTheAttacker) {
   for (std::string kind : {"Bear", "Deer", "Fox", "Pig", "", "Rabbit"}) {
     SCOPED_TRACE(kind);

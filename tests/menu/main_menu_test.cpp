@@ -277,6 +277,21 @@ TEST(MenuUpgrades, StoredValuesAndTheLabelsLeftAlone) {
   EXPECT_EQ(m.label("CPText"), "CP 20");
 }
 
+// Each row says what its next tier does in play, and says it again after a purchase.
+TEST(MenuUpgrades, EachRowShowsWhatItsNextTierGives) {
+  menu_world m([](profile& p) { p.set(keys::Cash, 100000); });
+  m.set_up();
+  EXPECT_EQ(m.label("HealthNextText"), "Next: 120 health");
+  EXPECT_EQ(m.label("DefenceNextText"), "Next: blows hurt 50%");
+  EXPECT_EQ(m.label("AttackNextText"), "Next: bites x1.5, a fox in 2");
+  m.call("HealthAttributeBtnClicked");
+  m.call("DefenceAttributeBtnClicked");
+  m.call("AttackAttributeBtnClicked");
+  EXPECT_EQ(m.label("HealthNextText"), "Next: 140 health");
+  EXPECT_EQ(m.label("DefenceNextText"), "Next: blows hurt 33%");
+  EXPECT_EQ(m.label("AttackNextText"), "Next: bites x2, a fox in 1");
+}
+
 TEST(MenuUpgrades, NotEnoughCashChangesNothingAndLogs) {
   menu_world m([](profile& p) { p.set(keys::Cash, 99); });
   m.set_up();

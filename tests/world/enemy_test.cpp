@@ -80,6 +80,25 @@ TEST(WorldAnimals, EachKindDiesAfterItsContactsAndPaysTheKill) {
   }
 }
 
+// Bought attack shortens the bites: a fox of two bites falls in one at the third tier (20), a bear
+// of five in three; an attack set to 0 by hand counts as 1, so a rabbit takes ten.
+TEST(WorldAnimals, BoughtAttackShortensTheBites) {
+  struct row {
+    const char* kind;
+    int attack;
+    int contacts;
+  };
+  for (row r : {row{"Fox", 15, 2}, row{"Fox", 20, 1}, row{"Bear", 20, 3}, row{"Bear", 30, 2},
+                row{"Rabbit", 0, 10}}) {
+    SCOPED_TRACE(std::string(r.kind) + " at " + std::to_string(r.attack));
+    wild_world a({.kinds = {r.kind}, .fill = [&](profile& p) { p.set(keys::Attack, r.attack); }});
+    for (int i = 1; i < r.contacts; ++i) a.touch();
+    EXPECT_FALSE(a.dead()) << "alive before the last bite";
+    a.touch();
+    EXPECT_TRUE(a.dead());
+  }
+}
+
 TEST(WorldAnimals, SkillColliderKillsAtOnceAsANormalKill) {
   wild_world a({.kinds = {"Bear"}});
   scene& s = a.w.eng.active_scene();

@@ -1,5 +1,6 @@
 #pragma once
 // Wild animals placed on the target holders of the shared gameplay fixture, in play.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct wild_options {
   int spare_holders = 1;
   bool quests = false;  // a daily quest panel whose first label shows refreshes
   bool start_play = true;
+  std::function<void(profile&)> fill;  // stores what the run should find, before the scene loads
 };
 
 struct wild_world {
@@ -61,6 +63,10 @@ struct wild_world {
     profile(w.store).set(keys::LastChestOpen, format_stamp(w.clock.now_ticks()));
     profile(w.store).set(keys::CurrentLevel, opt.level);
     profile(w.store).set(keys::Tutorial, 1);
+    if (opt.fill) {
+      profile p(w.store);
+      opt.fill(p);
+    }
     load_gameplay(w, b);
     for (std::size_t i = 0; i < opt.kinds.size(); ++i) add_health_bar(i);
     w.frames(1);
