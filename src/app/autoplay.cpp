@@ -9,6 +9,7 @@
 #include <ostream>
 #include <unordered_map>
 
+#include "app/cli_status.h"
 #include "app/runtime.h"
 #include "app/window/ui_layout.h"
 #include "engine/animator.h"
@@ -552,7 +553,8 @@ CLI::App* add_autoplay_command(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand("autoplay", "Let a bot play the game from a fresh profile");
   cmd->add_option("--levels", a->levels, "Levels that must be completed, A-B (1-20)");
   cmd->add_option("--seed", a->opt.seed, "Seed of the shared random generator");
-  cmd->add_option("--profile", a->profile, "Profile file to create (it must not exist)");
+  cmd->add_option("--profile", a->profile, "Profile file to create (it must not exist)")
+      ->check(profile_file);
   cmd->add_option("--content", a->content, "Content folder");
   cmd->callback([a] {
     if (!parse_levels(a->levels, a->opt.first, a->opt.last)) {

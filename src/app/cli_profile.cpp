@@ -1,13 +1,18 @@
 #include "app/cli_profile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "app/cli_status.h"
 #include "engine/text_escape.h"
 #include "platform/log.h"
 #include "profile/keys.h"
@@ -135,7 +140,7 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
   if (request.action != profile_action::show) {
     info = find_key(request.key);
     if (info == nullptr) {
-      err << "prowl profile " << verb << ": unknown key '" << request.key
+      err << "prowl profile " << verb << ": unknown key '" << error_line(request.key)
           << "' (prowl profile show lists them)\n";
       return 2;
     }
@@ -166,11 +171,20 @@ int run_profile_command(const profile_request& request, std::ostream& out, std::
     err << "prowl profile " << verb << ": " << problem << "; nothing was changed\n";
     return 2;
   }
-  // Reading a profile that is not there shows the defaults and creates nothing.
-  std::error_code missing;
-  if (request.action != profile_action::set && !std::filesystem::exists(path, missing)) {
-    auto fresh = sqlite_store::in_memory();
-    return show_or_get(request, *fresh, info, out);
+  // Reading a profile that is not there shows the defaults and creates nothing; one that may be
+  // there but cannot be reached (a folder we may not search) is no profile of defaults.
+  if (request.action != profile_action::set) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      const int error = errno;
+      if (error != ENOENT) {
+        err << "prowl profile " << verb << ": cannot reach " << error_line(path.string()) << " ("
+            << std::strerror(error) << ")\n";
+        return 1;
+      }
+      auto fresh = sqlite_store::in_memory();
+      return show_or_get(request, *fresh, info, out);
+    }
   }
   auto store = open_profile_store(path, log);
   if (!store->persistent()) {
@@ -210,7 +224,8 @@ void add_profile_commands(CLI::App& app, std::string& profile_path_option_target
   auto leaf = [&, request](const char* name, const char* help, profile_action action) {
     CLI::App* sub = profile->add_subcommand(name, help);
     sub->add_option("--profile", profile_path_option_target, "Profile file")
-        ->default_str(default_profile_path().string());
+        ->default_str(default_profile_path().string())
+        ->check(profile_file);
     sub->callback([request, action, &profile_path_option_target] {
       request->action = action;
       request->path = profile_path_option_target;

@@ -1,10 +1,13 @@
 #include "app/cli_status.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
 #include "app/key_help.h"
+#include "engine/text_escape.h"
 
 namespace prowl {
 
@@ -54,6 +57,29 @@ bool unknown_command(const CLI::App& app, int argc, char** argv, std::string& pr
 
 }  // namespace
 
+const CLI::Validator profile_file(
+    [](std::string& text) -> std::string {
+      return text.empty() ? "needs a file name (leave the option out for the default)" : "";
+    },
+    "FILE", "profile file");
+
+const CLI::Validator finite_number(
+    [](std::string& text) -> std::string {
+      double v = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return "takes a finite number, not '" + text + "'";
+      return "";
+    },
+    "NUMBER", "finite number");
+
+const CLI::Validator not_negative(
+    [](std::string& text) -> std::string {
+      if (!text.empty() && text[0] == '-') return "takes a number of 0 or more, not '" + text + "'";
+      return "";
+    },
+    "", "not negative");
+
 std::string nearest_name(std::string_view typed, const std::vector<std::string>& names) {
   std::string best;
   std::size_t best_d = 0;
@@ -90,7 +116,7 @@ std::optional<int> run_command_line(CLI::App& app, int argc, char** argv, std::o
   std::string prefix, word;
   std::vector<std::string> names;
   if (unknown_command(app, argc, argv, prefix, word, names)) {
-    err << "prowl: unknown command '" << prefix << word << "'";
+    err << "prowl: unknown command '" << error_line(prefix + word) << "'";
     if (std::string near = nearest_name(word, names); !near.empty())
       err << "; did you mean '" << prefix << near << "'?";
     err << " (prowl --help lists the commands)\n";
@@ -110,7 +136,7 @@ std::optional<int> run_command_line(CLI::App& app, int argc, char** argv, std::o
   } catch (const CLI::RuntimeError& e) {
     return e.get_exit_code();  // a command ran and ended with its status
   } catch (const CLI::ParseError& e) {
-    err << "prowl: " << e.what() << " (prowl --help)\n";
+    err << "prowl: " << error_line(e.what()) << " (prowl --help)\n";
     return exit_status::bad_usage;
   }
   return std::nullopt;  // parsed: the caller runs what was asked

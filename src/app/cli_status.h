@@ -25,6 +25,13 @@ std::string help_footer();
 // is close.
 std::string nearest_name(std::string_view typed, const std::vector<std::string>& names);
 
+// Checks of option values shared by every command: a profile path names a file (an empty one
+// would mean the default profile to one command and a memory one to another), a number is
+// finite, a count is not negative.
+extern const CLI::Validator profile_file;
+extern const CLI::Validator finite_number;
+extern const CLI::Validator not_negative;
+
 // Parses and runs the command line, mapping every outcome of the argument library to the table:
 // help and version 0, a command's own status, and any usage fault 2 with one line naming it (an
 // unknown command with the nearest one). Empty when parsed with no command run yet: the caller

@@ -7,6 +7,7 @@
 
 #include "app/window/ui_layout.h"
 #include "app/window_library.h"
+#include "engine/text_escape.h"
 #include "engine/ui.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -74,6 +75,7 @@ class script_runner {
     } else if (cmd == "wait") {
       need(2, "wait SECONDS");
       double s = number(w[1], "wait");
+      if (s < 0) throw script_error("wait '" + w[1] + "' is below 0 (time only goes forward)");
       double until = rt_.eng().unscaled_time() + s - 1e-9;
       while (rt_.eng().unscaled_time() < until) step();
     } else if (cmd == "click") {
@@ -152,7 +154,10 @@ class script_runner {
       find(w[1]).set_active(w[2] == "1");
     } else if (cmd == "clock") {
       need(2, "clock +SECONDS");
-      rt_.clock().jump(number(w[1][0] == '+' ? w[1].substr(1) : w[1], "clock change"));
+      // The sign is required: "clock 5" reads like setting the clock to 5, which it is not.
+      if (w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '-'))
+        throw script_error("clock takes a change such as +60 or -60 (seconds), not '" + w[1] + "'");
+      rt_.clock().jump(number(w[1].substr(w[1][0] == '+' ? 1 : 0), "clock change"));
     } else if (cmd == "ads") {
       need(3,
            "ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS | ads "
@@ -211,6 +216,9 @@ class script_runner {
     std::ofstream f(opt_.dump_file, dumped_ ? std::ios::app : std::ios::trunc);
     if (!f) throw script_error("cannot write the dump to " + opt_.dump_file);
     f << text;
+    // A full device takes the open and fails the write.
+    f.close();
+    if (!f) throw script_error("could not write the dump to " + opt_.dump_file);
     dumped_ = true;
   }
 
@@ -319,7 +327,7 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
     else
       index = rt->eng().scene_index(opt.scene);
     if (index < 0 || index >= rt->eng().scene_count()) {
-      err << "prowl: no scene '" << opt.scene << "' in the build list\n";
+      err << "prowl: no scene '" << error_line(opt.scene) << "' in the build list\n";
       return 1;
     }
     rt->eng().open_scene(index);
@@ -336,9 +344,14 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
     try {
       runner.run_line(line);
     } catch (const script_error& e) {
-      err << opt.script_name << ':' << number_of_line << ": " << e.what() << "\n";
+      err << error_line(opt.script_name) << ':' << number_of_line << ": " << error_line(e.what())
+          << "\n";
       return 3;
     }
+  }
+  if (!out.flush()) {
+    err << "prowl: could not write to standard output\n";
+    return 1;
   }
   // A run whose progress did not reach the profile is no success; the store said why.
   if (!rt->close()) {

@@ -30,12 +30,14 @@ CLI::App* add_run_command(CLI::App& app, run_args& a) {
   run->add_option("--content", a.content, "Content folder");
   run->add_option("--seed", a.opt.run.seed, "Seed of the shared random generator");
   run->add_option("--clock", a.opt.run.clock_ticks,
-                  "Local clock at start, in 100 ns ticks since 0001-01-01");
+                  "Local clock at start, in 100 ns ticks since 0001-01-01")
+      ->check(prowl::not_negative);
   run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")
-      ->check(CLI::PositiveNumber);
+      ->check(prowl::finite_number & CLI::PositiveNumber);
   run->add_option("--dump", a.opt.dump_file, "Write dumps to this file instead of standard output");
   run->add_option("--profile", a.profile,
-                  "Profile file (without one, the run's profile stays in memory)");
+                  "Profile file (without one, the run's profile stays in memory)")
+      ->check(prowl::profile_file);
   return run;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/text_escape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,33 @@ std::string escape_text(std::string_view text) {
       out.append(text, i, n);
       i += n;
     }
+  }
+  return out;
+}
+
+std::string error_line(std::string_view text, std::size_t max_word) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const bool space = text[i] == ' ';
+    std::size_t j = i;
+    while (j < text.size() && (text[j] == ' ') == space) ++j;
+    const std::string_view word = text.substr(i, j - i);
+    if (space || word.size() <= max_word) {
+      out += escape_text(word);
+    } else {
+      // Cut on a character boundary, so the cut itself leaves no broken sequence.
+      std::size_t cut = 0;
+      const std::size_t keep = max_word * 3 / 4;
+      while (cut < keep) {
+        const std::size_t n = utf8_sequence_length(word, cut);
+        if (cut + std::max<std::size_t>(n, 1) > keep) break;
+        cut += std::max<std::size_t>(n, 1);
+      }
+      out += escape_text(word.substr(0, cut));
+      out += "...(" + std::to_string(word.size()) + " bytes)";
+    }
+    i = j;
   }
   return out;
 }

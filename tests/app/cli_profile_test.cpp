@@ -1,6 +1,9 @@
 #include "app/cli_profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <limits>
@@ -11,6 +14,7 @@
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
+#include "support/file_modes.h"
 #include "support/native_only.h"
 
 namespace prowl {
@@ -222,6 +226,31 @@ TEST_F(ProfileCli, FolderOrDeviceAsProfileIsStatusTwoAndLeftAlone) {
   std::ostringstream out;
   run_profile_command({profile_action::get, inside, "Cash", ""}, out, std::cerr);
   EXPECT_EQ(out.str(), "5\n");
+}
+
+// A profile behind a folder the player may not search is not a profile of defaults: show and
+// get fail and say why, where a profile that is simply not there shows the defaults.
+TEST_F(ProfileCli, UnreachableProfileFailsInsteadOfShowingDefaults) {
+  PROWL_NATIVE_ONLY("forks a child held to file modes");
+  ASSERT_EQ(run(profile_action::set, "Cash", "5").status, 0);
+  ASSERT_EQ(::chmod(path.parent_path().c_str(), 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!testing::obey_file_modes()) _exit(20);
+    for (profile_action action : {profile_action::show, profile_action::get}) {
+      const result r = run(action, "Cash");
+      if (r.status != 1 || !r.out.empty()) _exit(10);
+      if (r.err.find("cannot reach " + path.string()) == std::string::npos) _exit(11);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ::chmod(path.parent_path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(run(profile_action::get, "Cash").out, "5\n");
 }
 
 }  // namespace

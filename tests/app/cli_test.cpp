@@ -91,6 +91,60 @@ TEST_F(CommandLine, EveryOutcomeFollowsTheOneTableWithAFirstLineThatSaysWhy) {
   EXPECT_EQ(run("profile get Name --profile " + p).out, "Sahé_Swiftpaw_16\n");
 }
 
+// Values that mean nothing are refused by name, a failed write is no success, and what a user
+// typed comes back short and escaped.
+TEST_F(CommandLine, MeaninglessValuesAreRefusedAndFailedWritesFail) {
+  const std::string ok = (dir / "ok.txt").string();
+  auto script = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string wait = script("wait.txt", "wait -1\n");
+  const std::string clock = script("clock.txt", "clock 5\n");
+  const std::string dump = script("dump.txt", "dump\n");
+  struct row {
+    std::string args;
+    int status;
+    std::string first_line_has;
+  };
+  const row rows[] = {
+      {"run --headless --script " + ok + " --frame-time nan", 2, "--frame-time"},
+      {"run --headless --script " + ok + " --frame-time inf", 2, "--frame-time"},
+      {"run --headless --script " + ok + " --clock -1", 2, "--clock"},
+      {"run --headless --script " + wait, 3, "wait.txt:1: wait '-1' is below 0"},
+      {"run --headless --script " + clock, 3, "clock takes a change such as +60"},
+      {"run --headless --script " + dump + " --dump /dev/full", 3, "could not write the dump"},
+      {"run --headless --script " + ok + " --profile ''", 2, "needs a file name"},
+      {"profile show --profile ''", 2, "needs a file name"},
+      {"profile get Cash --profile ''", 2, "needs a file name"},
+      {"profile set Cash 1 --profile ''", 2, "needs a file name"},
+      {"autoplay --levels 1-1 --profile ''", 2, "needs a file name"},
+  };
+  for (const row& r : rows) {
+    shell_result res = run(r.args);
+    EXPECT_EQ(res.status, r.status) << r.args << "\n" << res.out;
+    EXPECT_NE(res.first_line().find(r.first_line_has), std::string::npos)
+        << r.args << " gave: " << res.first_line();
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "data")) << "an empty --profile wrote a profile somewhere";
+  EXPECT_EQ(run("run --headless --script " + dump + " >/dev/full").status, 1)
+      << "a dump to a full standard output";
+
+  // A huge token with control bytes, in a script and on the command line.
+  const std::string huge = std::string(10 << 20, 'x') + "\x01\x1b[2J";
+  const std::string flood = script("flood.txt", "frames " + huge + "\n");
+  for (const std::string& args :
+       {"run --headless --script " + flood,
+        "profile get " + std::string(100000, 'k') + "\"$(printf '\\007')\"",
+        "rn" + std::string(100000, 'r') + "\"$(printf '\\033')\""}) {
+    shell_result res = run(args);
+    EXPECT_NE(res.status, 0);
+    EXPECT_LT(res.out.size(), 400U) << res.out.substr(0, 400);
+    EXPECT_EQ(res.out.find_first_of("\x01\x07\x1b"), std::string::npos) << res.out.substr(0, 400);
+    EXPECT_NE(res.out.find("bytes)"), std::string::npos) << res.out.substr(0, 400);
+  }
+}
+
 TEST_F(CommandLine, HelpSaysNoCommandPlaysAndNamesTheKeysStatusesAndContent) {
   shell_result help = run("--help");
   ASSERT_EQ(help.status, 0);
