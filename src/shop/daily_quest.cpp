@@ -124,6 +124,15 @@ bool DailyQuestScript::isChestReady() {
   // A day outside 1 to 4 can only come from outside the game; it starts the cycle again.
   DayNo = stored >= 4 || stored < 1 ? 1 : stored + 1;
   p.set(keys::DayNo, DayNo);
+  // A task is completed and collected within its day: the new day's five start open. Kill
+  // counters and distances stay lifetime totals.
+  for (int n = 1; n <= 5; ++n) {
+    p.set(keys::TaskCompleted(n), 0);
+    p.set(keys::TaskCollected(n), 0);
+    completed(n) = 0;
+  }
+  p.set(keys::CompleteQuestNo, 0);
+  p.set(keys::TotalCompleteQuest, 0.0F);
   HideAllDays();
   lastChestOpen = store_stamp(p, keys::LastChestOpen, eng().clock());
   return true;
@@ -160,6 +169,8 @@ void DailyQuestScript::SetQuestTaskDayWaise(int day) {
     for (int n = 1; n <= 5; ++n) {
       set_row_child(n, in_progress_mark, true);
       set_row_child(n, done_mark, false);
+      // The panel may have been left collectable when this day last came round.
+      set_row_child(n, collect_control, false);
     }
     p.set(keys::CompleteQuestNo, 0);
     p.set(keys::TotalCompleteQuest, 0.0F);

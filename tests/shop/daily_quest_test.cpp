@@ -347,3 +347,59 @@ TEST(ShopDailyQuest, EveryTaskCompletedShowsEveryRowFinished) {
 
 }  // namespace
 }  // namespace prowl::testing
+
+namespace prowl::testing {
+namespace {
+
+// Completion and collection belong to a day: each new day's tasks start open, complete against
+// that day's targets and pay that day's reward once, round the whole cycle in one session.
+TEST(ShopDailyQuest, EachNewDayStartsOpenAndPaysItsOwnRewardsOnce) {
+  quest_world q([](profile& p) {
+    day_started(p, 1);
+    p.set(keys::RabbitsKilled, 10);  // day 1's task 1 is at its target
+    p.set(keys::AnimalsKilled, 30);  // task 4 of days 1 and 2
+  });
+  q.w.ads.interstitials = false;
+  q.w.frames(1);
+  ASSERT_TRUE(q.call("UpdateTaskWithKills"));
+  ASSERT_EQ(q.row_state(1, 1), "collectable");
+  ASSERT_TRUE(q.w.click(q.row_path(1, 4) + "/Collect"));
+  ASSERT_EQ(q.store().get(keys::Cash), 120);
+  ASSERT_EQ(q.row_state(1, 4), "done");
+
+  auto next_day = [&] {
+    q.w.clock.advance_seconds(86'401);
+    q.w.frames(1);
+  };
+  next_day();
+  ASSERT_EQ(q.shown_day(), 2);
+  EXPECT_EQ(q.store().get(keys::TotalCompleteQuest), 0);
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_EQ(q.row_state(2, n), "progress") << n;
+    EXPECT_EQ(q.store().get(keys::TaskCompleted(n)), 0) << n;
+    EXPECT_EQ(q.store().get(keys::TaskCollected(n)), 0) << n;
+  }
+  EXPECT_EQ(q.label(2, 1), "0 / 10");
+  // Day 2's task 4 completes against its own target and pays day 2's reward, once.
+  ASSERT_TRUE(q.call("UpdateTaskWithKills"));
+  EXPECT_EQ(q.row_state(2, 4), "collectable");
+  EXPECT_EQ(q.row_state(2, 1), "progress") << "a target never reached shows no Collect";
+  ASSERT_TRUE(q.w.click(q.row_path(2, 4) + "/Collect"));
+  ASSERT_TRUE(q.call("GetReward", 4));
+  EXPECT_EQ(q.store().get(keys::Cash), 120 + 200);
+  EXPECT_EQ(q.store().get(keys::Diamond), 20 + 40);
+
+  // Round to day 1 again: its panel, left with a Collect showing, starts open too.
+  next_day();
+  next_day();
+  next_day();
+  ASSERT_EQ(q.shown_day(), 1);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(q.row_state(1, n), "progress") << n;
+  ASSERT_TRUE(q.call("UpdateTaskWithKills"));
+  EXPECT_EQ(q.row_state(1, 1), "collectable");
+  EXPECT_EQ(q.row_state(1, 4), "collectable");
+  EXPECT_EQ(q.store().get(keys::TotalCompleteQuest), 2);
+}
+
+}  // namespace
+}  // namespace prowl::testing
