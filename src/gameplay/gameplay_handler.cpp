@@ -342,7 +342,10 @@ void GameplayHandlerScript::CompleteMethod(bool completed) {
 // ---- failure ----------------------------------------------------------------------------------
 
 void GameplayHandlerScript::GameFail() {
-  if (ending_ == run_ending::complete) return;
+  // The first ending of a run holds: a completion, a fail already shown, or the fatal hit's
+  // splash (whose own call shows the dialog) leaves a second failure nothing to do.
+  if (ending_ == run_ending::complete || fail_shown_ || dying_) return;
+  fail_shown_ = true;
   ending_ = run_ending::fail;
   isGameStart = false;
   set_active(wired(*this, FailSplash), false);
@@ -354,6 +357,7 @@ void GameplayHandlerScript::GameFail() {
 }
 
 void GameplayHandlerScript::FinalFail() {
+  dying_ = false;
   set_active(wired(*this, FailSplash), false);
   GameFail();
 }
@@ -476,8 +480,9 @@ void GameplayHandlerScript::DamageCall(float h) {
   invoke<&GameplayHandlerScript::DamageEffectCall>(damage_flash_seconds);
   if (currenthealth < ignored_hit_health && ending_ == run_ending::none) {
     ending_ = run_ending::fail;
+    dying_ = true;
     set_active(wired(*this, FailSplash), true);
-    invoke<&GameplayHandlerScript::GameFail>(fail_splash_seconds);
+    invoke<&GameplayHandlerScript::FinalFail>(fail_splash_seconds);
   }
 }
 

@@ -179,6 +179,8 @@ class GameplayHandlerScript : public component {
   level_rules::anchors level_anchors() const;
   run_ending ending_ = run_ending::none;
   bool completion_saved_ = false;  // GameComplete has stored the level's progress and reward
+  bool dying_ = false;             // the fatal hit's splash plays; its end shows the fail dialog
+  bool fail_shown_ = false;        // GameFail has run: the dialog, sound, ad and event once
   // Stores a completion that is still on its splash, before the scene is left.
   void save_pending_completion();
 

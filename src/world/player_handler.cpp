@@ -117,6 +117,8 @@ void PlayerHandlerScript::PickBtnClicked() {
   if (rule.power_unlocks_skill && in_level(power)) {
     power->set_active(false);
     p.set(keys::SkillLocked(2), 1);
+    // The skill is the player's at once: its button in play comes out from under its lock.
+    if (Handler) Handler->checkforpowers();
   }
 
   if (rule.ghosts_to_pick > 0 && in_level(Ghost)) {

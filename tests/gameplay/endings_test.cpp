@@ -2,6 +2,8 @@
 // and leaving during the completion splash keeps what the level earned.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gameplay_test_util.h"
 
 namespace prowl::testing {
@@ -45,6 +47,47 @@ TEST(GameplayEndings, TheFirstEndingOfARunHolds) {
     EXPECT_EQ(pr.get(keys::CurrentLevel), completed ? 13 : 12);
     EXPECT_EQ(pr.get(keys::totalLevels), completed ? 13 : 12);
     EXPECT_EQ(pr.get(keys::Cash), completed ? cash + c.total_reward() : cash);
+  }
+}
+
+// A failure holds too: stamina running out or a fail trigger during the fatal hit's splash, or
+// a second failure after the dialog, fail the run only once (one dialog, sound, ad and event).
+TEST(GameplayEndings, ASecondFailureChangesNothing) {
+  struct row {
+    const char* name;
+    bool fatal_hit;
+    std::function<void(GameplayHandlerScript&)> second;
+  };
+  const row rows[] = {
+      {"stamina out while dying", true, [](GameplayHandlerScript& c) { c.stamina = -1; }},
+      {"a fail trigger while dying", true, [](GameplayHandlerScript& c) { c.GameFail(); }},
+      {"a fail trigger after stamina ran out", false,
+       [](GameplayHandlerScript& c) { c.GameFail(); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    test_world w;
+    w.ads.cap.min_gap_seconds = 0;  // every chance would show an interstitial
+    auto& c = start_level(w, 12);
+    begin_play(w);
+    if (r.fatal_hit) {
+      c.currenthealth = 3;
+      c.DamageCall(5);
+    } else {
+      c.stamina = -1;
+    }
+    w.wait(1);
+    r.second(c);
+    w.wait(0.5);
+    EXPECT_EQ(w.active(p::fail_dialog), !r.fatal_hit) << "the splash plays on to its end";
+    w.wait(4);
+    EXPECT_TRUE(w.active(p::fail_dialog));
+    EXPECT_FALSE(w.active(p::fail_splash));
+    int fails = 0;
+    for (const auto& e : w.analytics.events()) fails += e.status == progression_status::Fail;
+    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(sounds_played(w, p::sound("FailSound")), 1);
+    EXPECT_EQ(ad_calls(w, "interstitial"), 1);
   }
 }
 

@@ -125,6 +125,7 @@ TEST(WorldPlayer, PickUpsByTagAndLevel) {
     for (const char* jaw : {"/Player/GhostJaw", "/Player/PlantJaw"})
       EXPECT_EQ(pw.w.active(jaw), std::string(jaw) == r.jaw) << jaw;
     EXPECT_EQ(profile(pw.w.store).get(keys::SkillLocked(2)), r.skill2);
+    EXPECT_EQ(pw.w.active(p::skill_lock(2)), r.skill2 == 0) << "the skill unlocks in this run";
     if (std::string(r.tag) == "Plant") {
       EXPECT_TRUE(pw.w.get<minimap_marker>("/Thing").hidden());
     }
