@@ -334,6 +334,9 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
   } catch (const load_error& e) {
     err << "prowl: " << e.what() << "\n";
     return 1;
+  } catch (const profile_in_use& e) {
+    err << "prowl: " << e.what() << "\n";
+    return 1;
   }
   script_runner runner(*rt, opt, out, err);
   std::string line;

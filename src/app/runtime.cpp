@@ -29,6 +29,8 @@ std::filesystem::path default_content_dir() {
 runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.seed) {
   std::filesystem::path profile_path = opt.profile.empty() ? default_profile_path() : opt.profile;
   store_ = open_profile_store(profile_path, log_);
+  if (store_->in_use())
+    throw profile_in_use("the profile is open in another session; nothing was played");
   uint64_t start = opt.clock_ticks ? opt.clock_ticks : system_clock().now_ticks();
   clock_ = std::make_unique<frame_clock>(start);
   // Analytics events go beside the profile, so a scratch profile keeps its events with it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/engine.h"
@@ -23,6 +24,12 @@ struct runtime_options {
   ad_service* ads = nullptr;      // null: the embedded house ads (the window brings its own)
   audio_output* audio = nullptr;  // null: nothing is heard
   link_opener* links = nullptr;   // null: the embedded launcher (the browser brings its own)
+};
+
+// Thrown when another session holds the profile (the store has told the player which one): a
+// game played on a profile it cannot save would only look like progress.
+struct profile_in_use : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // The folder the running binary is in (empty when it cannot be told).

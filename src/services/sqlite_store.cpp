@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -346,6 +347,14 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     store->save_problem_ = store->notice_;
     return store;
   }
+  // Two sessions on one profile would each write back what they hold, and one's progress would
+  // vanish: the second is refused before it reads anything.
+  if (std::string busy; !store->take_lock(busy)) {
+    store->in_use_ = true;
+    store->tell(busy);
+    store->save_problem_ = store->notice_;
+    return store;
+  }
   if (std::string moved = move_orphan_journals(path); !moved.empty()) store->note(moved);
 
   std::string reason;
@@ -428,6 +437,35 @@ bool sqlite_store::read_without_writing() {
     return false;
   }
   return true;
+}
+
+bool sqlite_store::take_lock(std::string& told) {
+  const std::string lock = path_.string() + ".lock";
+  lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A folder we may not write may still hold the lock file of a session that could.
+  if (lock_fd_ < 0) lock_fd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (lock_fd_ < 0) return true;
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+    // The holder's process id, for the line the next session shows.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lock_fd_, 0) == 0 && ::pwrite(lock_fd_, pid.data(), pid.size(), 0) < 0) {
+      // Only the message of a refused session loses the number.
+    }
+    return true;
+  }
+  if (errno != EWOULDBLOCK) return true;  // a file system without locks: nothing to guard with
+  char buf[32] = {};
+  const ssize_t got = ::pread(lock_fd_, buf, sizeof buf - 1, 0);
+  std::string holder = got > 0 ? std::string(buf, static_cast<size_t>(got)) : "";
+  holder.erase(
+      std::find_if(holder.begin(), holder.end(), [](char c) { return c < '0' || c > '9'; }),
+      holder.end());
+  ::close(lock_fd_);
+  lock_fd_ = -1;
+  told = "profile: " + path_.string() + " is open in another Prowl session" +
+         (holder.empty() ? "" : " (process " + holder + ")") +
+         "; close that one first (this session does not read or save it)";
+  return false;
 }
 
 sqlite_store::open_status sqlite_store::open_file(std::string& reason, bool read_only) {
@@ -683,6 +721,7 @@ void sqlite_store::close_db(bool checkpoint) {
 sqlite_store::~sqlite_store() {
   if (!commit()) note("profile: the last changes could not be saved to " + path_.string());
   close_db(true);
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void sqlite_store::tell(const std::string& line) {

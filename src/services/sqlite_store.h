@@ -92,6 +92,9 @@ class sqlite_store final : public key_value_store {
   // True when the path named something that is not a profile file (a folder, a device): it was
   // left alone and nothing is saved.
   bool refused() const { return refused_; }
+  // True when another session (another window, a headless run, the profile tool) holds the
+  // profile: this one neither read nor writes it, so neither can overwrite the other's progress.
+  bool in_use() const { return in_use_; }
   // Commits that reached the file since it was made.
   int64_t commits() const { return commits_; }
   // Commits what is dirty; true when nothing of this session is left unsaved.
@@ -124,6 +127,8 @@ class sqlite_store final : public key_value_store {
   open_status load_rows(std::string& reason);
   bool prepare_statements(std::string& reason);
   void close_db(bool checkpoint);
+  // Takes the profile's lock; false (with the line to tell) when another session holds it.
+  bool take_lock(std::string& told);
   enum class file_state { ours, missing, other };
   file_state check_file(std::string& reason) const;
   bool reopen_missing_file(std::string& reason);
@@ -152,6 +157,10 @@ class sqlite_store final : public key_value_store {
   bool reopen_ = false;  // a read-only handle: the next commit opens the file again
   bool refused_ = false;
   bool foreign_journal_ = false;
+  bool in_use_ = false;
+  // The lock beside the file ("<name>.lock"), held for the store's life; -1 when none could be
+  // made (a folder we may not write, where nothing can be saved anyway).
+  int lock_fd_ = -1;
   int64_t commits_ = 0;
   std::string notice_;
   std::string save_problem_;

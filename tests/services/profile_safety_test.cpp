@@ -282,6 +282,65 @@ TEST_F(ProfileSafety, FilesArePrivate) {
   EXPECT_EQ(mode_of(db_path.parent_path() / "analytics.jsonl"), 0600U);
 }
 
+// Two sessions on one profile would each write back what they hold and one's earnings would
+// vanish. Whichever comes second (another process, a headless run, the profile tool) is refused
+// before it reads, told which process holds the profile, and writes nothing; once the first ends,
+// the next session plays on from everything it saved.
+TEST_F(ProfileSafety, SecondSessionOnAProfileIsRefusedAndOverwritesNothing) {
+  PROWL_NATIVE_ONLY("forks a second session and runs the prowl binary");
+  auto first = open_game();
+  ASSERT_TRUE(first->persistent());
+  first->set_int("Cash", 20000);
+  ASSERT_TRUE(first->commit());
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::testing::internal::CaptureStderr();
+    memory_log child_log;
+    auto second = open_profile_store(db_path, child_log);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (!second->in_use() || second->persistent()) _exit(10);
+    if (second->get_int("Cash", -1) != -1) _exit(11);  // it read nothing
+    if (told.find(db_path.string() + " is open in another Prowl session (process " +
+                  std::to_string(::getppid()) + ")") == std::string::npos)
+      _exit(12);
+    second->set_int("Cash", second->get_int("Cash") + 20000);
+    if (second->commit()) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  const std::string script = (dir / "script.txt").string();
+  std::ofstream(script) << "frames 2\n";
+  const std::string cmds[] = {
+      std::string(PROWL_BINARY) + " run --headless --script " + script + " --profile " +
+          db_path.string(),
+      std::string(PROWL_BINARY) + " profile set Cash 1 --profile " + db_path.string(),
+      std::string(PROWL_BINARY) + " profile get Cash --profile " + db_path.string()};
+  for (const std::string& cmd : cmds) {
+    SCOPED_TRACE(cmd);
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int rc = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(rc), 1) << out;
+    EXPECT_NE(out.find("is open in another Prowl session"), std::string::npos) << out;
+  }
+
+  first->set_int("Cash", first->get_int("Cash") + 5);
+  ASSERT_TRUE(first->commit());
+  first.reset();
+  auto next = open_game();
+  EXPECT_TRUE(next->notice().empty()) << next->notice();
+  EXPECT_EQ(next->get_int("Cash"), 20005) << "the refused sessions overwrote progress";
+}
+
 // A child commits frames and is killed at random moments, 200 times over the same file (some
 // kills land while it opens the file). Every reopen is clean, nothing is set aside, and both the
 // frame and the store's commit count never go back.
