@@ -1,19 +1,30 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/cli_status.h"
 #include "app/runtime.h"
 #include "app/window/ui_layout.h"
+#include "engine/animal_controller.h"
 #include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/minimap.h"
+#include "engine/orbit_camera.h"
 #include "engine/ui.h"
+#include "gameplay/gameplay_handler.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -52,7 +63,20 @@ namespace {
 class bot {
  public:
   bot(runtime& rt, const autoplay_options& opt, std::ostream& out, std::ostream& err)
-      : rt_(rt), opt_(opt), out_(out), err_(err) {}
+      : rt_(rt), opt_(opt), out_(out), err_(err), model_(opt.player), rng_(opt.seed ^ 0x5bd1e995) {}
+
+  // One try at the level the profile stands at, the gameplay scene already opening.
+  trial_result trial() {
+    trial_result r;
+    const double start_wall = rt_.eng().time();
+    const outcome o = attempt_level();
+    r.won = o == outcome::completed;
+    r.timed_out = o == outcome::timeout;
+    r.seconds = played_s_ > 0 ? played_s_ : rt_.eng().time() - start_wall;
+    r.hits = hits_;
+    r.health_left = health_share();
+    return r;
+  }
 
   int play(std::vector<level_outcome>* outcomes) {
     if (!first_run()) {
@@ -269,27 +293,39 @@ class bot {
     const double start = rt_.eng().time();
     target_ = nullptr;
     retreating_ = false;
+    picking_ = false;
+    begin_attempt();
     const std::string complete = ui + "/CompleteDialog", fail = ui + "/FailDialog",
                       splash = ui + "/FailSplash", buttons = ui + "/GameplayButtons";
     while (rt_.eng().time() - start < opt_.level_timeout) {
+      count_hits();
       if (shown(complete)) {
         release();
+        if (played_s_ == 0) played_s_ = rt_.eng().time() - start;
         return outcome::completed;
       }
       if (shown(fail) || shown(splash)) {
         release();
+        played_s_ = rt_.eng().time() - start;
         return outcome::failed;
       }
       if (!shown(buttons)) {
         // Completing: the controls are gone until the reward dialog.
+        if (played_s_ == 0) played_s_ = rt_.eng().time() - start;
         release();
         step();
         continue;
       }
-      act();
+      if (model_) {
+        perceive();
+        act_as_person();
+      } else {
+        act();
+      }
       step();
     }
     release();
+    played_s_ = rt_.eng().time() - start;
     return outcome::timeout;
   }
 
@@ -444,14 +480,32 @@ class bot {
     }
   }
 
-  // Drags the joystick toward a point of the ground (the stick's up is the world's +z).
+  // The ground directions the stick's up and right stand for: the heading of the camera the
+  // cheetah's controller reads the stick by, else the world's +z and +x.
+  std::pair<vec3, vec3> stick_frame() {
+    vec3 fwd{0, 0, 1};
+    const scene_object* cam = nullptr;
+    if (scene_object* me = player())
+      if (auto* c = me->get_component<animal_controller>()) cam = c->camera_ref;
+    if (!cam)
+      if (auto* o = rt_.eng().find_component<orbit_camera>()) cam = &o->object();
+    if (cam) {
+      vec3 f = cam->forward();
+      if (std::hypot(f.x, f.z) > 1e-6F) fwd = vec3{f.x, 0, f.z}.normalized();
+    }
+    return {fwd, vec3{fwd.z, 0, -fwd.x}};
+  }
+
+  // Drags the joystick toward a point of the ground, read in the camera's frame.
   void steer(vec3 here, vec3 to) {
-    vec3 d = to - here;
-    float len = std::hypot(d.x, d.z);
-    if (len < 1e-3F) {
+    vec3 w = to - here;
+    if (std::hypot(w.x, w.z) < 1e-3F) {
       release();
       return;
     }
+    const auto [fwd, right] = stick_frame();
+    vec3 d{w.x * right.x + w.z * right.z, 0, w.x * fwd.x + w.z * fwd.z};
+    float len = std::hypot(d.x, d.z);
     scene_object* area = shown(joystick_area);
     if (!area) return;
     if (!pressed_) {
@@ -471,10 +525,229 @@ class bot {
     if (scene_object* area = find(joystick_area)) rt_.eng().pointer_up(*area);
   }
 
+  // ---- a person at the stick ------------------------------------------------------------
+
+  // What a person knows of one thing: where it was and how its bar stood when last seen.
+  struct sighting {
+    scene_object* obj;
+    kind k;
+    vec3 pos;
+    float fill;
+    double at;
+  };
+  struct snapshot {
+    double at;
+    vec3 here;
+    std::vector<sighting> things;
+  };
+
+  void begin_attempt() {
+    history_.clear();
+    memory_.clear();
+    next_decision_ = 0;
+    press_until_ = -1;
+    explore_heading_ = 0;
+    explore_until_ = 0;
+    played_s_ = 0;
+    hits_ = 0;
+    last_health_ = -1;
+  }
+
+  GameplayHandlerScript* handler() { return rt_.eng().find_component<GameplayHandlerScript>(); }
+
+  float health_share() {
+    auto* h = handler();
+    return h && h->health > 0 ? std::clamp(h->currenthealth / h->health, 0.0F, 1.0F) : 0;
+  }
+
+  // Blows taken, told by the fall of the cheetah's health (for the report, not for deciding).
+  void count_hits() {
+    auto* h = handler();
+    if (!h) return;
+    if (last_health_ >= 0 && h->currenthealth < last_health_ - 1e-3F) ++hits_;
+    last_health_ = h->currenthealth;
+  }
+
+  // The eye the world is drawn from: the rig that follows the cheetah, else the camera.
+  bool eye(vec3& at, vec3& fwd, float& half_width) {
+    const scene_object* o = nullptr;
+    float fov = 60;
+    if (auto* c = rt_.eng().find_component<camera>()) {
+      fov = c->field_of_view;
+      o = &c->object();
+    }
+    if (auto* rig = rt_.eng().find_component<orbit_camera>()) o = &rig->object();
+    if (!o) return false;
+    at = o->position();
+    fwd = o->forward();
+    // The field of view is the vertical one; the screen is 16:9 wide.
+    constexpr float deg = std::numbers::pi_v<float> / 180;
+    half_width = std::atan(std::tan(fov * 0.5F * deg) * 16.0F / 9.0F);
+    return true;
+  }
+
+  // Every frame: what is in the camera's view and range, and what the minimap shows.
+  void perceive() {
+    scene_object* me = player();
+    if (!me) return;
+    const double now = rt_.eng().time();
+    snapshot s{now, me->position(), {}};
+    vec3 eye_at, eye_fwd;
+    float half_width = 0;
+    const bool has_eye = eye(eye_at, eye_fwd, half_width);
+    const float eye_yaw = std::atan2(eye_fwd.x, eye_fwd.z);
+    for (const tagged& t : tagged_objects()) {
+      scene_object* o = t.obj;
+      if (t.k == kind::player || o->destroyed() || !o->active_in_hierarchy()) continue;
+      if (t.k == kind::animal) {
+        auto* a = o->get_component<animator>();
+        static const animator::flag_id dead = animator::flag("Dead");
+        if (a && a->get_bool(dead)) continue;
+      }
+      const vec3 p = o->position();
+      bool known = false;
+      if (has_eye && flat_distance(p, s.here) <= model_->view_range_m) {
+        vec3 to = p - eye_at;
+        float off = std::remainder(std::atan2(to.x, to.z) - eye_yaw, 2 * std::numbers::pi_v<float>);
+        known = std::abs(off) <= half_width && to.x * eye_fwd.x + to.z * eye_fwd.z > 0;
+      }
+      if (!known)
+        if (auto* m = o->get_component<minimap_marker>())
+          known = m->visible() && flat_distance(p, s.here) <= minimap_reach;
+      if (known) s.things.push_back({o, t.k, p, t.k == kind::animal ? health_fill(*o) : 1.0F, now});
+    }
+    history_.push_back(std::move(s));
+    while (history_.size() > 1 && history_[1].at <= now - model_->reaction_s) history_.pop_front();
+  }
+
+  // At each decision: the world as it was a reaction ago, and what is remembered of it.
+  void act_as_person() {
+    const double now = rt_.eng().time();
+    if (now < next_decision_ || history_.empty()) return;
+    next_decision_ = now + 1.0 / model_->decisions_per_s;
+    const snapshot& s = history_.front();
+    if (s.at > now - model_->reaction_s + 1e-9) return;  // not a reaction's worth seen yet
+    std::unordered_set<const scene_object*> live;
+    for (const tagged& t : tagged_objects())
+      if (!t.obj->destroyed() && t.obj->active_in_hierarchy()) live.insert(t.obj);
+    for (const sighting& g : s.things) memory_[g.obj] = g;
+    for (auto it = memory_.begin(); it != memory_.end();) {
+      const sighting& g = it->second;
+      bool dead = false;
+      if (live.contains(g.obj) && g.k == kind::animal)
+        if (auto* a = g.obj->get_component<animator>()) {
+          static const animator::flag_id flag = animator::flag("Dead");
+          dead = a->get_bool(flag);
+        }
+      if (!live.contains(g.obj) || dead || s.at - g.at > model_->memory_s)
+        it = memory_.erase(it);
+      else
+        ++it;
+    }
+    if (shown(pick_button) && picking_) {
+      release();
+      tap(pick_button);
+      picking_ = false;
+      return;
+    }
+    const vec3 here = s.here;
+    auto nearest_of = [&](kind k) {
+      const sighting* best = nullptr;
+      for (auto& [o, g] : memory_)
+        if (g.k == k && (!best || flat_distance(g.pos, here) < flat_distance(best->pos, here)))
+          best = &g;
+      return best;
+    };
+    if (const sighting* g = nearest_of(kind::goal)) {
+      steer_aimed(here, g->pos);
+      return;
+    }
+    if (const sighting* h = nearest_of(kind::herb)) {
+      picking_ = true;
+      steer_aimed(here, h->pos);
+      return;
+    }
+    if (const sighting* a = nearest_of(kind::animal)) {
+      hunt_as_person(here, *a, now);
+      return;
+    }
+    if (const sighting* c = nearest_of(kind::coin)) {
+      steer_aimed(here, c->pos);
+      return;
+    }
+    explore(here, now);
+  }
+
+  // The bite by contact and the spring away, as the tutorial teaches it: run into the animal,
+  // and once the bite shows on its bar, run off until out of its reach, then come back.
+  void hunt_as_person(vec3 here, const sighting& a, double now) {
+    if (a.obj != target_) {
+      target_ = a.obj;
+      retreating_ = false;
+      press_until_ = -1;
+      last_fill_ = a.fill;
+    }
+    const float d = flat_distance(here, a.pos);
+    if (!retreating_ && press_until_ < 0 && (a.fill < last_fill_ - 1e-4F || d < 0.6F)) {
+      press_until_ = now + model_->backoff_late_s;
+      last_fill_ = a.fill;
+    }
+    if (!retreating_ && press_until_ >= 0 && now >= press_until_) {
+      retreating_ = true;
+      press_until_ = -1;
+    }
+    if (retreating_ && d > model_->backoff_m) retreating_ = false;
+    if (retreating_) {
+      vec3 away = here - a.pos;
+      if (std::hypot(away.x, away.z) < 1e-3F) away = {1, 0, 0};
+      steer_aimed(here, here + away);
+    } else {
+      steer_aimed(here, a.pos);
+    }
+  }
+
+  // Nothing known: run on and turn now and then to look around, back toward the start when far.
+  void explore(vec3 here, double now) {
+    if (now >= explore_until_) {
+      if (explore_until_ > 0) explore_heading_ += 2.0;  // about 115 degrees
+      explore_until_ = now + 3.5;
+    }
+    if (std::hypot(here.x, here.z) > explore_reach) {
+      steer_aimed(here, vec3{0, here.y, 0});
+      return;
+    }
+    steer_aimed(here, here + vec3{std::sin(explore_heading_), 0, std::cos(explore_heading_)});
+  }
+
+  // A heading off by the model's aim noise.
+  void steer_aimed(vec3 here, vec3 to) {
+    vec3 d = to - here;
+    if (std::hypot(d.x, d.z) < 1e-3F) {
+      release();
+      return;
+    }
+    constexpr float deg = std::numbers::pi_v<float> / 180;
+    std::uniform_real_distribution<float> noise(-model_->aim_noise_deg, model_->aim_noise_deg);
+    const float turn = noise(rng_) * deg, c = std::cos(turn), sn = std::sin(turn);
+    vec3 bent{d.x * c + d.z * sn, 0, -d.x * sn + d.z * c};
+    steer(here, here + bent);
+  }
+
+  static constexpr float minimap_reach = 40;  // the minimap shows 80 m across
+  static constexpr float explore_reach = 70;
+
   runtime& rt_;
   const autoplay_options& opt_;
   std::ostream& out_;
   std::ostream& err_;
+  const player_model* model_;
+  std::mt19937_64 rng_;
+  std::deque<snapshot> history_;
+  std::unordered_map<const scene_object*, sighting> memory_;
+  double next_decision_ = 0, press_until_ = -1, explore_until_ = 0, played_s_ = 0;
+  float explore_heading_ = 0;
+  int hits_ = 0;
+  float last_health_ = -1;
   bool pressed_ = false;
   vec2 press_at_;
   scene_object* target_ = nullptr;
@@ -544,10 +817,46 @@ int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& e
   return status;
 }
 
+trial_result play_trial(const trial_options& opt) {
+  trial_result r;
+  autoplay_options ao;
+  ao.first = ao.last = opt.level;
+  ao.seed = opt.seed;
+  ao.content = opt.content;
+  ao.frame_time = opt.frame_time;
+  ao.level_timeout = opt.level_timeout;
+  ao.attempts = 1;
+  ao.player = opt.player;
+  runtime_options ro;
+  ro.profile = ":memory:";
+  ro.content = opt.content;
+  ro.seed = opt.seed;
+  ro.clock_ticks = 638'000'000'000'000'000ULL;
+  try {
+    runtime rt(ro);
+    {
+      // A player who stands at this level: the tutorial behind them, the level unlocked and
+      // chosen; everything else as a fresh profile has it.
+      profile p(rt.eng().store());
+      p.set(keys::Tutorial, 1);
+      p.set(keys::totalLevels, opt.level);
+      p.set(keys::CurrentLevel, opt.level);
+    }
+    rt.eng().open_scene(1);
+    std::ostringstream out, err;
+    bot b(rt, ao, out, err);
+    r = b.trial();
+  } catch (const std::exception& e) {
+    r = {};
+    r.error = e.what();
+  }
+  return r;
+}
+
 CLI::App* add_autoplay_command(CLI::App& app) {
   struct args {
     autoplay_options opt;
-    std::string levels = "1-20", profile, content;
+    std::string levels = "1-20", profile, content, player;
   };
   auto a = std::make_shared<args>();
   CLI::App* cmd = app.add_subcommand("autoplay", "Let a bot play the game from a fresh profile");
@@ -556,7 +865,17 @@ CLI::App* add_autoplay_command(CLI::App& app) {
   cmd->add_option("--profile", a->profile, "Profile file to create (it must not exist)")
       ->check(profile_file);
   cmd->add_option("--content", a->content, "Content folder");
+  cmd->add_option("--player", a->player,
+                  "Play as a person of this skill (" + player_model_names() + ")");
   cmd->callback([a] {
+    if (!a->player.empty()) {
+      a->opt.player = find_player_model(a->player);
+      if (!a->opt.player) {
+        std::cerr << "autoplay: --player takes one of " << player_model_names() << ", not '"
+                  << a->player << "'\n";
+        throw CLI::RuntimeError(2);
+      }
+    }
     if (!parse_levels(a->levels, a->opt.first, a->opt.last)) {
       std::cerr << "autoplay: --levels takes A-B with 1 <= A <= B <= 20, not '" << a->levels
                 << "'\n";

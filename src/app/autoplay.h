@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_model.h"
 #include "engine/canvas.h"
 #include "engine/math.h"
 
@@ -25,8 +26,9 @@ struct autoplay_options {
   std::filesystem::path profile;  // must not exist yet; empty: a profile in memory only
   std::filesystem::path content;  // empty: the installed content
   double frame_time = 1.0 / 30.0;
-  double level_timeout = 300;  // simulated seconds one attempt at a level may take
-  int attempts = 3;            // tries per level before the run stops
+  double level_timeout = 300;            // simulated seconds one attempt at a level may take
+  int attempts = 3;                      // tries per level before the run stops
+  const player_model* player = nullptr;  // null: the perfect bot, which sees everything at once
 };
 
 struct level_outcome {
@@ -50,6 +52,28 @@ scene_object* touch_target(const scene& s, vec2 p, const ui_rect& banner);
 // completed, 1 otherwise (also when the game could not start).
 int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& err,
                  std::vector<level_outcome>* outcomes = nullptr);
+
+// One try at one level from a profile that stands at it (the tutorial done, the level unlocked
+// and chosen, the stored defaults otherwise), played by `player` (null: the perfect bot).
+struct trial_options {
+  int level = 1;
+  const player_model* player = nullptr;
+  uint64_t seed = 1;
+  std::filesystem::path content;  // empty: the installed content
+  double frame_time = 1.0 / 30.0;
+  double level_timeout = 400;  // simulated seconds before the try counts as lost
+};
+
+struct trial_result {
+  bool won = false;
+  bool timed_out = false;
+  double seconds = 0;     // simulated play, from the briefing's dismissal to the end
+  float health_left = 0;  // at the end, as a share of full health
+  int hits = 0;           // blows the cheetah took
+  std::string error;      // the game could not start or run; nothing else holds then
+};
+
+trial_result play_trial(const trial_options& opt);
 
 // Registers `autoplay`; it runs inside parse() and ends it with its exit status.
 CLI::App* add_autoplay_command(CLI::App& app);

@@ -6,6 +6,7 @@
 
 #include "app/art_command.h"
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/check.h"
 #include "app/cli_profile.h"
 #include "app/cli_status.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   prowl::add_profile_commands(app, profile_path);
   prowl::add_check_command(app);
   prowl::add_autoplay_command(app);
+  prowl::add_balance_command(app);
   prowl::add_art_command(app);
 
   // Commands that run after parsing.
