@@ -8,6 +8,8 @@
 #include <set>
 
 #include "engine/model.h"
+#include "engine/registry.h"
+#include "engine/scene_loader.h"
 
 namespace prowl {
 
@@ -61,9 +63,13 @@ void check_models(const std::filesystem::path& content, std::vector<std::string>
   }
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
-    std::ifstream in(f);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) continue;  // the scene checks report a file that does not parse
+    // Read by the loader's own bounded reader (depth, size): the scene checks report the fault.
+    nlohmann::json doc;
+    try {
+      doc = read_json_file(f.string());
+    } catch (const load_error&) {
+      continue;
+    }
     std::string rel = f.parent_path().filename().string() + "/" + f.filename().string();
     if (doc.contains("objects") && doc["objects"].is_array())
       for (const auto& o : doc["objects"]) walk(o, rel, "", {}, uses);

@@ -48,6 +48,12 @@ double number(const std::string& w, const char* what) {
   return v;
 }
 
+std::string format_seconds(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
 nlohmann::json value_json(const store_value& v) {
   if (auto* i = std::get_if<int32_t>(&v)) return *i;
   if (auto* f = std::get_if<float>(&v)) return *f;
@@ -71,13 +77,21 @@ class script_runner {
       double n = number(w[1], "frame count");
       if (n < 0 || n != std::floor(n))
         throw script_error("frame count '" + w[1] + "' is not a whole number");
+      if (n > static_cast<double>(max_script_frames))
+        throw script_error("frame count '" + w[1] + "' is more than " +
+                           std::to_string(max_script_frames) + " in one command");
       for (int64_t i = 0; i < static_cast<int64_t>(n); ++i) step();
     } else if (cmd == "wait") {
       need(2, "wait SECONDS");
       double s = number(w[1], "wait");
       if (s < 0) throw script_error("wait '" + w[1] + "' is below 0 (time only goes forward)");
+      if (s / opt_.frame_time > static_cast<double>(max_script_frames))
+        throw script_error("wait '" + w[1] + "' takes more than " +
+                           std::to_string(max_script_frames) + " frames of " +
+                           format_seconds(opt_.frame_time) + " s");
       double until = rt_.eng().unscaled_time() + s - 1e-9;
-      while (rt_.eng().unscaled_time() < until) step();
+      // The count also ends a wait whose time stops growing (a clock far past its frame time).
+      for (int64_t i = 0; i <= max_script_frames && rt_.eng().unscaled_time() < until; ++i) step();
     } else if (cmd == "click") {
       need(2, "click PATH");
       scene_object& o = find(w[1]);
@@ -312,6 +326,11 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
                  std::ostream& err) {
   if (std::string problem = profile_path_problem(opt.run.profile); !problem.empty()) {
     err << "prowl: " << problem << "; nothing was changed\n";
+    return 2;
+  }
+  if (!(opt.frame_time >= min_frame_time && opt.frame_time <= max_frame_time)) {
+    err << "prowl: --frame-time " << format_seconds(opt.frame_time) << " is outside "
+        << format_seconds(min_frame_time) << " to " << format_seconds(max_frame_time) << " s\n";
     return 2;
   }
   std::unique_ptr<runtime> rt;

@@ -12,6 +12,7 @@
 //
 // A PATH is `/`-separated object names from the scene root; `#N` is child N. A word with spaces
 // goes in double quotes. Blank lines and lines starting with '#' are skipped.
+#include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,12 @@
 #include "app/runtime.h"
 
 namespace prowl {
+
+// A script's bounds: frames a single `frames` or `wait` may step (46 hours at 60 a second, about
+// ten seconds of a machine's time), and the seconds a frame may last.
+inline constexpr int64_t max_script_frames = 10'000'000;
+inline constexpr double min_frame_time = 1e-4;
+inline constexpr double max_frame_time = 1.0;
 
 struct headless_options {
   runtime_options run;
@@ -29,7 +36,8 @@ struct headless_options {
 };
 
 // Runs a script. Exit status: 0 done, 1 the game could not start (profile, content, scene),
-// 3 a script error (one line on `err`: SCRIPT:LINE: what is wrong).
+// 2 a frame time outside min_frame_time..max_frame_time, 3 a script error (one line on `err`:
+// SCRIPT:LINE: what is wrong).
 int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
                  std::ostream& err);
 

@@ -120,7 +120,12 @@ void animator::reflect(type_builder<animator>& b) {
        clip.flag = flag != end ? flag->get<std::string>() : clip.name;
        if (length != end) {
          if (!length->is_number()) throw load_error(where() + "\"length\" is not a number");
-         clip.length = length->get<float>();
+         const double seconds = length->get<double>();
+         // A clip of no length would end as it starts (a looping one, never advance).
+         if (!(seconds > 0 && seconds <= 86400))
+           throw load_error(where() + "\"length\" is " + length->dump() +
+                            ", but must be more than 0 and at most 86400 seconds");
+         clip.length = static_cast<float>(seconds);
        }
        if (loop != end) clip.loop = loop->get<bool>();
        if (once != end) clip.once = once->get<bool>();

@@ -38,7 +38,7 @@ void audio_source::on_disable() { stop(); }
 
 void audio_source::reflect(type_builder<audio_source>& b) {
   b.field("clip", &audio_source::clip)
-      .field("length", &audio_source::length)
+      .field("length", &audio_source::length, {0.001, 86400})  // seconds
       .field("loop", &audio_source::loop)
       .field("play_on_awake", &audio_source::play_on_awake)
       .field("spatial", &audio_source::spatial)

@@ -25,8 +25,8 @@ void nav_agent::update() {
 }
 
 void nav_agent::reflect(type_builder<nav_agent>& b) {
-  b.field("speed", &nav_agent::speed)
-      .field("stopping_distance", &nav_agent::stopping_distance)
+  b.field("speed", &nav_agent::speed, {0, 1000})
+      .field("stopping_distance", &nav_agent::stopping_distance, {0, 1e6})
       .field("is_stopped", &nav_agent::is_stopped)
       .field("turn_to_face", &nav_agent::turn_to_face)
       .field("on_ground", &nav_agent::on_ground);

@@ -41,7 +41,13 @@ void collider::on_disable() { eng().contacts().remove(*this); }
 void collider::on_destroy() { eng().contacts().remove(*this); }
 
 void collider::reflect(type_builder<collider>& b) {
-  b.field("size", &collider::size)
+  b.custom_field("size",
+                 [](collider& c, const nlohmann::json& j, load_context& ctx) {
+                   field_codec<vec3>::decode(c.size, j, ctx);
+                   // A negative extent meets nothing, so a level waiting on the contact never ends.
+                   if (c.size.x < 0 || c.size.y < 0 || c.size.z < 0)
+                     detail::bad_field("a size of 0 or more on each axis", j);
+                 })
       .field("center", &collider::center)
       .field("is_trigger", &collider::is_trigger);
 }

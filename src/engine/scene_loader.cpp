@@ -340,6 +340,14 @@ class loader final : public load_context {
     if (e.prefab) return instance(e, parent, base, file, depth);
     if (!e.name || !e.name->is_string()) fail(file, parent, "an object needs a \"name\" string");
     if (e.set) fail(file, parent, "\"set\" belongs to prefab instances");
+    if (++objects_made_ > max_scene_objects) {
+      // Prefabs that use each other many times over multiply: name the chain that got here.
+      std::string chain;
+      for (const std::string* p : prefab_chain_) chain += (chain.empty() ? "" : " > ") + *p;
+      fail(file, parent,
+           "more than " + std::to_string(max_scene_objects) + " objects in one scene" +
+               (chain.empty() ? std::string() : " (through prefabs " + chain + ")"));
+    }
     scene_object& o = scene_.create_object(e.name->get<std::string>(), parent);
     e.name = nullptr;  // given already
     apply_object_keys(e, o, file);
@@ -372,8 +380,10 @@ class loader final : public load_context {
     auto root_entry = doc->is_object() ? doc->find("root") : doc->end();
     if (root_entry == doc->end()) fail(pfile, nullptr, "a prefab needs a \"root\" object");
     open_prefabs_.insert(name);
+    prefab_chain_.push_back(&name);
     // The prefab's own relative paths start at its root; find that root once it exists.
     scene_object& root = create_prefab_root(*root_entry, parent, pfile, depth);
+    prefab_chain_.pop_back();
     open_prefabs_.erase(name);
     apply_object_keys(j, root, file);
     if (j.components) add_components(*j.components, root, base, file);
@@ -454,6 +464,8 @@ class loader final : public load_context {
   std::string file_;
   std::vector<pending_fields> pending_;
   std::set<std::string, std::less<>> open_prefabs_;
+  std::vector<const std::string*> prefab_chain_;  // the instances being read, outermost first
+  std::size_t objects_made_ = 0;
   std::unordered_map<std::string_view, const type_info*> types_seen_;
   scene_object* base_ = nullptr;
   std::vector<std::string>* faults_ = nullptr;

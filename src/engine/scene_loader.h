@@ -32,6 +32,8 @@ std::unique_ptr<scene> build_scene(engine& eng, const nlohmann::json& doc,
                                    std::vector<std::string>* faults = nullptr);
 
 inline constexpr int max_object_depth = 256;
+// Objects one scene may hold (the gameplay scene with every level has a few thousand).
+inline constexpr std::size_t max_scene_objects = 1'000'000;
 // JSON nesting a content file may have: objects in children arrays, with room for field values.
 inline constexpr std::size_t max_json_depth = 2 * max_object_depth + 16;
 // Positions and scales beyond this are refused by the loader (no level comes near).

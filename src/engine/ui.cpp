@@ -54,10 +54,21 @@ void rect_transform::reflect(type_builder<rect_transform>& b) {
       .field("size", &rect_transform::size);
 }
 
+namespace {
+// A label's text from data: a few lines at most, far short of what setting it could not bear.
+void read_label_text(std::string& to, const nlohmann::json& j, load_context& ctx) {
+  field_codec<std::string>::decode(to, j, ctx);
+  if (to.size() > max_label_text_bytes)
+    throw load_error("is " + std::to_string(to.size()) + " bytes long, at most " +
+                     std::to_string(max_label_text_bytes) + " are shown");
+}
+}  // namespace
+
 void text_label::reflect(type_builder<text_label>& b) {
-  b.field("text", &text_label::text)
+  b.custom_field("text", [](text_label& t, const nlohmann::json& j,
+                            load_context& ctx) { read_label_text(t.text, j, ctx); })
       .field("color", &text_label::color)
-      .field("font_size", &text_label::font_size);
+      .field("font_size", &text_label::font_size, {1, 1000});  // pixels
 }
 
 void bar_image::set_fill(float f) { fill_ = std::clamp(f, 0.0F, 1.0F); }
@@ -167,8 +178,10 @@ void input_field::set_text(std::string t) {
 }
 
 void input_field::reflect(type_builder<input_field>& b) {
-  b.field("text", &input_field::text)
-      .field("character_limit", &input_field::character_limit)
+  b.custom_field("text", [](input_field& f, const nlohmann::json& j,
+                            load_context& ctx) { read_label_text(f.text, j, ctx); })
+      .field("character_limit", &input_field::character_limit,
+             {0, static_cast<double>(max_label_text_bytes)})
       .field("interactable", &input_field::interactable);
 }
 

@@ -13,6 +13,9 @@
 
 namespace prowl {
 
+// The longest text a label or an input field may be given by data.
+inline constexpr std::size_t max_label_text_bytes = 4096;
+
 // Where a user-interface object sits: anchored to a point of its parent's rectangle, or
 // stretched between two anchors so it grows with the screen.
 class rect_transform : public component {

@@ -390,7 +390,8 @@ void GameplayHandlerScript::EnabledParticals() {
     set_active(Player->child(shared_skill_effect_child), true);
     // The player holds still while the skill plays.
     set_controller_enabled(Player, false);
-    if (skNo + 1 >= 0) set_active(Player->child(static_cast<std::size_t>(skNo + 1)), true);
+    // Skill -1 (none chosen) shows the shared effect alone; no skill number overflows here.
+    if (skNo >= -1) set_active(Player->child(static_cast<std::size_t>(skNo) + 1U), true);
   }
   invoke<&GameplayHandlerScript::DisabledParticals>(skill_effect_seconds);
 }

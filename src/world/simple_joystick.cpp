@@ -113,7 +113,7 @@ void SimpleJoystick::release() {
 
 void SimpleJoystick::reflect(type_builder<SimpleJoystick>& b) {
   b.field("CurrentEventCamera", &SimpleJoystick::CurrentEventCamera)
-      .field("MovementRange", &SimpleJoystick::MovementRange)
+      .field("MovementRange", &SimpleJoystick::MovementRange, {1, 10000})  // pixels
       .field("HorizontalAxisName", &SimpleJoystick::HorizontalAxisName)
       .field("VerticalAxisName", &SimpleJoystick::VerticalAxisName)
       .field("HideOnRelease", &SimpleJoystick::HideOnRelease)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,11 +115,28 @@ TEST_F(HeadlessTest, BadScriptLinesStopTheRunNamingTheLine) {
       {"call /Canvas/Beep AudioSource Sing\n", "script:1: AudioSource has no operation 'Sing'"},
       {"activate /Canvas 2\n", "script:1: activate takes 0 or 1, not '2'"},
       {"ads rewarded maybe\n", "script:1: usage: ads"},
+      // Counts and times past the bounds stop at once, not after hours (or never).
+      {"frames 9223372036854775808\n", "script:1: frame count '9223372036854775808' is more than"},
+      {"frames 1e9\n", "script:1: frame count '1e9' is more than 10000000 in one command"},
+      {"wait 1e300\n", "script:1: wait '1e300' takes more than 10000000 frames of 0.0166667 s"},
   };
   for (const auto& r : rows) {
     auto res = run(r.script);
     EXPECT_EQ(res.status, 3) << r.script;
     EXPECT_EQ(res.err.rfind(r.message, 0), 0U) << r.script << " gave: " << res.err;
+  }
+}
+
+TEST_F(HeadlessTest, FrameTimesOutsideTheBoundsAreRefusedBeforeAnyFrame) {
+  for (double t : {1e-300, 0.0, 5.0, std::nan("")}) {
+    headless_options opt;
+    opt.run.content = fs::path(PROWL_TEST_SOURCE_DIR) / "app" / "content";
+    opt.run.profile = ":memory:";
+    opt.frame_time = t;
+    std::istringstream in("wait 1\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_headless(opt, in, out, err), 2) << t;
+    EXPECT_NE(err.str().find("--frame-time"), std::string::npos) << err.str();
   }
 }
 

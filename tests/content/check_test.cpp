@@ -181,3 +181,37 @@ TEST(ContentCheck, NamesASkillThatIsNotSold) {
   EXPECT_TRUE(has_line(faults, "SkillPanel", "skillprice gives skill 1 no price")) << all;
   EXPECT_TRUE(has_line(faults, "no button calls CarSelectionScript.skillunlock with 0", "")) << all;
 }
+
+// Values that load but break play (a contact that never comes, a stick that never deflects, text
+// no screen holds) are refused where they are read, so the check names each by its field.
+TEST(ContentCheck, ValuesThatBreakPlayAreNamedByTheirField) {
+  content_copy c;
+  auto one = [](const char* name, nlohmann::json component) {
+    return nlohmann::json{{"name", name}, {"components", {component}}};
+  };
+  write(c.dir / "prefabs" / "broken.json",
+        {{"root",
+          {{"name", "Broken"},
+           {"children",
+            {one("Tiny", {{"type", "Text"}, {"text", "a"}, {"font_size", 0}}),
+             one("Huge", {{"type", "Text"}, {"text", "a"}, {"font_size", 1e9}}),
+             one("Long", {{"type", "Text"}, {"text", std::string(5000, 'a')}}),
+             one("Shy", {{"type", "AudioSource"}, {"clip", "click"}, {"length", 0}}),
+             one("Inside", {{"type", "Collider"}, {"size", {1, -2, 1}}}),
+             one("Slow", {{"type", "NavAgent"}, {"speed", -1}}),
+             one("Stick", {{"type", "SimpleJoystick"}, {"MovementRange", 1e38}}),
+             one("Still",
+                 {{"type", "Animator"}, {"clips", {{{"name", "Idle"}, {"length", 0}}}}})}}}}});
+  auto faults = prowl::check_content(c.dir);
+  const std::string all = joined(faults);
+  for (const auto& [where, what] : std::vector<std::pair<std::string, std::string>>{
+           {"/Broken/Tiny: Text field 'font_size'", "is 0, but must be from 1 to 1000"},
+           {"/Broken/Huge: Text field 'font_size'", "must be from 1 to 1000"},
+           {"/Broken/Long: Text field 'text'", "is 5000 bytes long, at most 4096"},
+           {"/Broken/Shy: AudioSource field 'length'", "is 0, but must be from 0.001"},
+           {"/Broken/Inside: Collider field 'size'", "a size of 0 or more on each axis"},
+           {"/Broken/Slow: NavAgent field 'speed'", "is -1, but must be from 0 to 1000"},
+           {"/Broken/Stick: SimpleJoystick field 'MovementRange'", "must be from 1 to 10000"},
+           {"/Broken/Still: Animator field 'clips'", "\"length\" is 0, but must be more than 0"}})
+    EXPECT_TRUE(has_line(faults, "broken.json: " + where, what)) << where << "\n" << all;
+}

@@ -43,6 +43,15 @@ std::string nested(std::size_t depth, const std::string& inner) {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+// Objects nested `depth` deep through their children.
+std::string deep_children(std::size_t depth) {
+  std::string out;
+  for (std::size_t i = 0; i < depth; ++i) out += R"({"name": "a", "children": [)";
+  out += R"({"name": "b"})";
+  for (std::size_t i = 0; i < depth; ++i) out += "]}";
+  return out;
+}
+
 std::vector<hostile> hostile_files() {
   using namespace std::string_literals;
   return {
@@ -53,6 +62,7 @@ std::vector<hostile> hostile_files() {
       {"float field past the float range",
        R"({"name": "a", "components": [{"type": "Text", "font_size": 1e300}]})"},
       {"deep nesting", R"({"name": "a", "tag": )" + nested(100000, "1") + "}"},
+      {"children 20,000 deep", deep_children(20000)},
       {"deep nesting in a field",
        R"({"name": "a", "components": [{"type": "Text", "text": )" + nested(100000, "") + "}]}"},
       {"invalid UTF-8", "{\"name\": \"a\xff\xfe\"}"},
@@ -108,6 +118,9 @@ TEST(HostileJson, EachFileAsSceneOrPrefabGivesOneLine) {
           << "no control bytes: " << line;
       EXPECT_NE(line.find("hostile.json"), std::string::npos) << line;
     }
+    // The check reads the same file through each of its passes (models, labels, layout).
+    for (const std::string& f : check_content(dir.path()))
+      EXPECT_EQ(f.find('\n'), std::string::npos) << f;
   }
 }
 

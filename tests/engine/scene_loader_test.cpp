@@ -89,6 +89,21 @@ TEST_F(SceneLoaderTest, DeepNestingIsRefusedWithoutCrashing) {
   EXPECT_NE(error_of(json::parse(text)).find("nested deeper than 256"), std::string::npos);
 }
 
+// Ten prefabs, each holding ten of the one before, would make 10^10 objects: the load stops at
+// the budget and names the chain of instances it was in.
+TEST_F(SceneLoaderTest, PrefabsUsingEachOtherManyTimesOverStopAtTheObjectBudget) {
+  eng.add_prefab("p0", json{{"root", {{"name", "leaf"}}}});
+  for (int i = 1; i < 10; ++i) {
+    json kids = json::array();
+    for (int k = 0; k < 10; ++k) kids.push_back({{"prefab", "p" + std::to_string(i - 1)}});
+    eng.add_prefab("p" + std::to_string(i), json{{"root", {{"name", "n"}, {"children", kids}}}});
+  }
+  const std::string e = error_of(json{{"objects", {{{"prefab", "p9"}}}}});
+  EXPECT_NE(e.find("more than 1000000 objects in one scene (through prefabs p9 > p8 > p7"),
+            std::string::npos)
+      << e;
+}
+
 TEST_F(SceneLoaderTest, TruncatedFileIsRefusedAndTheOldSceneStays) {
   testing::scratch_dir dir;
   std::ofstream(dir / "good.json") << R"({"objects":[{"name":"Kept"}]})";

@@ -1,6 +1,8 @@
 // The controller's run of a level: scene start, briefing, play, pause, completion and failure.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/animal_controller.h"
 #include "gameplay_test_util.h"
 
@@ -357,6 +359,22 @@ TEST(GameplayFlow, SkillsShowTheirEffectAndHoldThePlayer) {
   EXPECT_TRUE(ctl.enabled());
   w.wait(0.5);
   EXPECT_NE(w.obj(p::player).position(), before);
+}
+
+// A call from data or a script with any int: past the effects the player has, nothing shows and
+// nothing overflows (the sanitizer build traps signed overflow).
+TEST(GameplayFlow, SkillNumbersPastTheEffectsShowOnlyTheSharedOne) {
+  for (int skill : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 40}) {
+    SCOPED_TRACE(skill);
+    test_world w;
+    start_level(w, 8);
+    begin_play(w);
+    ASSERT_TRUE(w.eng.call(controller(w), "SkillBtnClicked", skill));
+    w.frames(1);
+    EXPECT_TRUE(w.obj("/Player/Child7").active_self());
+    w.wait(2.1);
+    EXPECT_FALSE(w.obj("/Player/Child7").active_self());
+  }
 }
 
 TEST(GameplayFlow, SkipShowsTheIntroOnlyInLevelsTwoToFive) {

@@ -92,6 +92,23 @@ TEST(TextFont, RenderSetsCoverageInsideTheMeasuredBoxAndCentresLines) {
   for (int y = 0; y < img.h; ++y) EXPECT_EQ(img.alpha[static_cast<std::size_t>(y * img.w)], 0);
 }
 
+// A line of two million glyphs is wider than an int of font units: measured whole, set into an
+// image no larger than any screen.
+TEST(TextFont, AVeryLongLineMeasuresWideAndSetsABoundedImage) {
+  auto f = shipped(text_font_file);
+  ASSERT_TRUE(f);
+  const std::string line(2'000'000, 'W');
+  const float one = f->line_width("W", 32);
+  EXPECT_NEAR(f->line_width(line, 32), one * 2e6F, one * 2e6F * 1e-3F);
+  text_image img = f->render(line, 32, 0);
+  EXPECT_EQ(img.w, max_text_image_side);
+  EXPECT_EQ(img.alpha.size(), static_cast<std::size_t>(img.w) * static_cast<std::size_t>(img.h));
+  EXPECT_GT(img.alpha[static_cast<std::size_t>(img.h / 2 * img.w + img.w / 2)] +
+                img.alpha[static_cast<std::size_t>(img.h / 2 * img.w + img.w / 2 + 8)],
+            0)
+      << "the visible part is inked";
+}
+
 TEST(TextFont, DecodesUtf8AndReplacesMalformedBytes) {
   struct row {
     std::string in;

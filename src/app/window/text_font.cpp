@@ -88,7 +88,9 @@ float text_font::line_height(float px) const {
 
 float text_font::line_width(std::string_view utf8, float px) const {
   float scale = s_->scale(px);
-  int units = 0, prev = 0;
+  // Summed wide: a line of millions of glyphs runs past an int of font units.
+  int64_t units = 0;
+  int prev = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp = next_code_point(utf8, i);
     if (cp == U'\n') continue;
@@ -143,16 +145,22 @@ text_image text_font::render(std::string_view utf8, float px, float max_width) c
   float widest = 0;
   for (const auto& l : lines) widest = std::max(widest, widths.emplace_back(line_width(l, px)));
   text_image img;
-  img.w = std::max(1, static_cast<int>(std::ceil(widest)) + 2);  // a pixel of room each side
-  img.h = std::max(1, static_cast<int>(std::ceil(lh * static_cast<float>(lines.size()))));
+  // A pixel of room each side; what lies past the largest image any screen shows is cut off.
+  auto side = [](float v) {
+    return static_cast<int>(
+        std::clamp(std::ceil(v), 1.0F, static_cast<float>(max_text_image_side)));
+  };
+  img.w = side(widest + 2);
+  img.h = side(lh * static_cast<float>(lines.size()));
   img.alpha.assign(static_cast<std::size_t>(img.w) * static_cast<std::size_t>(img.h), 0);
   std::vector<unsigned char> glyph_px;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     float x = 1 + (widest - widths[li]) * 0.5F;
     float baseline = static_cast<float>(li) * lh + static_cast<float>(s_->ascent) * scale;
+    if (baseline - lh > static_cast<float>(img.h)) break;
     int prev = 0;
     const std::string& l = lines[li];
-    for (std::size_t i = 0; i < l.size();) {
+    for (std::size_t i = 0; i < l.size() && x < static_cast<float>(img.w);) {
       int g = s_->glyph(next_code_point(l, i)), advance = 0, lsb = 0;
       stbtt_GetGlyphHMetrics(&s_->info, g, &advance, &lsb);
       if (prev) x += static_cast<float>(stbtt_GetGlyphKernAdvance(&s_->info, prev, g)) * scale;

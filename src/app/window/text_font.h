@@ -11,6 +11,9 @@
 
 namespace prowl {
 
+// The widest or tallest image a set text makes (a screen at most this large shows it whole).
+inline constexpr int max_text_image_side = 8192;
+
 // Coverage of one set text, rows top first, one byte a pixel (0 empty, 255 covered).
 struct text_image {
   int w = 0, h = 0;
