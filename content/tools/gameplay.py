@@ -319,7 +319,8 @@ def build_gameplay():
                 StaminaRewardText=UI + "/CompleteDialog/StaminaReward",
                 KilsRewardText=UI + "/CompleteDialog/KillsReward",
                 TotalRewardText=UI + "/CompleteDialog/TotalReward",
-                NextBtn=UI + "/CompleteDialog/NextBtn", CompleteSplash=UI + "/CompleteSplash",
+                NextBtn=UI + "/CompleteDialog/NextBtn", VideoBtn=UI + "/CompleteDialog/VideoBtn",
+                CompleteSplash=UI + "/CompleteSplash",
                 FailSplash=UI + "/FailSplash", runByDefault="/RunEvent",
                 Cheetahlevel2=["/family2/Cub1", "/family2/Cub2"], Cheetahlevel3="/Cheetahlevel3",
                 Cheetahpsolevel2="/Cheetahpsolevel2")

@@ -202,7 +202,7 @@ def main_items():
         btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
         btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True), edge="tr"),
         btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall"), edge="tr"),
-        btn("VideoBtnShop", 860, 110, 140, 90, "+500", cs("VideoButtonClicked"), edge="tr",
+        btn("VideoBtnShop", 810, 110, 240, 90, "+500", cs("VideoButtonClicked"), edge="tr",
             active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.

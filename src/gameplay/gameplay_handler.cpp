@@ -324,7 +324,7 @@ void GameplayHandlerScript::GameComplete() {
 void GameplayHandlerScript::nextbtnTrue() { set_active(wired(*this, NextBtn), true); }
 
 void GameplayHandlerScript::VideoButtonClicked() {
-  if (!eng().ads().rewarded_available()) return;
+  if (doubled_ || !eng().ads().rewarded_available()) return;
   std::weak_ptr<void> alive = lifetime();
   eng().ads().show_rewarded([this, alive](bool completed) {
     if (alive.expired()) return;  // the scene went away while the video played
@@ -333,10 +333,13 @@ void GameplayHandlerScript::VideoButtonClicked() {
 }
 
 void GameplayHandlerScript::CompleteMethod(bool completed) {
-  if (!completed) return;
+  // One double per completion: a second video, or one closing after the first, pays nothing.
+  if (!completed || doubled_) return;
+  doubled_ = true;
   // The level's reward was paid once already; the video pays it again.
   set_text(wired(*this, TotalRewardText), std::to_string(video_reward_times * totalreward));
   AddCash(totalreward);
+  set_active(wired(*this, VideoBtn), false);
 }
 
 // ---- failure ----------------------------------------------------------------------------------
@@ -558,6 +561,7 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("KilsRewardText", &G::KilsRewardText)
       .field("TotalRewardText", &G::TotalRewardText)
       .field("NextBtn", &G::NextBtn)
+      .field("VideoBtn", &G::VideoBtn)
       .field("CompleteSplash", &G::CompleteSplash)
       .field("FailSplash", &G::FailSplash)
       .field("runByDefault", &G::runByDefault)

@@ -107,6 +107,7 @@ class GameplayHandlerScript : public component {
   text_label* KilsRewardText = nullptr;        // its kills line
   text_label* TotalRewardText = nullptr;       // its total
   scene_object* NextBtn = nullptr;             // the reward dialog's next button, shown late
+  scene_object* VideoBtn = nullptr;            // the reward dialog's "Double it", gone once used
   scene_object* CompleteSplash = nullptr;      // the splash before the reward dialog
   scene_object* FailSplash = nullptr;          // the splash before the fail dialog
   animal_start_event* runByDefault = nullptr;  // tells the animals' controllers play may start
@@ -181,6 +182,7 @@ class GameplayHandlerScript : public component {
   bool completion_saved_ = false;  // GameComplete has stored the level's progress and reward
   bool dying_ = false;             // the fatal hit's splash plays; its end shows the fail dialog
   bool fail_shown_ = false;        // GameFail has run: the dialog, sound, ad and event once
+  bool doubled_ = false;           // a video has doubled this completion's reward
   // Stores a completion that is still on its splash, before the scene is left.
   void save_pending_completion();
 

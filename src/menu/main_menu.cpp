@@ -15,6 +15,7 @@
 #include "profile/saturate.h"
 #include "profile/timestamp.h"
 #include "profile/upgrades.h"
+#include "shop/shop_common.h"
 
 namespace prowl {
 
@@ -187,8 +188,7 @@ void MainMenuScript::HideFlags() {
 }
 
 void MainMenuScript::update() {
-  if (VideoBtnShop && eng().ads().rewarded_available())
-    set_active(wired(*this, VideoBtnShop), true);
+  if (VideoBtnShop) shop::show_video_button(eng(), VideoBtnShop);
   if (isChestReady()) return;
   set_text(wired(*this, chestTimer), format_countdown(gift_seconds_left()));
 }

@@ -50,6 +50,7 @@ std::vector<key_info> build_catalogue() {
   for (int n = 1; n <= 5; ++n) add(TaskCompleted(n));
   for (int n = 1; n <= 5; ++n) add(TaskCollected(n));
   add(Distance2, Distance5);
+  add(RewardedVideoDay, RewardedVideoPlays);
   add(LastChestOpen, LastChestOpen1);
   return all;
 }

@@ -107,6 +107,11 @@ inline const int_key Task5Completed{"Task5Completed", 0, {0, 1}};
 inline const float_key Distance2{"Distance2", 0.0F, {0.0F, 1e9F}};
 inline const float_key Distance5{"Distance5", 0.0F, {0.0F, 1e9F}};
 
+// The menu's rewarded videos: the local day (days since 0001-01-01) of the last one watched to
+// the end, and how many were watched that day.
+inline const int_key RewardedVideoDay{"RewardedVideoDay", 0, {0, INT32_MAX}};
+inline const int_key RewardedVideoPlays{"RewardedVideoPlays", 0, {0, INT32_MAX}};
+
 // Time stamps: decimal tick counts (see profile/timestamp.h).
 inline const string_key LastChestOpen{"LastChestOpen", "0", {20, true}};
 inline const string_key LastChestOpen1{"LastChestOpen1", "0", {20, true}};

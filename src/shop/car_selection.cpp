@@ -8,6 +8,7 @@
 #include "engine/ui_checks.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
+#include "profile/video_plays.h"
 
 namespace prowl {
 
@@ -51,10 +52,8 @@ void CarSelectionScript::start() {
 }
 
 void CarSelectionScript::update() {
-  if (eng().ads().rewarded_available()) {
-    set_active(wired(*this, VideoButton), true);
-    set_active(wired(*this, VideoBtnShop), true);
-  }
+  shop::show_video_button(eng(), wired(*this, VideoButton));
+  shop::show_video_button(eng(), wired(*this, VideoBtnShop));
 }
 
 // ---- skins ------------------------------------------------------------------------------------
@@ -282,6 +281,7 @@ void CarSelectionScript::skillunlock(int i) { skills().show_price(i); }
 void CarSelectionScript::VideoButtonClicked() {
   auto& ads = eng().ads();
   if (!ads.rewarded_available()) return;
+  if (video_plays_left(profile(eng().store()), eng().clock().now_ticks()) <= 0) return;
   ads.show_rewarded([alive = lifetime(), this](bool completed) {
     if (!alive.expired()) CompleteMethod(completed);
   });
@@ -291,6 +291,10 @@ void CarSelectionScript::VideoButtonClicked() {
 void CarSelectionScript::CompleteMethod(bool completed) {
   if (!completed) return;
   profile p(eng().store());
+  // A video that closes after the day's last play was counted pays nothing.
+  const uint64_t now = eng().clock().now_ticks();
+  if (video_plays_left(p, now) <= 0) return;
+  count_video_play(p, now);
   const int cash = saturating_add(p.get(keys::Cash), 500);
   p.set(keys::Cash, cash);
   show_cash(cash, true);

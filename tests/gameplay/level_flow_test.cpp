@@ -310,6 +310,27 @@ TEST(GameplayFlow, RewardedVideoDoublesTheReward) {
   EXPECT_EQ(w.text(p::total_reward), std::to_string(2 * total));
 }
 
+// "Double it" pays once per completion: the button goes, and a second video (pressed before the
+// first closed, or called by name) pays nothing more.
+TEST(GameplayFlow, DoubleItPaysOncePerCompletion) {
+  test_world w;
+  auto& c = start_level(w, 8);
+  begin_play(w);
+  w.eng.call(c, "GameComplete");
+  profile pr(w.store);
+  const int total = c.total_reward();
+  w.ads.rewarded = house_ads::rewarded_outcome::complete;
+  ASSERT_TRUE(w.click(p::video));
+  w.frames(2);
+  EXPECT_EQ(pr.get(keys::Cash), 2 * total);
+  EXPECT_FALSE(w.obj(p::video).active_self());
+  w.eng.call(c, "CompleteMethod", true);
+  w.eng.call(c, "VideoButtonClicked");
+  w.frames(2);
+  EXPECT_EQ(pr.get(keys::Cash), 2 * total);
+  EXPECT_EQ(w.text(p::total_reward), std::to_string(2 * total));
+}
+
 TEST(GameplayFlow, RewardedVideoClosingAfterTheSceneLeftPaysNothing) {
   test_world w;
   auto& c = start_level(w, 8);

@@ -339,5 +339,36 @@ TEST(ShopCarSelection, RewardedVideoPaysFiveHundredOnlyWhenCompleted) {
   }
 }
 
+// The video pays five times a local day; the buttons count down the plays left and take no press
+// once none are; the next day brings five again.
+TEST(ShopCarSelection, RewardedVideoPaysFiveTimesADay) {
+  car_world c([](profile& p) { p.set(keys::Cash, 0); });
+  c.w.ads.rewarded = house_ads::rewarded_outcome::complete;
+  c.w.obj("/UI/VideoButton").add_component<text_label>();
+  auto& press_target = c.w.obj("/UI/VideoButton").add_component<button>();
+  auto press = [&] {
+    c.w.frames(1);
+    c.call("VideoButtonClicked");
+    c.w.frames(2);
+  };
+  for (int i = 0; i < 5; ++i) press();
+  EXPECT_EQ(c.get(keys::Cash), 2500);
+  EXPECT_EQ(c.w.text("/UI/VideoButton"), "+500 tomorrow");
+  EXPECT_FALSE(press_target.interactable);
+  press();
+  EXPECT_EQ(c.get(keys::Cash), 2500) << "the sixth play of the day pays nothing";
+  // A video already showing when the last play is counted pays nothing either.
+  c.call("CompleteMethod", true);
+  EXPECT_EQ(c.get(keys::Cash), 2500);
+
+  c.w.clock.advance_seconds(24 * 3600);
+  c.w.frames(1);
+  EXPECT_EQ(c.w.text("/UI/VideoButton"), "+500 (5 left)");
+  EXPECT_TRUE(press_target.interactable);
+  press();
+  EXPECT_EQ(c.get(keys::Cash), 3000);
+  EXPECT_EQ(c.w.text("/UI/VideoButton"), "+500 (4 left)");
+}
+
 }  // namespace
 }  // namespace prowl::testing
