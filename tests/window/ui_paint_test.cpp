@@ -253,7 +253,7 @@ TEST_F(UiPaint, StatsHaveCaptionsAndTheCurrentLevelWearsTheRing) {
   EXPECT_FLOAT_EQ(face("/Canvas/LevelPanel/Level3")->fill.g, palette::primary.g);
 }
 
-TEST_F(UiPaint, DialogDimsAndComesInOverFramesAndTimeScaleZeroHoldsIt) {
+TEST_F(UiPaint, DialogDimsAndComesInOverFramesEvenWithTheGameHeld) {
   frame();
   EXPECT_LT(dim_alpha(), 0) << "no dialog, nothing dimmed";
   w.obj("/Canvas/Dialog").set_active(true);
@@ -268,16 +268,13 @@ TEST_F(UiPaint, DialogDimsAndComesInOverFramesAndTimeScaleZeroHoldsIt) {
   EXPECT_LT(alphas[5], palette::dim.a * 0.95F);
   EXPECT_FLOAT_EQ(alphas[13], palette::dim.a);
 
-  // Shown again with the game held: it stays where it starts.
+  // Shown again with the game held, as a pause card is: it comes in all the same.
   w.obj("/Canvas/Dialog").set_active(false);
   frame();
   w.obj("/Canvas/Dialog").set_active(true);
   w.eng.set_time_scale(0);
   frame();
-  float held = dim_alpha();
-  for (int i = 0; i < 30; ++i) frame();
-  EXPECT_FLOAT_EQ(dim_alpha(), held);
-  w.eng.set_time_scale(1);
+  EXPECT_LT(dim_alpha(), palette::dim.a * 0.2F);
   for (int i = 0; i < 15; ++i) frame();
   EXPECT_FLOAT_EQ(dim_alpha(), palette::dim.a);
 }

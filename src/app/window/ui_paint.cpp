@@ -32,7 +32,7 @@ void ui_motion::begin_frame(const engine& eng) {
   continuous_ = painted_ && (f == frame_ || f == frame_ + 1);
   painted_ = true;
   frame_ = f;
-  now_ = eng.time();
+  now_ = eng.unscaled_time();
 }
 
 bool ui_motion::just_shown(const scene_object& o) {

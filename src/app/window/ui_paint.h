@@ -44,10 +44,11 @@ struct ui_pointer_state {
   bool caret_on = false;
 };
 
-// Motion that spans frames, in the engine's game time: panels fading and sliding in, counters
+// Motion that spans frames, in the engine's unscaled time: panels fading and sliding in, counters
 // rolling to a new value, pressed buttons squashing, reward rows counting up in turn. It plays
 // while every engine frame is painted (the window); a frame painted after frames that were not
-// (a screenshot) shows everything settled. A scene change forgets it all; time scale 0 holds it.
+// (a screenshot) shows everything settled. A scene change forgets it all. A pause holds game time
+// at zero, so motion on game time would leave the pause card forever faded out.
 class ui_motion {
  public:
   static constexpr float panel_in_seconds = 0.2F;
@@ -60,7 +61,7 @@ class ui_motion {
   void begin_frame(const engine& eng);
   // 0 to 1: how far the object has come in since it was last shown.
   float appear(const scene_object& o);
-  // Game seconds since the object was last shown (long ago when it was settled).
+  // Seconds since the object was last shown (long ago when it was settled).
   float shown_for(const scene_object& o);
   // The number a label shows on its way to the number in `text` (text itself when it is no
   // number). A label that has just come in shows its number at once, or with a delay counts up
@@ -85,7 +86,7 @@ class ui_motion {
   struct sighting {
     uint64_t frame = 0;  // the last engine frame it was drawn in
     bool drawn = false;
-    double since = 0;    // game time it came in
+    double since = 0;    // unscaled time it came in
     bool fresh = false;  // came in this frame
   };
   // Marks the object drawn this frame; true when it was not drawn the frame before.

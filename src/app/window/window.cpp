@@ -234,121 +234,149 @@ bool write_screenshot(const engine& eng, const std::string& path, std::string& w
   return true;
 }
 
-int run_window(const window_options& opt, std::ostream& err, std::string& why) {
-  const char* title = "Prowl - a cheetah in the wild";
-  auto win = gl_window::open(title, opt.width, opt.height, false, why);
-  if (!win) return no_display;
-  frame_pacer pacer(60);
+window_game::window_game() = default;
 
-  window_ads ads;
+window_game::~window_game() {
+  // The game stops its sounds as its scene unloads, so the device outlives it.
+  input_.reset();
+  drawer_.reset();
+  rt_.reset();
+  audio_.reset();
+  ads_.reset();
+  win_.reset();
+}
+
+std::unique_ptr<window_game> window_game::open(const window_options& opt, std::ostream& err,
+                                               std::string& why, int& status) {
+  status = no_display;
+  const char* title = "Prowl - a cheetah in the wild";
+  std::unique_ptr<window_game> g(new window_game);
+  g->opt_ = opt;
+  g->win_ = gl_window::open(title, opt.width, opt.height, false, why);
+  if (!g->win_) return nullptr;
+  status = 1;
+  g->ads_ = std::make_unique<window_ads>();
   std::filesystem::path content = opt.run.content.empty() ? default_content_dir() : opt.run.content;
-  // The menu's sound setting and the volumes. The device outlives the game, which stops its
-  // sounds as its scene unloads.
-  runtime* game = nullptr;
-  sdl_audio audio(content / "sounds",
-                  [&game] { return game ? read_sound_gains(game->store()) : sound_gains{}; });
-  std::unique_ptr<runtime> rt;
+  // The menu's sound setting and the volumes, read from the game once it is there.
+  window_game* self = g.get();
+  g->audio_ = std::make_unique<sdl_audio>(content / "sounds", [self] {
+    return self->rt_ ? read_sound_gains(self->rt_->store()) : sound_gains{};
+  });
   runtime_options ro = opt.run;
-  ro.ads = &ads;
-  ro.audio = audio.open() ? &audio : nullptr;
+  ro.ads = g->ads_.get();
+  ro.audio = g->audio_->open() ? g->audio_.get() : nullptr;
   try {
-    rt = std::make_unique<runtime>(ro);
-    game = rt.get();
-    rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
-    rt->eng().open_scene(0);
+    g->rt_ = std::make_unique<runtime>(ro);
+    g->rt_->graphics().quality_level = profile(g->rt_->store()).get(keys::Quality);
+    g->rt_->eng().open_scene(0);
   } catch (const std::exception& e) {
     err << "prowl: " << e.what() << "\n";
-    return 1;
+    return nullptr;
   }
   // Smooth edges at the qualities that ask for them. The quality is the profile's, known only
   // now, and the sample count belongs to the window, so a window that has them takes the first
   // one's place (nothing has been drawn in it yet); when none can be had the first one stays.
   const int samples = opt.samples >= 0
                           ? opt.samples
-                          : window_samples(rt->graphics().quality_level, win->software());
+                          : window_samples(g->rt_->graphics().quality_level, g->win_->software());
   if (samples > 0) {
     std::string why_samples;
     auto smooth = gl_window::open(title, opt.width, opt.height, false, why_samples, samples);
     if (smooth && smooth->samples() > 0) {
-      win = std::move(smooth);
+      g->win_ = std::move(smooth);
     } else {
       smooth.reset();
-      win->make_current();
+      g->win_->make_current();
     }
   }
-  win->set_icon();
-  win->show();
-  pacer.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
+  g->win_->set_icon();
+  g->win_->show();
+  g->pacer_.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
   if (!opt.vsync) SDL_GL_SetSwapInterval(0);
-  std::unique_ptr<frame_drawer> drawer;
   try {
-    drawer = std::make_unique<frame_drawer>();
+    g->drawer_ = std::make_unique<frame_drawer>();
   } catch (const std::exception& e) {
     err << "prowl: " << e.what() << "\n";
-    return 1;
+    return nullptr;
   }
-  if (std::string why_font; !drawer->load_fonts(content, why_font))
+  if (std::string why_font; !g->drawer_->load_fonts(content, why_font))
     err << "prowl: no interface font: " << why_font << "; texts are not drawn\n";
 
-  if (profile(rt->store()).get(keys::Fullscreen) != 0) win->set_fullscreen(true);
-  front_end input(rt->eng(), &ads);
-  int w = 0, h = 0;
-  auto fit = [&] {
-    win->drawable_size(w, h);
-    input.resize(w, h, win->pixels_per_point());
-  };
-  fit();
-  Uint64 last = SDL_GetPerformanceCounter();
+  if (profile(g->rt_->store()).get(keys::Fullscreen) != 0) g->win_->set_fullscreen(true);
+  g->input_ = std::make_unique<front_end>(g->rt_->eng(), g->ads_.get());
+  g->fit();
+  g->last_ = SDL_GetPerformanceCounter();
   // Counted from half a second in, past the first frames' shader and text set-up.
-  auto settled = frame_pacer::clock::now() + std::chrono::milliseconds(500);
-  std::optional<frame_pacer::clock::time_point> started;
-  long frames = 0;
-  std::string reported_failure;
-  while (!input.quit_requested()) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      handle_sdl_event(input, e);
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit();
-    }
-    sync_text_input(input);
-    if (input.take_fullscreen_toggle()) {
-      // Remembered in the settings for the next start.
-      profile(rt->store()).set(keys::Fullscreen, win->set_fullscreen(!win->fullscreen()) ? 1 : 0);
-      fit();
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt =
-        static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = now;
-    dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a jump in game time
-    input.tick(static_cast<float>(dt));
-    audio.update();
-    rt->step(dt);
-    hear_from_view(rt->eng(), audio);
-    if (const std::string& f = rt->eng().load_failure(); !f.empty() && f != reported_failure) {
-      err << "prowl: " << f << "\n";
-      reported_failure = f;
-    }
-    // Stays up while saving fails; the store clears it when a commit works again.
-    drawer->set_notice(rt->store().save_problem());
-    drawer->draw(rt->eng(), input.view(), &input, &ads);
-    auto swap_start = frame_pacer::clock::now();
-    SDL_GL_SwapWindow(win->sdl());
-    pacer.after_swap(frame_pacer::clock::now() - swap_start);
-    if (started)
-      ++frames;
-    else if (frame_pacer::clock::now() >= settled)
-      started = frame_pacer::clock::now();
+  g->settled_ = frame_pacer::clock::now() + std::chrono::milliseconds(500);
+  status = 0;
+  return g;
+}
+
+void window_game::fit() {
+  win_->drawable_size(width_, height_);
+  input_->resize(width_, height_, win_->pixels_per_point());
+}
+
+bool window_game::frame(bool capture) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    handle_sdl_event(*input_, e);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit();
   }
-  if (opt.report) {
-    opt.report->frames = frames;
-    opt.report->seconds =
-        started ? std::chrono::duration<double>(frame_pacer::clock::now() - *started).count() : 0;
-    opt.report->fullscreen = win->fullscreen();
-    opt.report->vsync = pacer.vsync();
-    opt.report->samples = win->samples();
+  sync_text_input(*input_);
+  if (input_->take_fullscreen_toggle()) {
+    // Remembered in the settings for the next start.
+    profile(rt_->store()).set(keys::Fullscreen, win_->set_fullscreen(!win_->fullscreen()) ? 1 : 0);
+    fit();
   }
-  return rt->close() ? 0 : 1;
+  Uint64 now = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = now;
+  dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a jump in game time
+  input_->tick(static_cast<float>(dt));
+  audio_->update();
+  rt_->step(dt);
+  hear_from_view(rt_->eng(), *audio_);
+  if (const std::string& f = rt_->eng().load_failure(); !f.empty() && f != reported_failure_) {
+    if (err_) *err_ << "prowl: " << f << "\n";
+    reported_failure_ = f;
+  }
+  // Stays up while saving fails; the store clears it when a commit works again.
+  drawer_->set_notice(rt_->store().save_problem());
+  drawer_->draw(rt_->eng(), input_->view(), input_.get(), ads_.get());
+  if (capture) pixels_ = read_frame(width_, height_);
+  auto swap_start = frame_pacer::clock::now();
+  SDL_GL_SwapWindow(win_->sdl());
+  pacer_.after_swap(frame_pacer::clock::now() - swap_start);
+  if (started_)
+    ++frames_;
+  else if (frame_pacer::clock::now() >= settled_)
+    started_ = frame_pacer::clock::now();
+  return !input_->quit_requested();
+}
+
+engine& window_game::eng() { return rt_->eng(); }
+
+int window_game::close() {
+  if (opt_.report) {
+    opt_.report->frames = frames_;
+    opt_.report->seconds =
+        started_ ? std::chrono::duration<double>(frame_pacer::clock::now() - *started_).count() : 0;
+    opt_.report->fullscreen = win_->fullscreen();
+    opt_.report->vsync = pacer_.vsync();
+    opt_.report->samples = win_->samples();
+  }
+  return rt_->close() ? 0 : 1;
+}
+
+int run_window(const window_options& opt, std::ostream& err, std::string& why) {
+  int status = 0;
+  auto game = window_game::open(opt, err, why, status);
+  if (!game) return status;
+  game->report_to(err);
+  while (game->frame()) {
+  }
+  return game->close();
 }
 
 }  // namespace prowl

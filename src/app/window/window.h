@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/runtime.h"
+#include "app/window/frame_pacer.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window_library.h"
@@ -18,6 +20,7 @@ namespace prowl {
 
 class engine;
 class front_end;
+class sdl_audio;
 class window_ads;
 
 // A window with a current GL ES 2.0 context, hidden until shown. offscreen: SDL's offscreen video
@@ -81,6 +84,58 @@ std::vector<uint8_t> read_frame(int width, int height);
 // PNG. False with a reason when no offscreen context can be made or the file cannot be written.
 bool write_screenshot(const engine& eng, const std::string& path, std::string& why,
                       int width = 1280, int height = 720);
+
+// The game in its window from the main menu, one frame at a time: run_window loops over it, and
+// the window tests drive it frame by frame with the SDL events a player's keys and mouse make.
+class window_game {
+ public:
+  // Null when no window can be opened (status no_display, the reason in `why`) or the game cannot
+  // start (status 1, the reason on err).
+  static std::unique_ptr<window_game> open(const window_options& opt, std::ostream& err,
+                                           std::string& why, int& status);
+  ~window_game();
+  window_game(const window_game&) = delete;
+  window_game& operator=(const window_game&) = delete;
+
+  // Where content load failures met in play are written.
+  void report_to(std::ostream& err) { err_ = &err; }
+  // One frame: the events, the held keys, the engine's step, the drawing and the swap. capture:
+  // the frame's pixels are kept (pixels()). False once the player has quit.
+  bool frame(bool capture = false);
+  // The last captured frame, rows top first, RGBA, drawable_width() x drawable_height().
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  int drawable_width() const { return width_; }
+  int drawable_height() const { return height_; }
+  // Writes the report (when asked for) and closes the game: its exit status.
+  int close();
+
+  engine& eng();
+  front_end& input() { return *input_; }
+  frame_drawer& drawer() { return *drawer_; }
+  window_ads& ads() { return *ads_; }
+  gl_window& window() { return *win_; }
+
+ private:
+  window_game();
+  void fit();
+
+  window_options opt_;
+  std::unique_ptr<gl_window> win_;
+  std::unique_ptr<window_ads> ads_;
+  std::unique_ptr<sdl_audio> audio_;
+  std::unique_ptr<runtime> rt_;
+  std::unique_ptr<frame_drawer> drawer_;
+  std::unique_ptr<front_end> input_;
+  frame_pacer pacer_{60};
+  std::ostream* err_ = nullptr;
+  int width_ = 0, height_ = 0;
+  Uint64 last_ = 0;
+  frame_pacer::clock::time_point settled_;
+  std::optional<frame_pacer::clock::time_point> started_;
+  long frames_ = 0;
+  std::string reported_failure_;
+  std::vector<uint8_t> pixels_;
+};
 
 // Plays the game in a resizable window from the main menu. Returns no_display (with the reason in
 // `why`) when no window can be opened, else the exit status.
