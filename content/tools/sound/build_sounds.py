@@ -6,7 +6,10 @@ soundfont, and the middle of three back-to-back passes is cut out, so the loop's
 its start with the reverb and release tails already in place. Effects: effects.py synthesizes
 them. oggenc encodes with a fixed stream serial, so a rebuild gives the same bytes.
 
-Needs (Debian): python3-numpy fluidsynth fluid-soundfont-gm vorbis-tools.
+Every sound is brought to its role's loudness (loudness.py, loudness.json) and the build prints
+what the meter reads on the encoded files.
+
+Needs (Debian): python3-numpy fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg.
 Usage: build_sounds.py [--out DIR] [--only NAME ...]
 """
 import argparse
@@ -23,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import compose  # noqa: E402
 import effects  # noqa: E402
+import loudness  # noqa: E402
 import midi  # noqa: E402
 
 RATE = 44100
@@ -74,7 +78,7 @@ def build_theme(name, work, out_dir):
     # the seam is a plain continuation of the sound.
     w = np.linspace(0, 1, SEAM)[:, None]
     cut[:SEAM] = audio[2 * loop: 2 * loop + SEAM] * (1 - w) + cut[:SEAM] * w
-    cut = cut * (0.85 / max(1e-6, float(np.max(np.abs(cut)))))
+    cut = loudness.normalise(name, cut, RATE)
     wav = os.path.join(work, name + ".wav")
     write_wav(wav, cut.reshape(-1), 2)
     encode(wav, os.path.join(out_dir, name + ".ogg"), name, MUSIC_QUALITY)
@@ -88,7 +92,7 @@ def build_sting(name, work, out_dir):
     audio = audio[: int(3.5 * RATE)]
     n = int(0.4 * RATE)
     audio[-n:] *= np.linspace(1, 0, n)[:, None]
-    audio = audio * (0.85 / max(1e-6, float(np.max(np.abs(audio)))))
+    audio = loudness.normalise(name, audio, RATE)
     wav = os.path.join(work, name + ".wav")
     write_wav(wav, audio.reshape(-1), 2)
     encode(wav, os.path.join(out_dir, name + ".ogg"), name, MUSIC_QUALITY)
@@ -99,7 +103,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "sounds"))
     ap.add_argument("--only", nargs="*")
     args = ap.parse_args()
-    for tool in ("fluidsynth", "oggenc"):
+    for tool in ("fluidsynth", "oggenc", "ffmpeg"):
         if not shutil.which(tool):
             raise SystemExit(f"build_sounds: '{tool}' is missing (scripts/setup.sh --sound)")
     if not os.path.exists(SOUNDFONT):
@@ -120,8 +124,22 @@ def main():
         for name, samples in effects.all_effects().items():
             if want(name):
                 wav = os.path.join(work, name + ".wav")
-                write_wav(wav, samples, 1)
+                write_wav(wav, loudness.normalise(name, samples, RATE), 1)
                 encode(wav, os.path.join(args.out, name + ".ogg"), name, EFFECT_QUALITY)
+    print_table(args.out, wanted)
+
+
+def print_table(out_dir, wanted):
+    """What the meter reads on the encoded files, against each role's target."""
+    doc = loudness.table()
+    print(f"{'sound':<18} {'role':<10} {'target':>7} {'LUFS':>7} {'dBTP':>6}")
+    for f in sorted(os.listdir(out_dir)):
+        name, ext = os.path.splitext(f)
+        if ext != ".ogg" or (wanted and name not in wanted):
+            continue
+        lufs, peak = loudness.measure_file(os.path.join(out_dir, f))
+        print(f"{name:<18} {loudness.role_of(name, doc):<10} {loudness.target_of(name, doc):>7.1f} "
+              f"{lufs:>7.1f} {peak:>6.1f}")
 
 
 if __name__ == "__main__":
