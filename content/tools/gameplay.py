@@ -141,7 +141,7 @@ def gameplay_buttons():
             ui("Stick", 0, 0, 100, 100, [image((0.9, 0.9, 0.9), "stick", False)]),
         ], edge="bl"),
         btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
-            active=False),
+            active=False, sound="pick_chime"),
         btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked"), edge="tr"),
     ] + skills)
 
@@ -285,7 +285,7 @@ def build_gameplay():
         sound("DeerAttack", "deer_attack"), sound("DeerDie", "deer_die"),
         sound("PigAttack", "pig_attack"), sound("PigDie", "pig_die"),
         sound("FoxAttack", "fox_attack"), sound("FoxDie", "fox_die"),
-        sound("Pick", "pick_chime", 0.5),
+        sound("Pick", "pick_chime", 0.5), sound("LevelUp", "level_up", 1.0),
     ])
     S = "/Sounds/"
     handler = C(GH,
@@ -306,7 +306,7 @@ def build_gameplay():
                 cam="/Cameras/cam", cam2="/Cameras/cam2", Player=PH, LevelsObject="/Levels",
                 PlayerPos=[f"/PlayerPositions/Start{n}" for n in range(1, 21)],
                 ManinCamera="/MainCamera",
-                AngrySound=S + "Angry", CompleteSound=S + "Complete", FailSound=S + "Fail",
+                AngrySound=S + "Angry", LevelUpSound=S + "LevelUp", CompleteSound=S + "Complete", FailSound=S + "Fail",
                 CoinSound=S + "Coin", GPSound=S + "Music",
                 BearAttackSound=S + "BearAttack", BearDieSound=S + "BearDie",
                 DeerAttackSound=S + "DeerAttack", DeerDieSound=S + "DeerDie",

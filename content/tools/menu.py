@@ -119,7 +119,8 @@ def gift():
         ui("Reward", 0, 0, 800, 400, [image((0, 0, 0), "clear")], [
             label("Amount", 0, 60, 400, 100, "+0", 72),
             btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),
-                switch(G + "/Reward", False), switch(G + "/Closed", True))], active=False),
+                switch(G + "/Reward", False), switch(G + "/Closed", True), sound="coin")],
+           active=False),
     ], active=False)
     return dialog
 

@@ -42,11 +42,14 @@ def animal(kind):
         children = [body, head, arrow, health_bar(), glow]
     # Its voice comes last, so the children the game finds by index keep their places.
     name = kind.lower()
-    children.append(obj("Voice", children=[
-        obj("Growl", [C("AudioSource", clip=f"{name}_attack", length=1.2, spatial=True)]),
+    cry = [] if kind == "Rabbit" else [
+        obj("Growl", [C("AudioSource", clip=f"{name}_attack", length=1.2, spatial=True)])]
+    children.append(obj("Voice", children=cry + [
         obj("Die", [C("AudioSource", clip=f"{name}_die", length=1.4, spatial=True)])]))
-    voice = C("AnimalVoice", growl="Voice/Growl")
+    voice = C("AnimalVoice")
     if kind not in ("Fox", "Deer", "Bear", "Pig"):  # the level controller plays theirs
+        if cry:
+            voice["growl"] = "Voice/Growl"
         voice["die"] = "Voice/Die"
     clips = [
         {"name": "Moving", "length": 0.8, "loop": True, "animation": "walk|run"},
@@ -104,10 +107,10 @@ def build():
         ui("InProgress", 140, 0, 60, 60, [image((0.8, 0.6, 0.1), "hourglass", False)]),
         ui("Progress", 260, 0, 160, 80, [text("0", 28)]),
         ui("Done", 380, 0, 60, 60, [image((0.2, 0.8, 0.2), "tick", False)], active=False),
-        btn("Collect", 380, 0, 140, 70, "Collect", active=False),
+        btn("Collect", 380, 0, 140, 70, "Collect", active=False, sound="coin"),
     ])}
     # A level button of the level screen; its lock overlay is child 0, drawn over it.
     PREFABS["level_button"] = {"root": ui("Level", 0, 0, 160, 120, [
-        image((0.3, 0.5, 0.3), "button"), text("1", 40), C("Button", on_click=[])
+        image((0.3, 0.5, 0.3), "button"), text("1", 40), C("Button", on_click=[], sound="click")
     ], [lock_overlay("Lock", 160, 120)])}
     return PREFABS

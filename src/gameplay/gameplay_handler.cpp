@@ -432,6 +432,7 @@ void GameplayHandlerScript::AddExperience(float h) {
   if (stored >= total) {
     // The gain that finds the bar full only raises the level.
     p.set(keys::PlayerLevel, saturating_add(p.get(keys::PlayerLevel), 1));
+    play(wired(*this, LevelUpSound));
   } else {
     next = stored + h;
   }
@@ -535,6 +536,7 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("PlayerPos", &G::PlayerPos)
       .field("ManinCamera", &G::ManinCamera)
       .field("AngrySound", &G::AngrySound)
+      .field("LevelUpSound", &G::LevelUpSound)
       .field("CompleteSound", &G::CompleteSound)
       .field("FailSound", &G::FailSound)
       .field("CoinSound", &G::CoinSound)

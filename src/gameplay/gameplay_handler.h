@@ -79,6 +79,7 @@ class GameplayHandlerScript : public component {
   std::vector<scene_object*> Levels;        // the level roots, filled from LevelsObject
   camera* ManinCamera = nullptr;            // the main camera, given far-layer distances
   audio_source* AngrySound = nullptr;       // an animal's growl, stopped when its body goes
+  audio_source* LevelUpSound = nullptr;     // rings when the experience bar raises the level
   audio_source* CompleteSound = nullptr;    // heard when a level is completed
   audio_source* FailSound = nullptr;        // heard when a level fails
   audio_source* CoinSound = nullptr;        // heard at each coin picked up

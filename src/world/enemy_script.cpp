@@ -207,6 +207,9 @@ void EnemyScript::UpdateMovement() {
     }
   }
 
+  // A predator growls once as it sets off after the player.
+  const bool starts_chase = now == stance::chase && !chasing_;
+  chasing_ = now == stance::chase;
   switch (now) {
     case stance::far:
       go_to(here);
@@ -226,12 +229,13 @@ void EnemyScript::UpdateMovement() {
     case stance::chase:
       go_to(player);
       face(here, player);
+      if (starts_chase && Handler_ && Handler_->AngrySound) Handler_->AngrySound->play();
       break;
     case stance::fight:
       go_to(here);
       islook = true;
-      if (bear) Handler_->AttackingAnimal = "Bear";
-      if (AnimalTyp == AnimalType::Deer) Handler_->AttackingAnimal = "Deer";
+      // Every fighter names itself, so a blow never plays the cry of an earlier attacker.
+      Handler_->AttackingAnimal = rules(AnimalTyp).tag;
       break;
     case stance::dead:
       go_to(here);  // the body lies where it fell

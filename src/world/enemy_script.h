@@ -116,6 +116,7 @@ class EnemyScript : public component {
   per_instance<animal_record*> record_;
   // Far off and already parked at this spot: the step has nothing to change.
   bool parked_ = false;
+  bool chasing_ = false;  // set while it chases, so its growl sounds once per chase
   vec3 parked_at_;
 };
 

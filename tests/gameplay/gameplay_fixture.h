@@ -128,9 +128,9 @@ inline std::string sound(const std::string& field) { return "/Sounds/" + field; 
 // The sound fields wired by the fixture, each on /Sounds/<field>.
 inline const std::vector<std::string>& gameplay_sound_fields() {
   static const std::vector<std::string> names{
-      "AngrySound",      "CompleteSound", "FailSound",       "CoinSound",
-      "BearAttackSound", "BearDieSound",  "DeerAttackSound", "DeerDieSound",
-      "PigAttackSound",  "PigDieSound",   "FoxAttackSound",  "FoxDieSound"};
+      "AngrySound",      "CompleteSound",  "FailSound",       "CoinSound",    "LevelUpSound",
+      "BearAttackSound", "BearDieSound",   "DeerAttackSound", "DeerDieSound", "PigAttackSound",
+      "PigDieSound",     "FoxAttackSound", "FoxDieSound"};
   return names;
 }
 

@@ -158,7 +158,9 @@ TEST(GameplayVitals, ExperienceLevelsUpOnTheGainAfterTheBarIsFull) {
   for (int kill = 1; kill <= 20; ++kill) c.AddExperience(50);
   EXPECT_EQ(w.text(p::experience_text), "1000 / 1000");
   EXPECT_EQ(pr.get(keys::PlayerLevel), 1);
+  EXPECT_EQ(sounds_played(w, p::sound("LevelUpSound")), 0);
   c.AddExperience(50);
+  EXPECT_EQ(sounds_played(w, p::sound("LevelUpSound")), 1) << "a level-up is heard";
   EXPECT_EQ(w.text(p::experience_text), "0 / 1000");
   EXPECT_EQ(pr.get(keys::Experience), 0.0F);
   EXPECT_EQ(pr.get(keys::PlayerLevel), 2);

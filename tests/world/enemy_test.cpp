@@ -148,12 +148,25 @@ struct move_case {
   const char* attacking;  // what AttackingAnimal reads afterwards
 };
 
+TEST(WorldAnimals, ABearGrowlsOnceEachTimeItSetsOffAfterThePlayer) {
+  wild_world a({.kinds = {"Bear"}});
+  const auto growls = [&] { return sounds_played(a.w, gameplay_paths::sound("AngrySound")); };
+  a.place_player({10, 0, 0});
+  EXPECT_EQ(growls(), 0) << "beyond its chase range it keeps quiet";
+  a.place_player({4, 0, 0});
+  a.place_player({3.5F, 0, 0});
+  EXPECT_EQ(growls(), 1) << "once as the chase starts, not every frame of it";
+  a.place_player({10, 0, 0});
+  a.place_player({4, 0, 0});
+  EXPECT_EQ(growls(), 2);
+}
+
 TEST(WorldAnimals, MovementStepByDistance) {
   const move_case cases[] = {
       {"fox far stands", "Fox", 20, false, false, false, dest::self, ""},
       {"fox at 15 is far", "Fox", 15, false, false, false, dest::self, ""},
       {"fox near patrols", "Fox", 8, true, false, false, dest::point, ""},
-      {"fox contact fights", "Fox", 1.5F, false, true, true, dest::self, ""},
+      {"fox contact fights", "Fox", 1.5F, false, true, true, dest::self, "Fox"},
       {"deer contact names itself", "Deer", 1.5F, false, true, true, dest::self, "Deer"},
       {"rabbit never fights", "Rabbit", 1.5F, true, false, false, dest::point, ""},
       {"bear waits beyond 6", "Bear", 10, false, false, false, dest::above, ""},

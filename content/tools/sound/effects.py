@@ -197,6 +197,17 @@ def click():
         2 * np.pi * 1800 * t_axis(d)) * env(d, 0.0005, 120) * 0.5
 
 
+def level_up():
+    # A quick rising arpeggio, brighter than the pick's chime.
+    d = 1.0
+    out = np.zeros(int(d * RATE))
+    for i, f in enumerate([1046.5, 1318.5, 1568.0, 2093.0]):
+        start = int(0.08 * i * RATE)
+        b = bell(d - 0.08 * i, f, decay=5) * (0.7 + 0.1 * i)
+        out[start: start + len(b)] += b[: len(out) - start]
+    return out
+
+
 def chest():
     # A wooden creak, a thud of the lid, then a sparkle.
     d = 1.4
@@ -217,9 +228,10 @@ def all_effects():
         "footstep_1": footstep(1), "footstep_2": footstep(2), "footstep_3": footstep(3),
         "pounce": pounce(), "hit": hit(), "hurt": hurt(),
         "pick_chime": pick_chime(), "coin": coin(), "click": click(), "chest_open": chest(),
-        "angry_growl": growl("angry", 20),
+        "angry_growl": growl("angry", 20), "level_up": level_up(),
     }
     for kind in ("bear", "deer", "fox", "pig", "rabbit", "ibex", "sheep", "moose", "scorpio"):
-        fx[f"{kind}_attack"] = growl(kind, 30 + len(kind))
+        if kind != "rabbit":  # a rabbit never fights, so it has no cry
+            fx[f"{kind}_attack"] = growl(kind, 30 + len(kind))
         fx[f"{kind}_die"] = death(kind, 40 + len(kind))
     return {name: fade_out(normalize(x)) for name, x in fx.items()}
