@@ -4,7 +4,8 @@
 It opens the page on a fresh browser profile, taps through the first run (the welcome dialog,
 Play, the tutorial), plays level 1 to its completion by dragging the joystick with one finger
 (and pauses with a second finger while the first still holds the stick), reloads the page and
-finds the progress kept in the browser's storage. Screenshots of the menu and of level 1's
+finds the progress kept in the browser's storage; a second tab on the same profile says the game
+is open elsewhere and waits unstarted. Screenshots of the menu and of level 1's
 opening are compared with the native build's offscreen renders of the same moments.
 
 The page tells where its buttons are drawn and what stands where (prowl_state, prowl_rect), as a
@@ -363,6 +364,34 @@ def main():
                                              "windowsVirtualKeyCode": 8})
         erased = page.wait("erasing", lambda: page.state()["typing"] == "Swiftpa", 5)
         f.check(typed and erased, "the name is typed and erased through the hidden text box")
+
+        # Two tabs on one profile would each write back what they hold: the second says the game
+        # is open elsewhere and does not start, the first plays on, and once the first is closed
+        # the second starts on the saved progress.
+        held = page.state()
+        first_tab = d.tab()
+        second_tab = d.new_tab()
+        d.switch_to(second_tab)
+        d.open(url)
+        page.wait("the second tab's answer", lambda: d.run(
+            "return typeof prowlPage !== 'undefined' && prowlPage.elsewhere"), 30)
+        time.sleep(2)
+        said = d.run("var s = document.getElementById('status'); return s ? s.textContent : ''")
+        started = d.run("return typeof Module !== 'undefined' && !!Module.calledRun")
+        f.check("open in another tab" in said and not started,
+                "a second tab says the game is open elsewhere and does not start (%s)" % said)
+        d.switch_to(first_tab)
+        f.check(page.state() is not None, "the first tab plays on")
+        d.run("Module.ccall('prowl_commit', null, [], [])")
+        page.wait("the first tab's profile copied", lambda: d.run("return prowlPage.saves()") > 0, 10)
+        d.close_tab()
+        d.switch_to(second_tab)
+        d.open(url)
+        page.wait("the second tab to start once the first is closed", page.state, 60)
+        later = page.state()
+        f.check(later["levels"] == held["levels"] and later["notice"] == "",
+                "the second tab, reloaded, starts on the kept profile (totalLevels %d)"
+                % later["levels"])
 
         print("figures: first menu frame %.0f ms after the page opened; frame work %.2f ms;"
               " %.1f ms between frames (headless, software GL) over %d frames"

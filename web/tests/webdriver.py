@@ -100,6 +100,19 @@ class Driver:
             "touchPoints": [{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1}
                             for (i, x, y) in points]})
 
+    def new_tab(self):
+        """Opens a tab of the same browser (same storage, same site's locks) and returns its handle."""
+        return self.cmd("POST", "/window/new", {"type": "tab"})["handle"]
+
+    def tab(self):
+        return self.cmd("GET", "/window")
+
+    def switch_to(self, handle):
+        self.cmd("POST", "/window", {"handle": handle})
+
+    def close_tab(self):
+        self.cmd("DELETE", "/window")
+
     def close(self):
         try:
             self._call("DELETE", "/session/" + self.session)
