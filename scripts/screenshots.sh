@@ -16,7 +16,8 @@ profile() {
   rm -f "$work/p.db"
   for kv in "Tutorial 1" "MainMenuAnim 1" "Cash 12500" "Diamond 340" "Name Swift" "Flag 3" \
             "totalLevels 6" "CurrentLevel 6" "PlayerLevel 4" "Experience 620" "HuntedAnimals 37" \
-            "Task1Completed 1" "Task2Completed 1" "SkillLocked2 1"; do
+            "Task1Completed 1" "Task2Completed 1" "SkillLocked2 1" \
+            "LevelStars1 3" "LevelStars2 2" "LevelStars3 3" "LevelStars4 1" "LevelStars5 2"; do
     # shellcheck disable=SC2086
     "$prowl" profile set $kv --profile "$work/p.db" >/dev/null
   done

@@ -1,4 +1,7 @@
 """The gameplay scene (build index 1)."""
+import json
+import os
+
 from art.species import PLAYER_SCALE, CUB_SCALE
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
                 button, lock_overlay, sound, rect, strip, TOP_Y, BANNER, REF_W, REF_H)
@@ -9,6 +12,20 @@ GH = "GameplayHandlerScript"
 PH = "/CheetahRig/Player"
 UI = "/Canvas/GameplayUI"
 BTNS = UI + "/GameplayButtons"
+
+
+def level_pars():
+    """Each level's par (seconds of play, share of full health kept) from the bands file."""
+    path = os.path.join(os.path.dirname(__file__), "..", "balance.json")
+    with open(path) as f:
+        levels = sorted(json.load(f)["levels"], key=lambda row: row["level"])
+    if [row["level"] for row in levels] != list(range(1, 21)):
+        raise SystemExit(f"{path}: needs one object for each level 1 to 20")
+    for row in levels:
+        for field in ("par_time_s", "par_health"):
+            if not isinstance(row.get(field), (int, float)) or row[field] <= 0:
+                raise SystemExit(f"{path}: level {row['level']} needs a positive {field}")
+    return levels
 
 
 def gh(op, arg=None):
@@ -200,6 +217,10 @@ def dialogs():
         ], active=False),
         panel("CompleteDialog", names + reward_rows + [
             label("Title", 0, 300, 900, 90, "Level Complete", 60),
+            # The stars this finish earned, filled by the level controller.
+            ui("Stars", 0, 215, 330, 70, [], [
+                ui(f"Star{k}", -110 + 110 * (k - 1), 0, 70, 70,
+                   [image((1, 0.8, 0.2), "star_empty", False)]) for k in (1, 2, 3)]),
             btn("VideoBtn", -420, -300, 300, 100, "Double it", gh("VideoButtonClicked")),
             btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
             btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
@@ -320,6 +341,9 @@ def build_gameplay():
                 KilsRewardText=UI + "/CompleteDialog/KillsReward",
                 TotalRewardText=UI + "/CompleteDialog/TotalReward",
                 NextBtn=UI + "/CompleteDialog/NextBtn", VideoBtn=UI + "/CompleteDialog/VideoBtn",
+                CompleteStars=[f"{UI}/CompleteDialog/Stars/Star{k}" for k in (1, 2, 3)],
+                ParTimes=[par["par_time_s"] for par in level_pars()],
+                ParHealth=[par["par_health"] for par in level_pars()],
                 CompleteSplash=UI + "/CompleteSplash",
                 FailSplash=UI + "/FailSplash", runByDefault="/RunEvent",
                 Cheetahlevel2=["/family2/Cub1", "/family2/Cub2"], Cheetahlevel3="/Cheetahlevel3",

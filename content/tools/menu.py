@@ -304,15 +304,21 @@ def level_panel():
     buttons = []
     for n in range(1, 21):
         col, row = (n - 1) % 5, (n - 1) // 5
+        x, y = -440 + col * 220, 250 - row * 160
         buttons.append(prefab("level_button", f"Level{n}", set_={
-            "": {"RectTransform": {"anchored_position": [-440 + col * 220, 250 - row * 160]},
+            "": {"RectTransform": {"anchored_position": [x, y]},
                  "Text": {"text": str(n)},
                  "Button": {"on_click": [call(LV, "LevelSelectionScript", "LevelButtonClicked", n),
                                          call(LV, "LevelSelectionScript", "LoadLevel")]}}}))
+        # The best stars won on the level, under its button.
+        buttons.append(ui(f"Level{n}Stars", x, y - 68, 120, 36, [], [
+            ui(f"Star{k}", -40 + 40 * (k - 1), 0, 34, 34,
+               [image((1, 0.8, 0.2), "star_empty", False)]) for k in (1, 2, 3)]))
     return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
                  [btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
                  comps=[C("LevelSelectionScript",
-                          locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)])])
+                          locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)],
+                          stars=[f"{LV}/Level{n}Stars" for n in range(1, 21)])])
 
 
 # What each skill is called and does, shown under its button in the skill shop. Every skill

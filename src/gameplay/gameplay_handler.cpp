@@ -11,6 +11,7 @@
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
 #include "gameplay/level_rules.h"
+#include "gameplay/stars.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
@@ -114,6 +115,7 @@ void GameplayHandlerScript::GameStart() {
 
   health = p.get(keys::HealthGameplay);
   currenthealth = health;
+  play_seconds_ = 0;
   defence = p.get(keys::Defence);
   attack = p.get(keys::Attack);
 
@@ -219,6 +221,7 @@ void GameplayHandlerScript::update() {
     GameFail();
     return;
   }
+  if (ending_ == run_ending::none) play_seconds_ += eng().delta_time();
   stamina -= eng().delta_time() * stamina_drain_per_second;
   set_bar(StaminaBar, stamina / stamina_full);
   set_text(wired(*this, StaminaText), std::to_string(static_cast<int>(stamina)) + stamina_out_of);
@@ -293,6 +296,7 @@ void GameplayHandlerScript::GameComplete() {
   // Progress follows the level actually played: a stored 0 or 21 plays level 1 or 20.
   const int stored = p.get(keys::CurrentLevel);
   curentLevel = level_rules::played(stored);
+  store_stars(p, curentLevel);
   totalLevels = p.get(keys::totalLevels);
   if (curentLevel == totalLevels || stored <= last_level) {
     if (curentLevel == totalLevels) {
@@ -319,6 +323,18 @@ void GameplayHandlerScript::GameComplete() {
   invoke<&GameplayHandlerScript::nextbtnTrue>(next_button_seconds);
   eng().analytics().progression(progression_status::Complete,
                                 "Gameplay Level " + std::to_string(currentLevelGA));
+}
+
+void GameplayHandlerScript::store_stars(profile& p, int level) {
+  level_par par;
+  const auto at = static_cast<std::size_t>(level - 1);
+  if (at < ParTimes.size()) par.time_s = ParTimes[at];
+  if (at < ParHealth.size()) par.health_percent = ParHealth[at];
+  const float kept = health > 0 ? 100 * currenthealth / health : 0;
+  stars_ = level_stars(play_seconds_, kept, par);
+  show_stars(CompleteStars, stars_);
+  // A better finish replaces a worse one; a worse one leaves the best standing.
+  if (stars_ > p.get(keys::LevelStars(level))) p.set(keys::LevelStars(level), stars_);
 }
 
 void GameplayHandlerScript::nextbtnTrue() { set_active(wired(*this, NextBtn), true); }
@@ -564,6 +580,9 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("TotalRewardText", &G::TotalRewardText)
       .field("NextBtn", &G::NextBtn)
       .field("VideoBtn", &G::VideoBtn)
+      .field("CompleteStars", &G::CompleteStars)
+      .field("ParTimes", &G::ParTimes)
+      .field("ParHealth", &G::ParHealth)
       .field("CompleteSplash", &G::CompleteSplash)
       .field("FailSplash", &G::FailSplash)
       .field("runByDefault", &G::runByDefault)

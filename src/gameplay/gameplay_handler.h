@@ -15,6 +15,7 @@
 #include "engine/sequence.h"
 #include "engine/ui.h"
 #include "gameplay/level_rules.h"
+#include "profile/profile.h"
 #include "profile/upgrades.h"
 
 namespace prowl {
@@ -100,15 +101,19 @@ class GameplayHandlerScript : public component {
   std::string AttackingAnimal;              // the kind that struck last; picks its strike sound
   // Sky material names: [0] for environment 1, [1] for environments 2 and 3.
   std::vector<std::string> Mat;
-  scene_object* GameplayUI = nullptr;          // the whole in-play interface
-  scene_object* TutorialUI = nullptr;          // the first run's tutorial overlay
-  scene_object* SnowParticals = nullptr;       // the snowfall of the snow environment
-  text_label* CoinsRewardText = nullptr;       // the reward dialog's coins line
-  text_label* StaminaRewardText = nullptr;     // its stamina line
-  text_label* KilsRewardText = nullptr;        // its kills line
-  text_label* TotalRewardText = nullptr;       // its total
-  scene_object* NextBtn = nullptr;             // the reward dialog's next button, shown late
-  scene_object* VideoBtn = nullptr;            // the reward dialog's "Double it", gone once used
+  scene_object* GameplayUI = nullptr;        // the whole in-play interface
+  scene_object* TutorialUI = nullptr;        // the first run's tutorial overlay
+  scene_object* SnowParticals = nullptr;     // the snowfall of the snow environment
+  text_label* CoinsRewardText = nullptr;     // the reward dialog's coins line
+  text_label* StaminaRewardText = nullptr;   // its stamina line
+  text_label* KilsRewardText = nullptr;      // its kills line
+  text_label* TotalRewardText = nullptr;     // its total
+  scene_object* NextBtn = nullptr;           // the reward dialog's next button, shown late
+  scene_object* VideoBtn = nullptr;          // the reward dialog's "Double it", gone once used
+  std::vector<scene_object*> CompleteStars;  // the reward dialog's three star pictures
+  // Each level's par, at level n-1: seconds of play and the share of full health kept (0-100).
+  std::vector<float> ParTimes;
+  std::vector<float> ParHealth;
   scene_object* CompleteSplash = nullptr;      // the splash before the reward dialog
   scene_object* FailSplash = nullptr;          // the splash before the fail dialog
   animal_start_event* runByDefault = nullptr;  // tells the animals' controllers play may start
@@ -165,6 +170,8 @@ class GameplayHandlerScript : public component {
   int stamina_reward() const { return staminareward; }
   int kills_reward() const { return Killsreward; }
   int total_reward() const { return totalreward; }
+  float play_seconds() const { return play_seconds_; }
+  int stars() const { return stars_; }
   // How this run ended, if it has: the first ending latches until the scene loads again.
   enum class run_ending { none, complete, fail };
   run_ending ending() const { return ending_; }
@@ -184,10 +191,13 @@ class GameplayHandlerScript : public component {
   bool dying_ = false;             // the fatal hit's splash plays; its end shows the fail dialog
   bool fail_shown_ = false;        // GameFail has run: the dialog, sound, ad and event once
   bool doubled_ = false;           // a video has doubled this completion's reward
+  float play_seconds_ = 0;         // game time in play until the level's ending
   // Stores a completion that is still on its splash, before the scene is left.
   void save_pending_completion();
 
   void show_health();
+  // Stars of this completion of `level`: shown on the reward dialog, kept if they beat the best.
+  void store_stars(profile& p, int level);
 
   float Experience = 0;
   int curentLevel = 0;
@@ -200,6 +210,7 @@ class GameplayHandlerScript : public component {
   int Killsreward = 0;
   int totalreward = 0;
   int skNo = 0;
+  int stars_ = 0;  // what this completion earned
 };
 
 }  // namespace prowl

@@ -146,6 +146,9 @@ void GameplayHandlerScript::validate(GameplayHandlerScript& g, check_context& ct
   need(g.ObjectiveDialog, "ObjectiveDialog");
   need(g.GameplayButtons, "GameplayButtons");
   need(g.NextBtn, "NextBtn");
+  if (g.ParTimes.size() != level_count || g.ParHealth.size() != level_count)
+    ctx.fault(self, "the pars need a time and a health for each of the 20 levels");
+  if (g.CompleteStars.size() != 3) ctx.fault(self, "the reward dialog needs three star pictures");
   if (g.Objectives.size() < level_count)
     ctx.fault(self, std::to_string(g.Objectives.size()) + " objective texts for 20 levels");
   for (std::size_t i = 0; i < g.Objectives.size(); ++i)

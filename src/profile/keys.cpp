@@ -16,6 +16,7 @@ int_key SkillPrice(int i, int32_t configured_price) {
 }
 int_key TaskCompleted(int n) { return {"Task" + std::to_string(n) + "Completed", 0, {0, 1}}; }
 int_key TaskCollected(int n) { return {"Task" + std::to_string(n) + "Collected", 0, {0, 1}}; }
+int_key LevelStars(int n) { return {"LevelStars" + std::to_string(n), 0, {0, 3}}; }
 
 }  // namespace keys
 
@@ -51,6 +52,7 @@ std::vector<key_info> build_catalogue() {
   for (int n = 1; n <= 5; ++n) add(TaskCollected(n));
   add(Distance2, Distance5);
   add(RewardedVideoDay, RewardedVideoPlays);
+  for (int n = 1; n <= 20; ++n) add(LevelStars(n));
   add(LastChestOpen, LastChestOpen1);
   return all;
 }

@@ -129,6 +129,8 @@ int_key SkillPrice(int i, int32_t configured_price);
 int_key TaskCompleted(int n);
 // "Task" + n + "Collected": 1 once the reward of daily task n was collected, so it pays once.
 int_key TaskCollected(int n);
+// "LevelStars" + n: the best stars (1 to 3) won on level n (1 to 20); 0 until it is completed.
+int_key LevelStars(int n);
 
 }  // namespace keys
 

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui_checks.h"
 #include "gameplay/level_rules.h"
+#include "gameplay/stars.h"
 #include "profile/profile.h"
 #include "shop/shop_common.h"
 
@@ -18,6 +19,14 @@ void LevelSelectionScript::on_enable() {
   // "totalLevels" reaches 21 once level 20 is done: every lock that exists opens, no more.
   const int open = std::min(t, static_cast<int>(locks.size()));
   for (int i = 0; i < open; ++i) set_active(locks[static_cast<std::size_t>(i)], false);
+  // Open levels show their best stars (empty ones until completed); locked ones none.
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    scene_object* row = stars[i];
+    if (!row) continue;
+    const int level = static_cast<int>(i) + 1;
+    set_active(row, level <= t);
+    show_stars(row->children(), std::clamp(p.get(keys::LevelStars(level)), 0, 3));
+  }
 }
 
 void LevelSelectionScript::LevelButtonClicked(int level) {
@@ -30,6 +39,7 @@ void LevelSelectionScript::LoadLevel() { eng().load_scene(1); }
 void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
   using T = LevelSelectionScript;
   b.field("locks", &T::locks)
+      .field("stars", &T::stars)
       .op("LevelButtonClicked", &T::LevelButtonClicked)
       .op("LoadLevel", &T::LoadLevel);
 }
@@ -38,6 +48,8 @@ void LevelSelectionScript::validate(LevelSelectionScript& l, check_context& ctx)
   if (l.locks.size() != static_cast<std::size_t>(level_rules::last_level))
     ctx.fault(&l.object(), std::to_string(l.locks.size()) + " level locks for 20 levels");
   for (scene_object* o : l.locks) check_lock_overlay(ctx, o, "level");
+  if (!l.stars.empty() && l.stars.size() != l.locks.size())
+    ctx.fault(&l.object(), std::to_string(l.stars.size()) + " star rows for 20 levels");
   ctx.want_buttons({{"LevelSelectionScript.LevelButtonClicked", 1, level_rules::last_level},
                     {"LevelSelectionScript.LoadLevel"}});
 }

@@ -12,6 +12,8 @@ namespace prowl {
 class LevelSelectionScript : public component {
  public:
   std::vector<scene_object*> locks;  // lock overlay of level n at n-1
+  // The row of three star pictures under level n's button at n-1: the best stars won there.
+  std::vector<scene_object*> stars;
 
   void LevelButtonClicked(int level);  // stores the chosen level, 1 to 20
   void LoadLevel();                    // loads the gameplay scene at once

@@ -117,6 +117,10 @@ inline constexpr const char* damage_effect = "/Canvas/GameplayUI/DamageEffect";
 inline std::string skill_button(int n) {
   return std::string(buttons) + "/Skill" + std::to_string(n);
 }
+// Star k (1..3) of the reward dialog.
+inline std::string star(int k) {
+  return "/Canvas/GameplayUI/CompleteDialog/Stars/Star" + std::to_string(k);
+}
 inline std::string skill_lock(int n) { return "/Canvas/GameplayUI/Locks/Lock" + std::to_string(n); }
 // The level root of level n, and a path below it in "#i/#j" form ("" for the root itself).
 inline std::string level(int n, const std::string& below = "") {
@@ -244,6 +248,8 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
   complete.child("Next").active(false).add("Button", on_click("RestartBtnClicked"));
   complete.child("Video").add("Button", on_click("VideoButtonClicked"));
   complete.child("Restart").add("Button", on_click("RestartBtnClicked"));
+  auto& stars = complete.child("Stars");
+  for (int k = 1; k <= 3; ++k) stars.child("Star" + std::to_string(k)).add("Image");
   auto& fail = ui.child("FailDialog").active(false);
   fail.child("Restart").add("Button", on_click("RestartBtnClicked"));
   fail.child("Home").add("Button", on_click("HomeBtnClicked"));
@@ -308,6 +314,10 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
       {"TotalRewardText", p::total_reward},
       {"NextBtn", p::next},
       {"VideoBtn", p::video},
+      {"CompleteStars", json::array({p::star(1), p::star(2), p::star(3)})},
+      // Every level's par: 60 s of play and half of full health kept.
+      {"ParTimes", std::vector<float>(20, 60)},
+      {"ParHealth", std::vector<float>(20, 50)},
       {"CompleteSplash", p::complete_splash},
       {"FailSplash", p::fail_splash},
       {"runByDefault", "/StartEvent"},

@@ -331,6 +331,44 @@ TEST(GameplayFlow, DoubleItPaysOncePerCompletion) {
   EXPECT_EQ(w.text(p::total_reward), std::to_string(2 * total));
 }
 
+// A finish earns one star, one more for keeping the par's share of health (50 % in the fixture)
+// and one more for the par's time (60 s); the reward dialog shows them and the profile keeps the
+// best of every finish of the level.
+TEST(GameplayFlow, StarsForHealthAndTimeAgainstTheParKeepTheBest) {
+  struct row {
+    double seconds;
+    float damage;
+    int stored_before;
+    int earned;
+    int stored_after;
+  };
+  const row rows[] = {
+      {30, 0, 0, 3, 3},  {59, 50, 0, 3, 3},  // exactly half kept still earns the health star
+      {30, 60, 0, 2, 2}, {61, 0, 0, 2, 2},
+      {90, 60, 0, 1, 1}, {90, 60, 2, 1, 2},  // a worse finish leaves the best standing
+      {30, 0, 1, 3, 3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.seconds) + " s, " + std::to_string(r.damage) + " damage");
+    test_world w;
+    profile pr(w.store);
+    pr.set(keys::totalLevels, 8);
+    if (r.stored_before) pr.set(keys::LevelStars(8), r.stored_before);
+    auto& c = start_level(w, 8);
+    begin_play(w);
+    w.wait(r.seconds);
+    if (r.damage > 0) c.DamageCall(r.damage);
+    w.eng.call(c, "Comp");
+    w.wait(10);  // the splash and the dialog: no more play time counts
+    ASSERT_TRUE(w.active(p::complete_dialog));
+    EXPECT_EQ(c.stars(), r.earned);
+    EXPECT_EQ(pr.get(keys::LevelStars(8)), r.stored_after);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(w.get<bar_image>(p::star(k)).sprite, k <= r.earned ? "star" : "star_empty") << k;
+    EXPECT_EQ(pr.get(keys::LevelStars(9)), 0) << "the next level has none yet";
+  }
+}
+
 TEST(GameplayFlow, RewardedVideoClosingAfterTheSceneLeftPaysNothing) {
   test_world w;
   auto& c = start_level(w, 8);

@@ -57,6 +57,46 @@ TEST(ShopLevelSelection, EveryOpeningRecomputesTheLocks) {
   EXPECT_EQ(l.w.eng.time_scale(), 1);
 }
 
+// Open levels show their best stars under the button, empty ones until completed; a profile
+// from before stars reads as none, and a count set beyond three by hand shows three.
+TEST(ShopLevelSelection, OpenLevelsShowTheirBestStars) {
+  test_world w;
+  profile p(w.store);
+  p.set(keys::totalLevels, 4);
+  p.set(keys::LevelStars(1), 3);
+  p.set(keys::LevelStars(2), 1);
+  p.set(keys::LevelStars(3), 7);
+  scene_builder b("MainMenu");
+  auto& screen = b.object("LevelScreen");
+  nlohmann::json locks = add_set(screen, "/LevelScreen", "Lock", 20);
+  nlohmann::json rows = nlohmann::json::array();
+  for (int n = 1; n <= 20; ++n) {
+    auto& row = screen.child("Stars" + std::to_string(n));
+    for (int k = 1; k <= 3; ++k) row.child("Star" + std::to_string(k)).add("Image");
+    rows.push_back("/LevelScreen/Stars" + std::to_string(n));
+  }
+  screen.add("LevelSelectionScript", {{"locks", locks}, {"stars", rows}});
+  w.load(b);
+  w.frames(1);
+  auto filled = [&](int n) {
+    int f = 0;
+    for (int k = 1; k <= 3; ++k) {
+      const std::string& s =
+          w.get<bar_image>("/LevelScreen/Stars" + std::to_string(n) + "/Star" + std::to_string(k))
+              .sprite;
+      EXPECT_TRUE(s == "star" || s == "star_empty") << s;
+      if (s == "star") ++f;
+    }
+    return f;
+  };
+  const int expected[] = {3, 1, 3, 0};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(w.active("/LevelScreen/Stars" + std::to_string(n))) << n;
+    EXPECT_EQ(filled(n), expected[n - 1]) << n;
+  }
+  EXPECT_FALSE(w.active("/LevelScreen/Stars5")) << "a locked level shows no stars";
+}
+
 TEST(ShopLevelSelection, LevelButtonStoresAndLoadLevelStartsAtOnce) {
   level_world l(9);
   ASSERT_TRUE(l.w.eng.call(l.script(), "LevelButtonClicked", 9));

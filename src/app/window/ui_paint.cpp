@@ -612,7 +612,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     p.icon(r, "cash");
   } else if (sprite == "chest") {
     p.icon(r, "chest");
-  } else if (sprite == "tick" || sprite == "hourglass" || sprite == "hand") {
+  } else if (sprite == "tick" || sprite == "hourglass" || sprite == "hand" || sprite == "star" ||
+             sprite == "star_empty") {
     p.icon(r, sprite);
   } else if (sprite == "dot") {
     p.box(r, tint(img->color), r.w, {1, 1, 1, 1}, 3);
