@@ -86,6 +86,8 @@ void check_models(const std::filesystem::path& content, std::vector<std::string>
         loaded[u.model] = load_model(file);
       } catch (const model_error& e) {
         errors[u.model] = e.what();
+      } catch (const std::exception& e) {
+        errors[u.model] = file.string() + ": cannot be loaded (" + e.what() + ")";
       }
     }
     if (auto e = errors.find(u.model); e != errors.end()) {

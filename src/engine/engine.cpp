@@ -78,7 +78,11 @@ const nlohmann::json& engine::prefab_and_label(std::string_view name, const std:
                                                           "prefab '" + std::string(name) + "'");
     std::string path = file.string();
     // Read first; only a file that cannot be read needs the look whether it is there at all.
-    const std::optional<std::string> text = read_file_bytes<std::string>(file);
+    bool too_large = false;
+    const std::optional<std::string> text =
+        read_file_bytes<std::string>(file, max_json_file_bytes, &too_large);
+    if (too_large)
+      throw load_error(escape_text(path) + ": " + larger_than_text(max_json_file_bytes));
     if (!text) {
       if (!std::filesystem::exists(file))
         throw load_error("no prefab named '" + std::string(name) + "'");

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/file_bytes.h"
+#include "engine/registry.h"
+#include "engine/scene_loader.h"
 
 namespace prowl {
 
@@ -65,25 +70,36 @@ quat mirror(quat q) { return {q.w, q.x, -q.y, -q.z}; }
 }
 
 // Reads an accessor as floats, component by component, normalising integer data when asked.
+// Every index and size is checked before it is used, in arithmetic that cannot wrap.
 std::vector<float> read_floats(const tinygltf::Model& g, int index, int want_components,
                                const std::filesystem::path& file, const char* what) {
-  if (index < 0 || index >= static_cast<int>(g.accessors.size()))
+  if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size())
     fail(file, std::string(what) + ": no such accessor");
   const auto& acc = g.accessors[static_cast<std::size_t>(index)];
+  if (acc.sparse.isSparse) fail(file, std::string(what) + ": sparse accessors are not supported");
   int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(acc.type));
   if (comps != want_components)
     fail(file, std::string(what) + ": expected " + std::to_string(want_components) +
                    " components, found " + std::to_string(comps));
-  if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(g.bufferViews.size()))
+  if (acc.bufferView < 0 || static_cast<std::size_t>(acc.bufferView) >= g.bufferViews.size())
     fail(file, std::string(what) + ": accessor without data");
   const auto& view = g.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size())
+    fail(file, std::string(what) + ": a buffer view names no buffer");
   const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)];
   int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc.componentType));
   if (csize <= 0) fail(file, std::string(what) + ": unknown component type");
-  std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(csize * comps);
-  std::size_t start = view.byteOffset + acc.byteOffset;
-  if (acc.count > 0 &&
-      start + stride * (acc.count - 1) + static_cast<std::size_t>(csize * comps) > buf.data.size())
+  const std::size_t element = static_cast<std::size_t>(csize) * static_cast<std::size_t>(comps);
+  const std::size_t stride = view.byteStride ? view.byteStride : element;
+  if (stride < element) fail(file, std::string(what) + ": elements overlap (stride too small)");
+  // The view inside its buffer, the accessor inside its view, each step checked before adding.
+  const std::size_t size = buf.data.size();
+  if (view.byteOffset > size || view.byteLength > size - view.byteOffset ||
+      acc.byteOffset > view.byteLength)
+    fail(file, std::string(what) + ": data runs past the end of its buffer");
+  const std::size_t start = view.byteOffset + acc.byteOffset;
+  const std::size_t room = view.byteLength - acc.byteOffset;
+  if (acc.count > 0 && (room < element || (acc.count - 1) > (room - element) / stride))
     fail(file, std::string(what) + ": data runs past the end of its buffer");
   std::vector<float> out(acc.count * static_cast<std::size_t>(comps));
   for (std::size_t i = 0; i < acc.count; ++i) {
@@ -122,6 +138,7 @@ std::vector<float> read_floats(const tinygltf::Model& g, int index, int want_com
         default:
           fail(file, std::string(what) + ": unsupported component type");
       }
+      if (!std::isfinite(v)) fail(file, std::string(what) + ": a value that is not finite");
       out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = v;
     }
   }
@@ -150,7 +167,12 @@ void read_extras(const tinygltf::Model& g, model& m) {
   if (g.scenes.empty()) return;
   const tinygltf::Value& ex = g.scenes[0].extras;
   if (!ex.IsObject() || !ex.Has("prowl") || !ex.Get("prowl").IsString()) return;
-  nlohmann::json meta = nlohmann::json::parse(ex.Get("prowl").Get<std::string>(), nullptr, false);
+  nlohmann::json meta;
+  try {
+    meta = parse_json_text(ex.Get("prowl").Get<std::string>(), m.file);
+  } catch (const load_error&) {
+    return;  // palettes and gait speeds keep their defaults
+  }
   if (!meta.is_object()) return;
   if (auto it = meta.find("palettes"); it != meta.end() && it->is_object())
     for (auto& [name, p] : it->items()) {
@@ -176,50 +198,228 @@ void read_extras(const tinygltf::Model& g, model& m) {
 
 // ---- loading --------------------------------------------------------------------------------
 
+namespace {
+
+uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// What the game does not draw, refused by name before the glTF library reads anything: it
+// would otherwise load external files, decode images or leave parts out without a word.
+void refuse_unsupported(const nlohmann::json& doc, const std::filesystem::path& file) {
+  if (!doc.is_object()) fail(file, "its JSON is not an object");
+  for (const char* key : {"extensionsRequired", "extensionsUsed"}) {
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_array()) continue;
+    for (const auto& e : *it) {
+      if (!e.is_string()) continue;
+      const std::string name = e.get<std::string>();
+      if (name == "KHR_draco_mesh_compression")
+        fail(file, "Draco-compressed meshes are not supported");
+      if (name == "EXT_meshopt_compression" || name == "KHR_meshopt_compression")
+        fail(file, "meshopt-compressed meshes are not supported");
+      if (std::string_view(key) == "extensionsRequired")
+        fail(file, "needs the extension '" + name.substr(0, 60) + "', which is not supported");
+    }
+  }
+  for (const char* key : {"images", "textures"})
+    if (auto it = doc.find(key); it != doc.end() && it->is_array() && !it->empty())
+      fail(file, "textures are not supported (a model is painted by its coats)");
+  if (auto it = doc.find("buffers"); it != doc.end() && it->is_array())
+    for (const auto& b : *it)
+      if (b.is_object() && b.contains("uri"))
+        fail(file, "buffers outside the file are not supported");
+  if (auto it = doc.find("accessors"); it != doc.end() && it->is_array())
+    for (const auto& a : *it)
+      if (a.is_object() && a.contains("sparse")) fail(file, "sparse accessors are not supported");
+  if (auto it = doc.find("meshes"); it != doc.end() && it->is_array())
+    for (const auto& m : *it)
+      if (m.is_object() && m.contains("primitives") && m["primitives"].is_array())
+        for (const auto& prim : m["primitives"])
+          if (prim.is_object() && prim.contains("targets"))
+            fail(file, "morph targets are not supported");
+}
+
+// A node's own transform in glTF's axes: its matrix, or translation, rotation and scale.
+affine node_local(const tinygltf::Node& n) {
+  affine a;
+  if (n.matrix.size() == 16) {
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col)
+        a.m[static_cast<std::size_t>(row * 4 + col)] =
+            static_cast<float>(n.matrix[static_cast<std::size_t>(col * 4 + row)]);
+    return a;
+  }
+  vec3 t, sc{1, 1, 1};
+  quat r;
+  if (n.translation.size() == 3)
+    t = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+         static_cast<float>(n.translation[2])};
+  if (n.rotation.size() == 4)
+    r = normalize(quat{static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                       static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])});
+  if (n.scale.size() == 3)
+    sc = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+          static_cast<float>(n.scale[2])};
+  return affine::trs(t, r, sc);
+}
+
+bool finite(const affine& a) {
+  return std::all_of(a.m.begin(), a.m.end(), [](float v) { return std::isfinite(v); });
+}
+
+// A direction through the linear part of `a` as a surface normal (the inverse transpose, up to
+// scale: the cofactors), normalised.
+vec3 normal_through(const affine& a, vec3 n) {
+  const auto& m = a.m;
+  auto at = [&](int r, int c) { return m[static_cast<std::size_t>(r * 4 + c)]; };
+  float cof[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cof[r][c] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+    }
+  vec3 out{cof[0][0] * n.x + cof[0][1] * n.y + cof[0][2] * n.z,
+           cof[1][0] * n.x + cof[1][1] * n.y + cof[1][2] * n.z,
+           cof[2][0] * n.x + cof[2][1] * n.y + cof[2][2] * n.z};
+  const float l = std::sqrt(out.x * out.x + out.y * out.y + out.z * out.z);
+  return l > 1e-20F ? out * (1.0F / l) : vec3{0, 1, 0};
+}
+
+}  // namespace
+
 std::shared_ptr<const model> load_model(const std::filesystem::path& file) {
+  bool too_large = false;
+  const std::optional<std::vector<unsigned char>> read =
+      read_file_bytes(file, max_model_file_bytes, &too_large);
+  if (too_large) fail(file, larger_than_text(max_model_file_bytes));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) fail(file, "no such model file");
+  if (!read)
+    fail(file, std::filesystem::exists(file, ec) ? "cannot be read" : "no such model file");
+  return load_model_bytes(*read, file);
+}
+
+std::shared_ptr<const model> load_model_bytes(std::span<const unsigned char> bytes,
+                                              const std::filesystem::path& file) {
+  // The container by hand: a glTF binary starts with its JSON chunk, whose depth is bounded
+  // before any parser recurses into it.
+  if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0 || le32(&bytes[4]) != 2)
+    fail(file, "not a glTF binary");
+  const uint32_t json_length = le32(&bytes[12]);
+  if (std::memcmp(&bytes[16], "JSON", 4) != 0 || json_length > bytes.size() - 20)
+    fail(file, "not a glTF binary (its JSON chunk is damaged)");
+  try {
+    refuse_unsupported(
+        parse_json_text(std::string_view(reinterpret_cast<const char*>(&bytes[20]), json_length),
+                        file.string()),
+        file);
+  } catch (const load_error& e) {
+    throw model_error(e.what());
+  }
   tinygltf::TinyGLTF reader;
+  reader.SetImageLoader(
+      [](tinygltf::Image*, const int, std::string* err, std::string*, int, int,
+         const unsigned char*, int, void*) {
+        if (err) *err = "textures are not supported";
+        return false;
+      },
+      nullptr);
   tinygltf::Model g;
   std::string err, warn;
-  if (!reader.LoadBinaryFromFile(&g, &err, &warn, file.string())) {
+  bool parsed = false;
+  try {
+    parsed = reader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(),
+                                         static_cast<unsigned int>(bytes.size()));
+  } catch (const std::exception& e) {
+    // An impossible allocation or a value of a shape the library did not expect.
+    err = std::string("the glTF reader gave up: ") + e.what();
+  }
+  if (!parsed) {
     std::string why = err.empty() ? "not a glTF binary" : err;
-    why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
+    std::replace(why.begin(), why.end(), '\n', ' ');
+    if (why.size() > 200) why.resize(200);
     fail(file, why);
   }
   auto m = std::make_shared<model>();
   m->file = file.string();
-  m->file_bytes = static_cast<std::size_t>(std::filesystem::file_size(file, ec));
+  m->file_bytes = bytes.size();
 
-  // The one skinned mesh (or the first mesh for static props).
-  int mesh_node = -1;
-  for (std::size_t i = 0; i < g.nodes.size(); ++i)
-    if (g.nodes[i].mesh >= 0 && (mesh_node < 0 || g.nodes[i].skin >= 0))
-      mesh_node = static_cast<int>(i);
-  if (mesh_node < 0) fail(file, "no mesh");
-  const auto& node = g.nodes[static_cast<std::size_t>(mesh_node)];
-  const auto& mesh = g.meshes[static_cast<std::size_t>(node.mesh)];
+  // Each node's parent, and its transform from the scene root; a node claimed twice or a loop
+  // of children is a broken file.
+  const std::size_t node_count = g.nodes.size();
+  std::vector<int> parent_node(node_count, -1);
+  for (std::size_t i = 0; i < node_count; ++i)
+    for (int c : g.nodes[i].children) {
+      if (c < 0 || static_cast<std::size_t>(c) >= node_count)
+        fail(file, "node " + std::to_string(i) + " has a child that is no node");
+      if (parent_node[static_cast<std::size_t>(c)] >= 0 || static_cast<std::size_t>(c) == i)
+        fail(file, "node " + std::to_string(c) + " has more than one parent");
+      parent_node[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    }
+  std::vector<affine> world(node_count);
+  std::vector<char> placed(node_count, 0);
+  for (std::size_t i = 0; i < node_count; ++i) {
+    // Up to the nearest placed ancestor, then down again; a walk longer than the nodes loops.
+    std::vector<std::size_t> chain;
+    for (std::size_t n = i; !placed[n];) {
+      chain.push_back(n);
+      if (chain.size() > node_count) fail(file, "the nodes' children form a loop");
+      if (parent_node[n] < 0) break;
+      n = static_cast<std::size_t>(parent_node[n]);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const int p = parent_node[*it];
+      world[*it] = p < 0 ? node_local(g.nodes[*it])
+                         : world[static_cast<std::size_t>(p)] * node_local(g.nodes[*it]);
+      placed[*it] = 1;
+    }
+  }
+
+  // The meshes drawn: every node holding one. A skinned model draws its skin's meshes (their
+  // nodes' transforms are the joints' business); a static prop draws each mesh where its node is.
+  std::vector<std::size_t> mesh_nodes;
+  int skin_index = -1;
+  for (std::size_t i = 0; i < node_count; ++i) {
+    const auto& n = g.nodes[i];
+    if (n.mesh < 0) continue;
+    if (static_cast<std::size_t>(n.mesh) >= g.meshes.size())
+      fail(file, "node " + std::to_string(i) + " names a mesh that is not there");
+    if (n.skin >= 0 && static_cast<std::size_t>(n.skin) >= g.skins.size())
+      fail(file, "node " + std::to_string(i) + " names a skin that is not there");
+    mesh_nodes.push_back(i);
+    if (n.skin >= 0) {
+      if (skin_index >= 0 && skin_index != n.skin)
+        fail(file, "meshes on more than one skin are not supported");
+      skin_index = n.skin;
+    }
+  }
+  if (mesh_nodes.empty()) fail(file, "no mesh");
+  if (skin_index >= 0)
+    for (std::size_t i : mesh_nodes)
+      if (g.nodes[i].skin < 0)
+        fail(file, "meshes with and without a skin together are not supported");
 
   // Joints, in an order where each parent comes first.
   std::vector<int> joint_nodes;
-  if (node.skin >= 0) {
-    const auto& skin = g.skins[static_cast<std::size_t>(node.skin)];
+  if (skin_index >= 0) {
+    const auto& skin = g.skins[static_cast<std::size_t>(skin_index)];
     joint_nodes = skin.joints;
     if (joint_nodes.size() > static_cast<std::size_t>(max_model_joints))
       fail(file, std::to_string(joint_nodes.size()) + " joints, at most " +
                      std::to_string(max_model_joints) + " are drawn");
+    for (int jn : joint_nodes)
+      if (jn < 0 || static_cast<std::size_t>(jn) >= node_count)
+        fail(file, "a joint of the skin is no node");
     std::vector<float> ibm;
     if (skin.inverseBindMatrices >= 0)
       ibm = read_floats(g, skin.inverseBindMatrices, 16, file, "inverse bind matrices");
-    std::vector<int> parent_node(g.nodes.size(), -1);
-    for (std::size_t i = 0; i < g.nodes.size(); ++i)
-      for (int c : g.nodes[i].children)
-        if (c >= 0 && static_cast<std::size_t>(c) < g.nodes.size())
-          parent_node[static_cast<std::size_t>(c)] = static_cast<int>(i);
     for (std::size_t j = 0; j < joint_nodes.size(); ++j) {
       const auto& n = g.nodes[static_cast<std::size_t>(joint_nodes[j])];
       model::joint jt;
       jt.name = n.name;
+      if (n.matrix.size() == 16)
+        fail(file,
+             "joint '" + n.name.substr(0, 40) + "': a joint placed by a matrix is not supported");
       if (n.translation.size() == 3)
         jt.rest.t =
             mirror(vec3{static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
@@ -247,65 +447,94 @@ std::shared_ptr<const model> load_model(const std::filesystem::path& file) {
       if (m->joints[j].parent >= static_cast<int>(j)) fail(file, "a joint comes before its parent");
   }
 
-  for (const auto& prim : mesh.primitives) {
-    if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) fail(file, "not a triangle mesh");
-    auto attr = [&](const char* name) {
-      auto it = prim.attributes.find(name);
-      return it == prim.attributes.end() ? -1 : it->second;
-    };
-    if (attr("POSITION") < 0) fail(file, "a mesh part without positions");
-    auto pos = read_floats(g, attr("POSITION"), 3, file, "POSITION");
-    std::size_t n = pos.size() / 3;
-    std::vector<float> nrm, col, jnt, wgt;
-    if (attr("NORMAL") >= 0) nrm = read_floats(g, attr("NORMAL"), 3, file, "NORMAL");
-    if (attr("COLOR_0") >= 0) {
-      int comps = tinygltf::GetNumComponentsInType(
-          static_cast<uint32_t>(g.accessors[static_cast<std::size_t>(attr("COLOR_0"))].type));
-      col = read_floats(g, attr("COLOR_0"), comps == 3 ? 3 : 4, file, "COLOR_0");
-      if (comps == 3) {
-        std::vector<float> c4;
-        for (std::size_t i = 0; i < n; ++i)
-          c4.insert(c4.end(), {col[i * 3], col[i * 3 + 1], col[i * 3 + 2], 0});
-        col = std::move(c4);
-      }
-    }
-    if (attr("JOINTS_0") >= 0) jnt = read_floats(g, attr("JOINTS_0"), 4, file, "JOINTS_0");
-    if (attr("WEIGHTS_0") >= 0) wgt = read_floats(g, attr("WEIGHTS_0"), 4, file, "WEIGHTS_0");
-    for (const auto* v : {&nrm, &col, &jnt, &wgt})
-      if (!v->empty() && v->size() / (v == &nrm ? 3 : 4) != n)
-        fail(file, "vertex attributes of different lengths");
-    std::size_t base = m->vertices.size();
-    if (base + n > 65535) fail(file, "more than 65535 vertices");
-    for (std::size_t i = 0; i < n; ++i) {
-      model_vertex v{};
-      vec3 p = mirror(vec3{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
-      vec3 nn =
-          nrm.empty() ? vec3{0, 1, 0} : mirror(vec3{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
-      std::memcpy(v.pos, &p, sizeof v.pos);
-      std::memcpy(v.normal, &nn, sizeof v.normal);
-      for (int k = 0; k < 4; ++k) {
-        v.mask[k] = col.empty() ? 0 : col[i * 4 + static_cast<std::size_t>(k)];
-        v.joints[k] = jnt.empty() ? 0 : jnt[i * 4 + static_cast<std::size_t>(k)];
-        v.weights[k] =
-            wgt.empty() ? (k == 0 ? 1.0F : 0.0F) : wgt[i * 4 + static_cast<std::size_t>(k)];
-        if (static_cast<std::size_t>(v.joints[k]) >= std::max<std::size_t>(m->joints.size(), 1))
-          fail(file, "a vertex names a joint the skin does not have");
-      }
-      m->vertices.push_back(v);
-    }
-    if (prim.indices >= 0) {
-      auto idx = read_floats(g, prim.indices, 1, file, "indices");
-      // Mirroring x turns the winding round; swap two corners to keep faces front side out.
-      for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
-        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
-          auto v = static_cast<std::size_t>(idx[i + k]);
-          if (v >= n) fail(file, "an index past the mesh's vertices");
-          m->indices.push_back(static_cast<uint16_t>(base + v));
+  // Colours per vertex are the coat masks only in models our art tools wrote (they say so in
+  // the scene's extras); anyone else's vertex colours are paint the game does not use.
+  const bool colours_are_masks =
+      !g.scenes.empty() && g.scenes[0].extras.IsObject() && g.scenes[0].extras.Has("prowl");
+
+  for (std::size_t node_at : mesh_nodes) {
+    const auto& node = g.nodes[node_at];
+    const auto& mesh = g.meshes[static_cast<std::size_t>(node.mesh)];
+    const bool place = skin_index < 0;
+    const affine& to_world = world[node_at];
+    if (place && !finite(to_world))
+      fail(file, "node " + std::to_string(node_at) + ": its transform is not finite");
+    for (const auto& prim : mesh.primitives) {
+      if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES)
+        fail(file, "not a triangle mesh");
+      if (!prim.targets.empty()) fail(file, "morph targets are not supported");
+      auto attr = [&](const char* name) {
+        auto it = prim.attributes.find(name);
+        return it == prim.attributes.end() ? -1 : it->second;
+      };
+      if (attr("POSITION") < 0) fail(file, "a mesh part without positions");
+      auto pos = read_floats(g, attr("POSITION"), 3, file, "POSITION");
+      std::size_t n = pos.size() / 3;
+      std::vector<float> nrm, col, jnt, wgt;
+      if (attr("NORMAL") >= 0) nrm = read_floats(g, attr("NORMAL"), 3, file, "NORMAL");
+      if (colours_are_masks && attr("COLOR_0") >= 0) {
+        const int ci = attr("COLOR_0");
+        if (static_cast<std::size_t>(ci) >= g.accessors.size())
+          fail(file, "COLOR_0: no such accessor");
+        int comps = tinygltf::GetNumComponentsInType(
+            static_cast<uint32_t>(g.accessors[static_cast<std::size_t>(ci)].type));
+        col = read_floats(g, ci, comps == 3 ? 3 : 4, file, "COLOR_0");
+        if (comps == 3) {
+          std::vector<float> c4;
+          for (std::size_t i = 0; i * 3 + 2 < col.size(); ++i)
+            c4.insert(c4.end(), {col[i * 3], col[i * 3 + 1], col[i * 3 + 2], 0});
+          col = std::move(c4);
         }
-    } else {
-      for (std::size_t i = 0; i + 2 < n; i += 3)
-        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}})
-          m->indices.push_back(static_cast<uint16_t>(base + i + k));
+      }
+      if (skin_index >= 0) {
+        if (attr("JOINTS_0") >= 0) jnt = read_floats(g, attr("JOINTS_0"), 4, file, "JOINTS_0");
+        if (attr("WEIGHTS_0") >= 0) wgt = read_floats(g, attr("WEIGHTS_0"), 4, file, "WEIGHTS_0");
+      }
+      for (const auto* v : {&nrm, &col, &jnt, &wgt})
+        if (!v->empty() && v->size() / (v == &nrm ? 3 : 4) != n)
+          fail(file, "vertex attributes of different lengths");
+      std::size_t base = m->vertices.size();
+      if (n > 65535 || base + n > 65535) fail(file, "more than 65535 vertices");
+      for (std::size_t i = 0; i < n; ++i) {
+        model_vertex v{};
+        vec3 raw{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]};
+        vec3 rn = nrm.empty() ? vec3{0, 1, 0} : vec3{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]};
+        if (place) {
+          raw = to_world.apply(raw);
+          rn = normal_through(to_world, rn);
+        }
+        vec3 p = mirror(raw);
+        vec3 nn = mirror(rn);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+          fail(file, "a vertex lies at no finite place");
+        std::memcpy(v.pos, &p, sizeof v.pos);
+        std::memcpy(v.normal, &nn, sizeof v.normal);
+        for (int k = 0; k < 4; ++k) {
+          v.mask[k] = col.empty() ? 0 : col[i * 4 + static_cast<std::size_t>(k)];
+          v.joints[k] = jnt.empty() ? 0 : jnt[i * 4 + static_cast<std::size_t>(k)];
+          v.weights[k] =
+              wgt.empty() ? (k == 0 ? 1.0F : 0.0F) : wgt[i * 4 + static_cast<std::size_t>(k)];
+          if (!(v.joints[k] >= 0 &&
+                v.joints[k] < static_cast<float>(std::max<std::size_t>(m->joints.size(), 1))))
+            fail(file, "a vertex names a joint the skin does not have");
+        }
+        m->vertices.push_back(v);
+      }
+      if (prim.indices >= 0) {
+        auto idx = read_floats(g, prim.indices, 1, file, "indices");
+        // Mirroring x turns the winding round; swap two corners to keep faces front side out.
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
+          for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
+            const float f = idx[i + k];
+            if (!(f >= 0 && f < static_cast<float>(n)))
+              fail(file, "an index past the mesh's vertices");
+            m->indices.push_back(static_cast<uint16_t>(base + static_cast<std::size_t>(f)));
+          }
+      } else {
+        for (std::size_t i = 0; i + 2 < n; i += 3)
+          for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}})
+            m->indices.push_back(static_cast<uint16_t>(base + i + k));
+      }
     }
   }
   if (m->indices.empty()) fail(file, "a mesh without triangles");
@@ -357,7 +586,11 @@ std::shared_ptr<const model> load_model(const std::filesystem::path& file) {
     }
     m->animations.push_back(std::move(a));
   }
-  read_extras(g, *m);
+  try {
+    read_extras(g, *m);
+  } catch (const nlohmann::json::exception&) {
+    // Extras of another shape than ours: palettes and gait speeds keep their defaults.
+  }
   return m;
 }
 
@@ -464,6 +697,10 @@ const model* model_library::get(std::string_view name) {
     return models_.emplace(std::string(name), std::move(m)).first->second.get();
   } catch (const model_error& e) {
     errors_.emplace(std::string(name), e.what());
+    return nullptr;
+  } catch (const std::exception& e) {
+    errors_.emplace(std::string(name),
+                    path_of(name).string() + ": cannot be loaded (" + e.what() + ")");
     return nullptr;
   }
 }

@@ -106,6 +106,9 @@ struct model {
 // breaks what the renderer can draw (no skinned triangles mesh, more than 32 joints, too many
 // vertices for 16-bit indices).
 std::shared_ptr<const model> load_model(const std::filesystem::path& file);
+// The same for a file's bytes in memory, `file` naming them in errors.
+std::shared_ptr<const model> load_model_bytes(std::span<const unsigned char> bytes,
+                                              const std::filesystem::path& file);
 
 // Models by name ("cheetah" is content/models/cheetah.glb), loaded once. A model that does not
 // load is remembered with its error and not tried again.

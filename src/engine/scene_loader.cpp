@@ -115,7 +115,10 @@ nlohmann::json parse_json_text(std::string_view text, const std::string& label) 
 }
 
 nlohmann::json read_json_file(const std::string& path) {
-  const std::optional<std::string> text = read_file_bytes<std::string>(path);
+  bool too_large = false;
+  const std::optional<std::string> text =
+      read_file_bytes<std::string>(path, max_json_file_bytes, &too_large);
+  if (too_large) throw load_error(escape_text(path) + ": " + larger_than_text(max_json_file_bytes));
   if (!text) throw load_error(escape_text(path) + ": cannot be read");
   return parse_json_text(*text, path);
 }

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "engine/animator.h"
 #include "engine/model_player.h"
+#include "services/scratch_dir.h"
+#include "support/glb_file.h"
 
 namespace prowl::testing {
 namespace {
@@ -55,6 +60,167 @@ TEST(Model, BadOrMissingFilesGiveOneLineNamingTheFile) {
   EXPECT_EQ(lib.get("text"), nullptr);
   EXPECT_NE(lib.error("text").find("text.glb"), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+std::string load_error_of(const std::filesystem::path& file) {
+  try {
+    load_model(file);
+  } catch (const model_error& e) {
+    return e.what();
+  }
+  return "(loaded)";
+}
+
+// The committed cheetah damaged one way at a time, and parts of glTF the game does not draw: each
+// a line naming the file and why, never a read out of bounds or an escaped exception.
+TEST(Model, DamagedAndUnsupportedModelsAreRefusedByName) {
+  scratch_dir dir;
+  const glb_file cheetah = glb_file::read(models / "cheetah.glb");
+  const auto& d = cheetah.doc;
+  const int mesh_node = [&] {
+    for (std::size_t i = 0; i < d["nodes"].size(); ++i)
+      if (d["nodes"][i].contains("mesh")) return static_cast<int>(i);
+    return -1;
+  }();
+  ASSERT_GE(mesh_node, 0);
+  const int position = d["meshes"][0]["primitives"][0]["attributes"]["POSITION"];
+  using edit = std::function<void(nlohmann::json&)>;
+  struct row {
+    const char* name;
+    edit change;
+    const char* why;
+  };
+  const std::vector<row> rows = {
+      {"mesh index", [&](auto& j) { j["nodes"][mesh_node]["mesh"] = 99; },
+       "names a mesh that is not there"},
+      {"skin index", [&](auto& j) { j["nodes"][mesh_node]["skin"] = 99; },
+       "names a skin that is not there"},
+      {"joint index", [](auto& j) { j["skins"][0]["joints"][3] = 100000; },
+       "a joint of the skin is no node"},
+      {"child index", [](auto& j) { j["nodes"][0]["children"] = {100000}; },
+       "has a child that is no node"},
+      {"child loop", [](auto& j) { j["nodes"][0]["children"] = {0}; }, "more than one parent"},
+      {"colour accessor",
+       [](auto& j) { j["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 100000; },
+       "no such accessor"},
+      {"buffer index", [](auto& j) { j["bufferViews"][0]["buffer"] = 7; }, "names no buffer"},
+      {"huge count", [&](auto& j) { j["accessors"][position]["count"] = 4611686018427387904ULL; },
+       "data runs past the end of its buffer"},
+      {"offset past the view", [&](auto& j) { j["accessors"][position]["byteOffset"] = 1u << 30; },
+       "data runs past the end of its buffer"},
+      {"draco", [](auto& j) { j["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
+       "Draco-compressed meshes are not supported"},
+      {"meshopt", [](auto& j) { j["extensionsUsed"] = {"EXT_meshopt_compression"}; },
+       "meshopt-compressed meshes are not supported"},
+      {"texture",
+       [](auto& j) {
+         j["images"] = {{{"uri", "coat.png"}}};
+       },
+       "textures are not supported"},
+      {"external buffer", [](auto& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
+       "buffers outside the file are not supported"},
+      {"sparse",
+       [&](auto& j) {
+         j["accessors"][position]["sparse"] = {{"count", 1}};
+       },
+       "sparse accessors are not supported"},
+      {"morph targets",
+       [&](auto& j) {
+         j["meshes"][0]["primitives"][0]["targets"] = {{{"POSITION", position}}};
+       },
+       "morph targets are not supported"},
+      {"two skins",
+       [&](auto& j) {
+         j["skins"].push_back(j["skins"][0]);
+         nlohmann::json other = j["nodes"][mesh_node];
+         other["skin"] = 1;
+         j["nodes"].push_back(other);
+       },
+       "meshes on more than one skin are not supported"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    glb_file g = cheetah;
+    r.change(g.doc);
+    const auto file = dir / "damaged.glb";
+    g.write(file);
+    const std::string e = load_error_of(file);
+    EXPECT_EQ(e.rfind(file.string() + ": ", 0), 0U) << e;
+    EXPECT_NE(e.find(r.why), std::string::npos) << e;
+    EXPECT_EQ(e.find('\n'), std::string::npos) << e;
+  }
+  // Written by hand: nesting no library writes, and a position at infinity.
+  const auto file = dir / "damaged.glb";
+  std::string deep = d.dump();
+  deep.insert(deep.size() - 1,
+              ",\"extras\":" + std::string(100000, '[') + std::string(100000, ']'));
+  cheetah.write(file, deep);
+  EXPECT_NE(load_error_of(file).find("nested deeper than"), std::string::npos)
+      << load_error_of(file);
+  glb_file far = cheetah;
+  const auto& acc = d["accessors"][position];
+  const std::size_t at = d["bufferViews"][acc["bufferView"].get<int>()].value("byteOffset", 0U) +
+                         acc.value("byteOffset", 0U);
+  const float inf = std::numeric_limits<float>::infinity();
+  std::memcpy(&far.bin[at + 4], &inf, 4);
+  far.write(file);
+  EXPECT_NE(load_error_of(file).find("POSITION: a value that is not finite"), std::string::npos)
+      << load_error_of(file);
+  // A file far larger than any model is refused by its size, before it is read.
+  { std::ofstream(file, std::ios::binary | std::ios::trunc); }
+  std::filesystem::resize_file(file, 20u << 20);
+  EXPECT_NE(load_error_of(file).find("is larger than 16 MB"), std::string::npos)
+      << load_error_of(file);
+}
+
+// A prop from elsewhere: each mesh drawn where its node puts it (parents' transforms too), and
+// its vertex colours left alone, not read as coat masks.
+TEST(Model, EveryMeshIsDrawnWhereItsNodePutsIt) {
+  scratch_dir dir;
+  glb_file g;
+  const float tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const float white[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  g.bin.resize(sizeof tri + sizeof white);
+  std::memcpy(g.bin.data(), tri, sizeof tri);
+  std::memcpy(g.bin.data() + sizeof tri, white, sizeof white);
+  g.doc = {{"asset", {{"version", "2.0"}}},
+           {"buffers", {{{"byteLength", g.bin.size()}}}},
+           {"bufferViews",
+            {{{"buffer", 0}, {"byteLength", sizeof tri}},
+             {{"buffer", 0}, {"byteOffset", sizeof tri}, {"byteLength", sizeof white}}}},
+           {"accessors",
+            {{{"bufferView", 0},
+              {"componentType", 5126},
+              {"count", 3},
+              {"type", "VEC3"},
+              {"min", {0, 0, 0}},
+              {"max", {1, 1, 0}}},
+             {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}}}},
+           {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"COLOR_0", 1}}}}}}}}},
+           {"nodes",
+            {{{"mesh", 0}, {"translation", {10, 0, 0}}},
+             {{"scale", {100, 100, 100}}, {"children", {2}}},
+             {{"mesh", 0}, {"translation", {0, 0, 1}}}}},
+           {"scenes", {{{"nodes", {0, 1}}}}},
+           {"scene", 0}};
+  g.write(dir / "prop.glb");
+  auto m = load_model(dir / "prop.glb");
+  ASSERT_EQ(m->triangles(), 2);
+  ASSERT_EQ(m->vertices.size(), 6U);
+  auto at = [&](std::size_t i) {
+    return vec3{m->vertices[i].pos[0], m->vertices[i].pos[1], m->vertices[i].pos[2]};
+  };
+  // The game's x is glTF's mirrored.
+  EXPECT_LT(distance(at(1), {-11, 0, 0}), 1e-4F);
+  EXPECT_LT(distance(at(4), {-100, 0, 100}), 1e-3F);
+  EXPECT_LT(distance(at(5), {0, 100, 100}), 1e-3F);
+  for (const auto& v : m->vertices)
+    for (float mask : v.mask) EXPECT_EQ(mask, 0) << "vertex colours are no coat masks";
+  // The committed models say theirs are masks.
+  auto cheetah = load_model(models / "cheetah.glb");
+  float any = 0;
+  for (const auto& v : cheetah->vertices) any += v.mask[0] + v.mask[1] + v.mask[2];
+  EXPECT_GT(any, 0);
 }
 
 TEST(Model, CheetahSkinsToItsBindPoseMovesInItsGaitsLoopsAndHoldsItsDeath) {

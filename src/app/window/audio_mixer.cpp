@@ -79,7 +79,8 @@ bool plain_clip_name(std::string_view clip) {
 }  // namespace
 
 std::optional<pcm_clip> decode_sound_file(const std::filesystem::path& file) {
-  const auto bytes = read_file_bytes(file).value_or(std::vector<unsigned char>());
+  const auto bytes =
+      read_file_bytes(file, max_sound_file_bytes).value_or(std::vector<unsigned char>());
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decode_ogg(bytes);
   return decode_wav(bytes);
 }
@@ -149,7 +150,8 @@ std::shared_ptr<audio_mixer::stream> audio_mixer::open_stream(const std::string&
   if (!plain_clip_name(clip)) return nullptr;
   auto it = files_.find(clip);
   if (it == files_.end()) {
-    auto bytes = read_file_bytes(dir_ / (clip + ".ogg")).value_or(std::vector<unsigned char>());
+    auto bytes = read_file_bytes(dir_ / (clip + ".ogg"), max_sound_file_bytes)
+                     .value_or(std::vector<unsigned char>());
     it = files_
              .emplace(clip, bytes.empty() ? nullptr
                                           : std::make_shared<const std::vector<unsigned char>>(

@@ -12,6 +12,8 @@ namespace prowl {
 
 class icon_atlas {
  public:
+  // The widest or tallest atlas image read (the shipped one is 1280 across).
+  static constexpr int max_atlas_side = 4096;
   struct cell {
     int x = 0, y = 0, w = 0, h = 0;  // pixels, rows top first
   };

@@ -61,7 +61,13 @@ struct text_font::state {
 };
 
 std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, std::string& why) {
-  std::optional<std::vector<unsigned char>> bytes = read_file_bytes(file);
+  bool too_large = false;
+  std::optional<std::vector<unsigned char>> bytes =
+      read_file_bytes(file, max_font_file_bytes, &too_large);
+  if (too_large) {
+    why = file.string() + " " + larger_than_text(max_font_file_bytes);
+    return nullptr;
+  }
   if (!bytes) {
     why = "cannot read " + file.string();
     return nullptr;
