@@ -48,9 +48,10 @@ std::optional<store_value> stored_as(const key_value_store& store, const key_inf
   return std::nullopt;
 }
 
-// What the game reads for a stored value: the nearest one in the key's range.
+// What the game reads for a stored value: whole numbers as stored (the game gives meaning to
+// some outside the range, and its counters saturate), others the nearest in the key's range.
 store_value as_read(const key_info& info, const store_value& v) {
-  if (const int32_t* i = std::get_if<int32_t>(&v)) return nearest_valid(info.ints, *i);
+  if (std::holds_alternative<int32_t>(v)) return v;
   if (const float* f = std::get_if<float>(&v))
     return nearest_valid(info.floats, *f, std::get<float>(info.def));
   return nearest_valid(info.strings, std::get<std::string>(v), std::get<std::string>(info.def));
@@ -106,7 +107,8 @@ std::string range_text(const key_info& info) {
   return "takes one line of text of at most " + std::to_string(info.strings.max_bytes) + " bytes";
 }
 
-// Prints every key (show) or one (get) as the game would read it.
+// Prints every key (show) or one (get) as stored; show adds how the game reads a value that
+// lies outside what the game itself stores.
 int show_or_get(const profile_request& request, const key_value_store& store, const key_info* info,
                 std::ostream& out) {
   if (request.action == profile_action::show) {
@@ -114,8 +116,12 @@ int show_or_get(const profile_request& request, const key_value_store& store, co
       auto v = stored_as(store, k);
       out << k.text << '\t' << k.type << '\t' << format_value(v ? *v : k.def)
           << (v ? "" : "\t(default)");
-      if (v && !value_in_range(k, *v))
-        out << "\t(out of range; the game reads " << format_value(as_read(k, *v)) << ")";
+      if (v && !value_in_range(k, *v)) {
+        out << "\t(out of range";
+        if (const store_value read = as_read(k, *v); read != *v)
+          out << "; the game reads " << format_value(read);
+        out << ")";
+      }
       out << '\n';
     }
     for (const auto& [key, value] : store.entries()) {
@@ -126,7 +132,7 @@ int show_or_get(const profile_request& request, const key_value_store& store, co
     return 0;
   }
   auto v = stored_as(store, *info);
-  out << format_value(as_read(*info, v ? *v : info->def)) << '\n';
+  out << format_value(v ? *v : info->def) << '\n';
   return 0;
 }
 

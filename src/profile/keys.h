@@ -44,7 +44,8 @@ inline const int_key Cash{"Cash", 0, {0, INT32_MAX}};
 inline const int_key Diamond{"Diamond", 0, {0, INT32_MAX}};
 
 // Progress.
-inline const int_key CurrentLevel{"CurrentLevel", 1, {1, 20}};
+// 21 once the last level is done as the highest open one; the game then plays level 20.
+inline const int_key CurrentLevel{"CurrentLevel", 1, {1, 21}};
 inline const int_key totalLevels{"totalLevels", 1, {1, 21}};
 inline const int_key SelectedMode{"SelectedMode", 1, {0, 100}};
 inline const int_key PlayerLevel{"PlayerLevel", 1, {1, INT32_MAX}};

@@ -70,6 +70,8 @@ TEST_F(ProfileCli, SetStoresByTypeAndGetReadsBack) {
       {"Cash", "250", "250"},
       {"Diamond", "2147483647", "2147483647"},
       {"CurrentLevel", "20", "20"},
+      // What the game itself stores once the last level is done.
+      {"CurrentLevel", "21", "21"},
       {"Experience", "12.5", "12.5"},
       {"HealthGameplay", "120", "120"},
       {"Name", "Rani the Swift", "Rani the Swift"},
@@ -112,10 +114,10 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
       {profile_action::set, "LastChestOpen1", "soon", "decimal digits"},
       {profile_action::set, "LastChestOpen1", "18446744073709551616", "decimal digits"},
       // Values of the right type outside the key's range.
-      {profile_action::set, "CurrentLevel", "0", "from 1 to 20"},
-      {profile_action::set, "CurrentLevel", "21", "from 1 to 20"},
-      {profile_action::set, "CurrentLevel", "-5", "from 1 to 20"},
-      {profile_action::set, "CurrentLevel", "999", "from 1 to 20"},
+      {profile_action::set, "CurrentLevel", "0", "from 1 to 21"},
+      {profile_action::set, "CurrentLevel", "22", "from 1 to 21"},
+      {profile_action::set, "CurrentLevel", "-5", "from 1 to 21"},
+      {profile_action::set, "CurrentLevel", "999", "from 1 to 21"},
       {profile_action::set, "Cash", "-1", "from 0"},
       {profile_action::set, "Distance2", "1e30", "is above"},
       {profile_action::set, "Name", "two\nlines", "control byte"},
@@ -169,8 +171,8 @@ TEST_F(ProfileCli, ParsedCommandLineRunsTheCommand) {
 namespace prowl {
 namespace {
 
-// Values written by hand into the file (another tool, an older game) never stop a dump, and
-// read as the nearest valid value.
+// Values written by hand into the file (another tool, an older game) never stop a dump: get
+// prints what is stored, show adds how the game reads it.
 TEST_F(ProfileCli, HandWrittenValuesAreShownOnOneLineAndReadInRange) {
   {
     memory_log log;
@@ -180,6 +182,7 @@ TEST_F(ProfileCli, HandWrittenValuesAreShownOnOneLineAndReadInRange) {
     store->set_float("Distance2", -std::numeric_limits<float>::infinity());
     store->set_string("LastChestOpen", "-9223372036854775808");
     store->set_string("Stray\tkey", "\x01");
+    store->set_int("CurrentLevel", 999);
     ASSERT_TRUE(store->commit());
   }
   const result show = run(profile_action::show);
@@ -188,11 +191,12 @@ TEST_F(ProfileCli, HandWrittenValuesAreShownOnOneLineAndReadInRange) {
             "Name\tstring\tline\\x0aone \\xff\\xfe end\t(out of range; the game reads line?one ?? "
             "end)");
   EXPECT_NE(show.out.find("Stray\\x09key\tstring\t\\x01\n"), std::string::npos) << show.out;
+  EXPECT_EQ(shown_line("Experience"), "Experience\tfloat\tnan\t(out of range; the game reads 0)");
+  // Whole numbers are read as stored: the game plays level 20 for any level past the last.
+  EXPECT_EQ(shown_line("CurrentLevel"), "CurrentLevel\tint\t999\t(out of range)");
   const std::pair<const char*, const char*> reads[] = {
-      {"Name", "line?one ?? end"},
-      {"Experience", "0"},
-      {"Distance2", "0"},
-      {"LastChestOpen", "0"},
+      {"Name", "line\\x0aone \\xff\\xfe end"},   {"Experience", "nan"},   {"Distance2", "-inf"},
+      {"LastChestOpen", "-9223372036854775808"}, {"CurrentLevel", "999"},
   };
   for (const auto& [key, shown] : reads) {
     EXPECT_EQ(run(profile_action::get, key).out, std::string(shown) + "\n") << key;
