@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/runtime.h"
 #include "bench_engine.h"
 #include "engine/event.h"
 #include "engine/scene.h"
 #include "gameplay/gameplay_handler.h"
+#include "host/runtime.h"
 #include "paired.h"
 #include "profile/keys.h"
 #include "profile/profile.h"

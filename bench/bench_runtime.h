@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime.h"
+#include "host/runtime.h"
 
 namespace prowl::bench {
 

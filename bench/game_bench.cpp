@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
-#include "app/runtime.h"
+#include "host/runtime.h"
 
 namespace prowl {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ui_layout.h"
 #include "bench_engine.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -16,6 +15,7 @@
 #include "engine/scene_builder.h"
 #include "engine/ui.h"
 #include "paired.h"
+#include "screen/ui_layout.h"
 
 namespace prowl {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/autoplay.h"
-#include "app/game_types.h"
-#include "app/runtime.h"
 #include "engine/scene_loader.h"
+#include "host/game_types.h"
+#include "host/runtime.h"
 #include "paired.h"
 #include "services/memory_store.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ui_fonts.h"
-#include "app/window/ui_paint.h"
 #include "engine/engine.h"
+#include "frontend/ui_paint.h"
+#include "screen/ui_fonts.h"
 
 namespace prowl::bench {
 

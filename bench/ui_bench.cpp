@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "app/runtime.h"
-#include "app/window/gl_renderer.h"
-#include "app/window/ui_painter.h"
-#include "app/window/window.h"
 #include "bench_runtime.h"
 #include "engine/engine.h"
+#include "frontend/gl_renderer.h"
+#include "frontend/ui_painter.h"
+#include "host/runtime.h"
 #include "paint_list.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "window/window.h"
 
 namespace prowl {
 namespace {

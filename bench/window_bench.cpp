@@ -12,15 +12,14 @@
 #include <filesystem>
 #include <map>
 
-#include "app/game_types.h"
-#include "app/runtime.h"
-#include "app/window/multisample.h"
-#include "app/window/window.h"
 #include "bench_runtime.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/scene_builder.h"
+#include "frontend/multisample.h"
+#include "host/game_types.h"
+#include "host/runtime.h"
 #include "paint_list.h"
 #include "paired.h"
 #include "profile/keys.h"
@@ -29,6 +28,7 @@
 #include "services/house_ads.h"
 #include "services/link_launcher.h"
 #include "services/memory_store.h"
+#include "window/window.h"
 
 namespace prowl {
 namespace {

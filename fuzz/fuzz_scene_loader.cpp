@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/game_types.h"
 #include "engine/content_path.h"
 #include "engine/engine.h"
 #include "engine/json_quick.h"
 #include "engine/scene_loader.h"
+#include "host/game_types.h"
 #include "platform/log.h"
 #include "services/analytics_sink.h"
 #include "services/house_ads.h"

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/window_library.h"
+#include "host/window_library.h"
 
 namespace prowl {
 

@@ -16,8 +16,6 @@
 #include <unordered_set>
 
 #include "app/cli_status.h"
-#include "app/runtime.h"
-#include "app/window/ui_layout.h"
 #include "engine/animal_controller.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
@@ -25,8 +23,10 @@
 #include "engine/orbit_camera.h"
 #include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "screen/ui_layout.h"
 
 namespace prowl {
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
-#include "app/runtime.h"
+#include "host/runtime.h"
 
 namespace prowl {
 

@@ -4,14 +4,14 @@
 #include <set>
 #include <utility>
 
-#include "app/game_types.h"
-#include "app/runtime.h"
-#include "app/window/ui_layout.h"
 #include "engine/content_path.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
+#include "host/game_types.h"
+#include "host/runtime.h"
 #include "platform/clock.h"
 #include "profile/profile.h"
+#include "screen/ui_layout.h"
 #include "services/analytics_sink.h"
 #include "services/house_ads.h"
 #include "services/link_launcher.h"

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/window/ui_fonts.h"
-#include "app/window/ui_layout.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "screen/ui_fonts.h"
+#include "screen/ui_layout.h"
 
 namespace prowl {
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/key_help.h"
 #include "engine/text_escape.h"
+#include "host/key_help.h"
 
 namespace prowl {
 

@@ -5,12 +5,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/window/ui_layout.h"
-#include "app/window_library.h"
 #include "engine/text_escape.h"
 #include "engine/ui.h"
+#include "host/window_library.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "screen/ui_layout.h"
 
 namespace prowl {
 

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/runtime.h"
+#include "host/runtime.h"
 
 namespace prowl {
 

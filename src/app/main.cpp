@@ -11,7 +11,7 @@
 #include "app/cli_profile.h"
 #include "app/cli_status.h"
 #include "app/headless.h"
-#include "app/window/play.h"
+#include "app/play.h"
 
 namespace {
 

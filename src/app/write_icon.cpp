@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/window/icon.h"
-#include "app/window/png.h"
+#include "screen/icon.h"
+#include "screen/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/game_types.h"
-#include "app/runtime.h"
 #include "engine/engine.h"
 #include "engine/nav_agent.h"
 #include "engine/scene_builder.h"
+#include "host/game_types.h"
+#include "host/runtime.h"
 #include "platform/log.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
-#include "app/runtime.h"
+#include "host/runtime.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;

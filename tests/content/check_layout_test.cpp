@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/check.h"
-#include "app/runtime.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "host/runtime.h"
 
 namespace fs = std::filesystem;
 

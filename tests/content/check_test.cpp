@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/runtime.h"
+#include "host/runtime.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;

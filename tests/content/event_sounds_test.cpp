@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/engine.h"
 #include "engine/file_bytes.h"
 #include "gameplay/gameplay_handler.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"

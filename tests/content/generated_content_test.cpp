@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/file_bytes.h"
+#include "host/runtime.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "app/autoplay.h"
-#include "app/runtime.h"
-#include "app/window/ui_layout.h"
 #include "engine/ui.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "screen/ui_layout.h"
 #include "services/scratch_dir.h"
 
 namespace fs = std::filesystem;

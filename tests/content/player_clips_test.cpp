@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/runtime.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/model.h"
 #include "engine/model_player.h"
 #include "gameplay/gameplay_handler.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"

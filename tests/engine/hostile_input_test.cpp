@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "app/check.h"
-#include "app/runtime.h"
 #include "engine/content_path.h"
 #include "engine/physics.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_loader.h"
 #include "engine/text_escape.h"
+#include "host/runtime.h"
 #include "services/scratch_dir.h"
 #include "support/test_world.h"
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/file_bytes.h"
 #include "engine/scene_loader.h"
+#include "host/runtime.h"
 
 namespace prowl::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/game_types.h"
 #include "engine/engine.h"
 #include "engine/scene_builder.h"
 #include "engine/ui.h"
+#include "host/game_types.h"
 #include "services/analytics_sink.h"
 #include "services/house_ads.h"
 #include "services/link_launcher.h"

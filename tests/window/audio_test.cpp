@@ -11,13 +11,13 @@
 #include <set>
 #include <utility>
 
-#include "app/window/audio_mixer.h"
-#include "app/window/sdl_audio.h"
 #include "engine/file_bytes.h"
+#include "frontend/audio_mixer.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/memory_store.h"
 #include "services/scratch_dir.h"
+#include "window/sdl_audio.h"
 
 namespace prowl::testing {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "app/window/front_end.h"
-#include "app/window/ui_layout.h"
-#include "app/window/window_ads.h"
 #include "engine/scene.h"
+#include "frontend/front_end.h"
+#include "frontend/window_ads.h"
+#include "screen/ui_layout.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {

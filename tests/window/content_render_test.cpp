@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/runtime.h"
-#include "app/window/gl_renderer.h"
-#include "app/window/ui_style.h"
+#include "frontend/gl_renderer.h"
+#include "frontend/ui_style.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"

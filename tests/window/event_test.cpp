@@ -2,9 +2,9 @@
 // joystick drags, pause, confirm and typing; house ad overlays take presses. No GL needed.
 #include <gtest/gtest.h>
 
-#include "app/window/front_end.h"
-#include "app/window/sdl_input.h"
-#include "app/window/window_ads.h"
+#include "frontend/front_end.h"
+#include "frontend/window_ads.h"
+#include "window/sdl_input.h"
 #include "window/window_support.h"
 #include "world/simple_joystick.h"
 

@@ -1,8 +1,8 @@
-#include "app/window/frustum.h"
+#include "frontend/frustum.h"
 
 #include <gtest/gtest.h>
 
-#include "app/window/gl_renderer.h"
+#include "frontend/gl_renderer.h"
 
 namespace prowl::testing {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "app/runtime.h"
-#include "app/window/front_end.h"
-#include "app/window/sdl_input.h"
-#include "app/window/window_ads.h"
 #include "engine/ui.h"
+#include "frontend/front_end.h"
+#include "frontend/window_ads.h"
+#include "host/runtime.h"
 #include "services/scratch_dir.h"
+#include "window/sdl_input.h"
 
 namespace prowl::testing {
 namespace {

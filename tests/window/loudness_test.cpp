@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/audio_mixer.h"
 #include "engine/file_bytes.h"
+#include "frontend/audio_mixer.h"
 
 namespace prowl::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The window's multisampling: which counts are asked for at which quality on which renderer, and
 // that a driver refusing them still gets a window.
-#include "app/window/multisample.h"
+#include "frontend/multisample.h"
 
 #include <gtest/gtest.h>
 

@@ -9,16 +9,16 @@
 #include <functional>
 #include <sstream>
 
-#include "app/window/front_end.h"
-#include "app/window/gl_program.h"
-#include "app/window/png.h"
-#include "app/window/sdl_input.h"
-#include "app/window/ui_style.h"
-#include "app/window/window_ads.h"
 #include "engine/camera.h"
 #include "engine/file_bytes.h"
+#include "frontend/front_end.h"
+#include "frontend/gl_program.h"
+#include "frontend/ui_style.h"
+#include "frontend/window_ads.h"
+#include "screen/png.h"
 #include "services/scratch_dir.h"
 #include "window/png_read.h"
+#include "window/sdl_input.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {

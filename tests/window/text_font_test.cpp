@@ -1,13 +1,13 @@
 // The interface fonts: measuring, breaking and setting text in the shipped faces, and which face
 // a label takes.
-#include "app/window/text_font.h"
+#include "screen/text_font.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "app/window/ui_fonts.h"
+#include "screen/ui_fonts.h"
 
 namespace prowl::testing {
 namespace {

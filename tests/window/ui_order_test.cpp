@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/window/ui_layout.h"
 #include "engine/scene.h"
+#include "screen/ui_layout.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {

@@ -1,7 +1,7 @@
 // The interface's looks and motion, worked out without GL: roles and states, icons beside
 // numbers, dialogs that dim and come in over frames, counters that roll and rewards that count up
 // in turn, all in game time.
-#include "app/window/ui_paint.h"
+#include "frontend/ui_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <regex>
 #include <set>
 
-#include "app/window/ui_layout.h"
-#include "app/window/ui_style.h"
 #include "engine/file_bytes.h"
 #include "engine/terrain.h"
+#include "frontend/ui_style.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
+#include "screen/ui_layout.h"
 #include "support/test_world.h"
 
 namespace prowl::testing {

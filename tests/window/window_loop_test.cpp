@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/window/window.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
+#include "window/window.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window/window.h"
 #include "support/test_world.h"
+#include "window/window.h"
 
 namespace prowl::testing {
 

@@ -1,6 +1,6 @@
 // The ground and scenery: flat where the levels are played (so what stands at height 0 stands
 // on the drawn ground), hills beyond without cliffs, and scenery within its triangle budget.
-#include "app/window/world_art.h"
+#include "frontend/world_art.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "app/web/browser_services.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/memory_store.h"
+#include "web/browser_services.h"
 
 namespace prowl {
 namespace {

@@ -2,7 +2,7 @@
 // player sees after each step, not one settled frame.
 #include <gtest/gtest.h>
 
-#include "app/window/window_ads.h"
+#include "frontend/window_ads.h"
 #include "window/xvfb/played_window.h"
 
 namespace prowl::testing {

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "app/cli_profile.h"
-#include "app/window/front_end.h"
-#include "app/window/png.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "frontend/front_end.h"
+#include "screen/png.h"
 
 extern char** environ;
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/ui_layout.h"
-#include "app/window/ui_paint.h"
-#include "app/window/window.h"
+#include "frontend/ui_paint.h"
+#include "screen/ui_layout.h"
 #include "services/scratch_dir.h"
+#include "window/window.h"
 
 namespace prowl::testing {
 

@@ -1,0 +1,190 @@
+#include "frontend/front_end.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/engine.h"
+#include "frontend/window_ads.h"
+#include "world/simple_joystick.h"
+
+namespace prowl {
+
+int direction_of(key k) {
+  switch (k) {
+    case key::left:
+    case key::a:
+      return 0;
+    case key::right:
+    case key::d:
+      return 1;
+    case key::down:
+    case key::s:
+      return 2;
+    case key::up:
+    case key::w:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+bool is_letter(key k) {
+  return k == key::a || k == key::d || k == key::s || k == key::w || k == key::e;
+}
+
+namespace {
+
+bool is_ancestor_or_self(const scene_object* a, const scene_object* o) {
+  for (; o; o = o->parent())
+    if (o == a) return true;
+  return false;
+}
+
+}  // namespace
+
+front_end::front_end(engine& eng, window_ads* ads) : eng_(eng), ads_(ads) {}
+
+void front_end::resize(int width, int height, float pixels_per_point) {
+  const canvas_frame canvas = canvas_frame::for_screen(width, height);
+  eng_.set_canvas(canvas);
+  if (ads_) ads_->set_canvas(canvas);
+  view_ = canvas_view::fit(width, height, canvas.size);
+  pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
+}
+
+void front_end::forget_scene_if_changed() {
+  const scene* now = eng_.has_scene() ? &eng_.active_scene() : nullptr;
+  if (now == scene_) return;
+  // A new scene: whatever the old one had pressed or focused is gone.
+  scene_ = now;
+  pointers_.clear();
+  focus_ = nullptr;
+  hover_ = nullptr;
+  key_drag_ = nullptr;
+}
+
+vec2 front_end::to_canvas(float x, float y) const {
+  return view_.to_canvas(x * pixels_per_point_, y * pixels_per_point_);
+}
+
+void front_end::pointer_down(int64_t id, float x, float y) {
+  forget_scene_if_changed();
+  press(id, to_canvas(x, y));
+}
+
+void front_end::pointer_move(int64_t id, float x, float y) {
+  forget_scene_if_changed();
+  move(id, to_canvas(x, y));
+}
+
+void front_end::pointer_up(int64_t id, float x, float y) {
+  forget_scene_if_changed();
+  release(id, to_canvas(x, y));
+}
+
+void front_end::text(std::string_view utf8) {
+  forget_scene_if_changed();
+  if (focus_ && !ad_on_show() && !quit_question_ && !help_)
+    if (auto* f = focus_->get_component<input_field>(); f && f->interactable)
+      f->set_text(f->text + std::string(utf8));
+}
+
+void front_end::press(int64_t id, vec2 at) {
+  if (overlay_press(at)) return;
+  if (!eng_.has_scene()) return;
+  auto order = ui_draw_order(eng_.active_scene());
+  scene_object* hit = hit_test(order, at, shown_banner(eng_));
+  scene_object* field = nullptr;
+  for (scene_object* o = hit; o && !field; o = o->parent())
+    if (o->get_component<input_field>()) field = o;
+  focus(field);
+  pointer p{pointer_target(hit), click_target(hit), at};
+  pointers_[id] = p;
+  if (p.target) eng_.pointer_down(*p.target, at);
+}
+
+void front_end::move(int64_t id, vec2 at) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) {
+    // A mouse moving with no button down: the button it is over lights up.
+    if (id == mouse && eng_.has_scene() && !(ads_ && ads_->showing() != window_ads::overlay::none))
+      hover_ = click_target(hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_)));
+    return;
+  }
+  it->second.at = at;
+  if (it->second.target && it->second.target->active_in_hierarchy())
+    eng_.pointer_drag(*it->second.target, at);
+}
+
+void front_end::release(int64_t id, vec2 at) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  pointer p = it->second;
+  pointers_.erase(it);
+  if (p.target) eng_.pointer_up(*p.target);
+  // A click needs the release over the button that took the press.
+  if (p.button && eng_.has_scene()) {
+    scene_object* hit = hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_));
+    if (is_ancestor_or_self(p.button, hit)) eng_.click(*p.button);
+  }
+}
+
+bool front_end::pressed(const scene_object& o) const {
+  for (const auto& [id, p] : pointers_)
+    if (p.button == &o && eng_.has_scene()) {
+      auto* rt = o.get_component<rect_transform>();
+      if (rt && rt->screen_rect().contains(p.at)) return true;
+    }
+  return false;
+}
+
+std::vector<const scene_object*> front_end::pressed_buttons() const {
+  std::vector<const scene_object*> out;
+  for (const auto& [id, p] : pointers_)
+    if (p.button && pressed(*p.button)) out.push_back(p.button);
+  return out;
+}
+
+void front_end::focus(scene_object* field) {
+  if (field == focus_) return;
+  focus_ = field;
+}
+
+void front_end::end_pointers() {
+  // Lifted without a click: whatever covers the screen now took the finger.
+  for (auto& [id, p] : pointers_)
+    if (p.target && p.target->active_in_hierarchy()) eng_.pointer_up(*p.target);
+  pointers_.clear();
+  for (bool& h : held_) h = false;
+}
+
+void front_end::tick(float real_seconds) {
+  forget_scene_if_changed();
+  if (ads_) ads_->tick(real_seconds);
+  if (!eng_.has_scene()) return;
+  if (ad_on_show() || quit_question_) end_pointers();
+  vec2 dir{(held_[1] ? 1.0F : 0.0F) - (held_[0] ? 1.0F : 0.0F),
+           (held_[3] ? 1.0F : 0.0F) - (held_[2] ? 1.0F : 0.0F)};
+  auto* joy = eng_.find_component<SimpleJoystick>();
+  if (key_drag_ && (!joy || &joy->object() != key_drag_ || !key_drag_->active_in_hierarchy()))
+    key_drag_ = nullptr;
+  if (dir.x == 0 && dir.y == 0) {
+    if (key_drag_) eng_.pointer_up(*key_drag_);
+    key_drag_ = nullptr;
+    return;
+  }
+  if (!joy || !joy->Stick) return;
+  auto* stick = joy->Stick->object().get_component<rect_transform>();
+  if (!stick) return;
+  if (!key_drag_) {
+    // A finger lands on the stick, then pulls it the whole range towards the keys.
+    key_drag_ = &joy->object();
+    key_origin_ = stick->world_position();
+    eng_.pointer_down(*key_drag_, key_origin_);
+  }
+  float len = dir.length();
+  eng_.pointer_drag(*key_drag_, key_origin_ + dir * (joy->MovementRange / len));
+}
+
+}  // namespace prowl

@@ -1,0 +1,149 @@
+#pragma once
+// The game's input rules, shared by every front end: pointer presses (mouse and touch) go to the
+// topmost user-interface object, arrow keys and WASD drag the joystick as a finger would, Escape
+// and Enter press the buttons a player expects, typing goes to the focused input field. Front ends
+// translate their own events (SDL, the browser) into these calls; nothing here needs a window.
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/key_help.h"
+#include "screen/ui_layout.h"
+
+namespace prowl {
+
+class engine;
+class scene;
+class window_ads;
+
+// The keys the game reacts to; anything else is `other`. Esc leaves the topmost panel or dialog
+// by its back button, pauses in play and asks whether to quit at the main menu; Enter presses the
+// topmost dialog's default button; Space or E picks; 1 to 5 press the skills; F1 or "?" shows the
+// keys. While an ad covers the screen no key or press reaches the game.
+enum class key {
+  other,
+  left,
+  right,
+  up,
+  down,
+  a,
+  d,
+  s,
+  w,
+  e,
+  space,
+  escape,
+  enter,
+  backspace,
+  f1,
+  question,
+  fullscreen,  // the front end's own shortcut (F11 or Alt+Enter on a desktop)
+  digit1,
+  digit2,
+  digit3,
+  digit4,
+  digit5,
+};
+
+// 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
+int direction_of(key k);
+// The letter keys, which type into a focused field instead.
+bool is_letter(key k);
+
+class front_end {
+ public:
+  // ads may be null: no overlay takes presses.
+  front_end(engine& eng, window_ads* ads);
+
+  // The drawable's size in pixels, and how many pixels one window point covers (above 1 on
+  // high-density screens, where pointer positions arrive in points). The engine's canvas (and
+  // the ads' overlay) take the window's shape, so the interface fills it edge to edge.
+  void resize(int width, int height, float pixels_per_point = 1);
+  const canvas_view& view() const { return view_; }
+  float pixels_per_point() const { return pixels_per_point_; }
+
+  // Pointers in window points, origin top left. The mouse is one pointer, each finger another.
+  static constexpr int64_t mouse = -1;
+  void pointer_down(int64_t id, float x, float y);
+  void pointer_move(int64_t id, float x, float y);
+  void pointer_up(int64_t id, float x, float y);
+  // repeat: the system's auto-repeat of a held key.
+  void key_down(key k, bool repeat = false);
+  void key_up(key k);
+  void text(std::string_view utf8);
+  void request_quit() { quit_ = true; }
+
+  // Once a frame before the engine steps: held keys drag the joystick.
+  void tick(float real_seconds);
+
+  bool quit_requested() const { return quit_; }
+  // A button held down by a pointer that is still over it (it looks pressed).
+  bool pressed(const scene_object& o) const;
+  // Every button that looks pressed now.
+  std::vector<const scene_object*> pressed_buttons() const;
+  // The button under the mouse while no button is held (it looks raised); null on touch.
+  const scene_object* hovered() const { return pointers_.empty() ? hover_ : nullptr; }
+  const scene_object* focused_field() const { return focus_; }
+  // The front end turns the system's text input on while this holds.
+  bool wants_text() const { return focus_ != nullptr; }
+
+  // The overlays the front end shows itself, over everything but the ads.
+  bool help_shown() const { return help_; }
+  bool quit_question_shown() const { return quit_question_; }
+  ui_rect quit_yes_button() const;  // canvas units
+  ui_rect quit_no_button() const;
+  // Key and action lines of the help.
+  static const std::vector<std::pair<std::string, std::string>>& key_help() {
+    return prowl::key_help();
+  }
+  // Whether full screen was asked to toggle since the last call.
+  bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
+
+ private:
+  struct pointer {
+    scene_object* target = nullptr;  // gets the pointer events
+    scene_object* button = nullptr;  // pressed on release over it
+    vec2 at;
+  };
+
+  // The usable buttons of the panel on top, in drawing order (topmost last).
+  std::vector<scene_object*> top_panel_buttons() const;
+  // The topmost button of that panel named by one of the words, in order of preference.
+  scene_object* topmost_button(std::span<const std::string_view> words) const;
+  // A heads-up button by name while play's heads-up display is on top; "pause" the pause button.
+  scene_object* play_button(std::string_view name) const;
+  bool at_main_menu() const;
+  bool ad_on_show() const;
+  bool overlay_press(vec2 at);
+  void end_pointers();
+
+  vec2 to_canvas(float x, float y) const;
+  void forget_scene_if_changed();
+  void press(int64_t id, vec2 at);
+  void move(int64_t id, vec2 at);
+  void release(int64_t id, vec2 at);
+  void focus(scene_object* field);
+
+  engine& eng_;
+  window_ads* ads_;
+  canvas_view view_;
+  float pixels_per_point_ = 1;
+  const scene* scene_ = nullptr;
+  std::map<int64_t, pointer> pointers_;
+  scene_object* focus_ = nullptr;
+  scene_object* hover_ = nullptr;
+  // Keys held: left, right, down, up.
+  bool held_[4] = {false, false, false, false};
+  scene_object* key_drag_ = nullptr;
+  vec2 key_origin_;
+  bool help_ = false;
+  bool quit_question_ = false;
+  bool fullscreen_request_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace prowl

@@ -1,0 +1,225 @@
+// The keys of the front end: which button a key presses, and the overlays the front end shows
+// itself (the quit question, the help with the keys).
+#include <array>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "frontend/front_end.h"
+#include "frontend/window_ads.h"
+#include "menu/main_menu.h"
+
+namespace prowl {
+
+namespace {
+
+// The words of a CamelCase object name, lower case: "NotEnoughCash" is not, enough, cash;
+// "Skill3" is skill, 3; "OkBtn" is ok, btn.
+std::vector<std::string> name_words(const std::string& name) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto flush = [&] {
+    if (!cur.empty()) out.push_back(cur);
+    cur.clear();
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    bool upper = std::isupper(c) != 0, digit = std::isdigit(c) != 0;
+    if (!std::isalnum(c)) {
+      flush();
+      continue;
+    }
+    bool prev_digit = !cur.empty() && std::isdigit(static_cast<unsigned char>(cur.back()));
+    bool prev_lower = !cur.empty() && std::islower(static_cast<unsigned char>(cur.back()));
+    if ((upper && prev_lower) || (digit != prev_digit && !cur.empty())) flush();
+    cur += static_cast<char>(std::tolower(c));
+  }
+  flush();
+  return out;
+}
+
+bool has_word(const scene_object& o, std::string_view word) {
+  for (const auto& w : name_words(o.name()))
+    if (w == word) return true;
+  return false;
+}
+
+// A button a key may press: usable, and what a finger on its middle would press (a lock overlay
+// or a panel over it keeps keys off it as it keeps touches off; the banner takes touches only).
+bool usable_button(const std::vector<ui_node>& order, scene_object& o) {
+  auto* b = o.get_component<button>();
+  if (!b || !b->interactable || !b->is_active_and_enabled()) return false;
+  auto* r = o.get_component<rect_transform>();
+  return r && click_target(hit_test(order, r->screen_rect().center(), {})) == &o;
+}
+
+bool inside(const scene_object* a, const scene_object* o) {
+  for (; o; o = o->parent())
+    if (o == a) return true;
+  return false;
+}
+
+// Back, in order of preference: what leaves a panel or dialog without deciding anything.
+constexpr std::array<std::string_view, 7> back_words{"back",  "close",  "resume", "no",
+                                                     "later", "cancel", "skip"};
+// The default answer of a dialog, in order of preference; a tutorial's step is its own default.
+constexpr std::array<std::string_view, 12> default_words{"ok",       "yes",  "confirm", "collect",
+                                                         "continue", "next", "done",    "submit",
+                                                         "start",    "step", "play",    "open"};
+
+}  // namespace
+
+std::vector<scene_object*> front_end::top_panel_buttons() const {
+  std::vector<scene_object*> out;
+  if (!eng_.has_scene()) return out;
+  auto order = ui_draw_order(eng_.active_scene());
+  // The topmost thing that takes presses: a button, or a panel with nothing to press on it (a
+  // loading screen, a splash), which keys leave alone as a touch would.
+  const scene_object* top = nullptr;
+  for (auto it = order.rbegin(); it != order.rend() && !top; ++it) {
+    scene_object* o = it->object;
+    if (usable_button(order, *o)) {
+      top = o;
+    } else if (is_raycast_target(*o)) {
+      bool on_a_button = false;
+      for (const scene_object* p = o; p && !on_a_button; p = p->parent())
+        on_a_button = p->get_component<button>() || p->get_component<input_field>();
+      if (!on_a_button) return out;
+    }
+  }
+  if (!top) return out;
+  // Its panel: the nearest ancestor that blocks presses, else the canvas's child holding it.
+  const scene_object* panel = top->parent();
+  while (panel && panel->parent() && panel->parent()->parent() && !is_raycast_target(*panel))
+    panel = panel->parent();
+  for (const ui_node& n : order)
+    if (inside(panel, n.object) && usable_button(order, *n.object)) out.push_back(n.object);
+  return out;
+}
+
+scene_object* front_end::topmost_button(std::span<const std::string_view> words) const {
+  std::vector<scene_object*> panel = top_panel_buttons();
+  for (std::string_view w : words)
+    for (auto it = panel.rbegin(); it != panel.rend(); ++it)
+      if (has_word(**it, w)) return *it;
+  return nullptr;
+}
+
+scene_object* front_end::play_button(std::string_view name) const {
+  // In play the heads-up buttons are on top: the topmost button shares the pause button's panel.
+  std::vector<scene_object*> panel = top_panel_buttons();
+  if (panel.empty()) return nullptr;
+  const scene_object* hud = panel.back()->parent();
+  scene_object* pause = nullptr;
+  for (scene_object* o : panel)
+    if (o->parent() == hud && has_word(*o, "pause")) pause = o;
+  if (!pause) return nullptr;
+  if (name == "pause") return pause;
+  for (scene_object* o : panel)
+    if (o->parent() == hud && o->name() == name) return o;
+  return nullptr;
+}
+
+bool front_end::at_main_menu() const {
+  auto* menu = eng_.find_component<MainMenuScript>();
+  return menu && menu->MainMenuItems && menu->MainMenuItems->active_in_hierarchy();
+}
+
+// In the middle of the canvas, whatever its shape.
+ui_rect front_end::quit_yes_button() const {
+  const ui_rect c = eng_.canvas().rect();
+  return {c.w * 0.5F - 400, c.h * 0.5F - 160, 360, 130};
+}
+ui_rect front_end::quit_no_button() const {
+  const ui_rect c = eng_.canvas().rect();
+  return {c.w * 0.5F + 40, c.h * 0.5F - 160, 360, 130};
+}
+
+bool front_end::overlay_press(vec2 at) {
+  if (quit_question_) {
+    if (quit_yes_button().contains(at)) quit_ = true;
+    if (quit_no_button().contains(at)) quit_question_ = false;
+    return true;
+  }
+  if (help_) {
+    help_ = false;  // a press anywhere puts the help away
+    return true;
+  }
+  return ads_ && ads_->press(at);
+}
+
+bool front_end::ad_on_show() const { return ads_ && ads_->showing() != window_ads::overlay::none; }
+
+void front_end::key_up(key k) {
+  int dir = direction_of(k);
+  if (dir >= 0) held_[dir] = false;
+}
+
+void front_end::key_down(key k, bool repeat) {
+  forget_scene_if_changed();
+  if (k == key::fullscreen) {
+    if (!repeat) fullscreen_request_ = !fullscreen_request_;
+    return;
+  }
+  if (ad_on_show()) {
+    // Nothing reaches the game under the ad; Esc closes it once its close button shows.
+    if (k == key::escape && !repeat)
+      if (ui_rect c = ads_->close_button(); c.w > 0) ads_->press(c.center());
+    return;
+  }
+  if (quit_question_) {
+    if (repeat) return;
+    if (k == key::enter) quit_ = true;
+    if (k == key::escape) quit_question_ = false;
+    return;
+  }
+  if (help_) {
+    if (!repeat && (k == key::escape || k == key::f1 || k == key::question || k == key::enter))
+      help_ = false;
+    return;
+  }
+  int dir = direction_of(k);
+  // While typing, letters and "?" belong to the field.
+  bool typing = focus_ && (is_letter(k) || k == key::question || k == key::space);
+  if (dir >= 0 && !typing) {
+    held_[dir] = true;
+    return;
+  }
+  if (k == key::backspace && focus_) {
+    if (auto* f = focus_->get_component<input_field>(); f && f->interactable && !f->text.empty()) {
+      std::string t = f->text;
+      std::size_t cut = t.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+        --cut;  // whole UTF-8 letters
+      f->set_text(t.substr(0, cut));
+    }
+    return;
+  }
+  if (repeat || typing) return;
+  if (k == key::f1 || k == key::question) {
+    // In play the game's own pause holds time while the player reads.
+    if (scene_object* pause = play_button("pause")) eng_.click(*pause);
+    help_ = true;
+  } else if (k == key::escape) {
+    if (scene_object* back = topmost_button(back_words))
+      eng_.click(*back);
+    else if (scene_object* pause = play_button("pause"))
+      eng_.click(*pause);
+    else if (at_main_menu())
+      quit_question_ = true;
+  } else if (k == key::enter) {
+    if (focus_) {
+      focus(nullptr);
+      return;
+    }
+    if (scene_object* ok = topmost_button(default_words)) eng_.click(*ok);
+  } else if (k == key::space || k == key::e) {
+    if (scene_object* pick = play_button("PickBtn")) eng_.click(*pick);
+  } else if (k >= key::digit1 && k <= key::digit5) {
+    int n = static_cast<int>(k) - static_cast<int>(key::digit1) + 1;
+    if (scene_object* skill = play_button("Skill" + std::to_string(n))) eng_.click(*skill);
+  }
+}
+
+}  // namespace prowl

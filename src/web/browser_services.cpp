@@ -1,0 +1,98 @@
+#include "web/browser_services.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "frontend/audio_mixer.h"
+
+namespace prowl {
+
+// The page's script keeps these; each call is a no-op where the page has none (node).
+// clang-format off
+EM_JS(void, prowl_js_open, (const char* url), {
+  if (typeof window !== 'undefined')
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
+EM_JS(void, prowl_js_play, (const char* clip, int loop, int music), {
+  if (typeof prowlPage !== 'undefined') prowlPage.play(UTF8ToString(clip), loop !== 0, music !== 0);
+});
+EM_JS(void, prowl_js_gains, (double music, double effects), {
+  if (typeof prowlPage !== 'undefined') prowlPage.setGains(music, effects);
+});
+EM_JS(void, prowl_js_stop, (const char* clip), {
+  if (typeof prowlPage !== 'undefined') prowlPage.stop(UTF8ToString(clip));
+});
+EM_JS(void, prowl_js_stop_all, (), {
+  if (typeof prowlPage !== 'undefined') prowlPage.stopAll();
+});
+EM_JS(void, prowl_js_sync, (), {
+  if (typeof prowlPage !== 'undefined') prowlPage.sync();
+});
+// clang-format on
+bool browser_may_open(std::string_view url) {
+  auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme(url.substr(0, colon));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20) return false;  // no hidden line breaks or tabs
+  return scheme == "https" || scheme == "http" || scheme == "market";
+}
+
+void browser_links::open(std::string_view url) {
+  if (!browser_may_open(url)) return;
+  prowl_js_open(std::string(url).c_str());
+}
+
+void browser_audio::play(std::string_view clip, bool loop) {
+  if (settings_ && settings_().muted) return;
+  // Clip names are names, not paths.
+  if (clip.empty() || clip.find_first_of("/\\") != std::string_view::npos) return;
+  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0, audio_mixer::is_music(clip) ? 1 : 0);
+}
+
+void browser_audio::stop(std::string_view clip) { prowl_js_stop(std::string(clip).c_str()); }
+
+void browser_audio::update() {
+  const sound_gains g = settings_ ? settings_() : sound_gains{};
+  if (g.muted && !sent_.muted) prowl_js_stop_all();
+  if (!sent_once_ || g.music != sent_.music || g.effects != sent_.effects)
+    prowl_js_gains(g.music, g.effects);
+  sent_ = g;
+  sent_once_ = true;
+}
+
+std::string profile_sync::stamp() const {
+  // What a commit touches: the profile, its journal, the analytics events.
+  std::string s;
+  for (const char* name : {"profile.db", "profile.db-journal", "analytics.jsonl"}) {
+    struct stat st {};
+    std::string path = folder_ + "/" + name;
+    if (::stat(path.c_str(), &st) == 0)
+      s += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + ";";
+    else
+      s += "-;";
+  }
+  return s;
+}
+
+bool profile_sync::after_frame() {
+  std::string s = stamp();
+  if (s == last_) return false;
+  last_ = s;
+  prowl_js_sync();
+  return true;
+}
+
+void profile_sync::now() {
+  last_ = stamp();
+  prowl_js_sync();
+}
+
+}  // namespace prowl
