@@ -182,29 +182,34 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
 
 constexpr const char* journal_suffixes[] = {"-wal", "-shm", "-journal"};
 
-// Moves a damaged profile and its journal files to "<name>.damaged-<N>"; returns the new path,
-// or an empty one when it could not be moved. Only regular files are ever moved.
-std::filesystem::path set_aside(const std::filesystem::path& path) {
-  if (!is_regular(path)) {
-    errno = EINVAL;
-    return {};
-  }
+// The first free "<name>.damaged-<N>" for a damaged profile and its journal files.
+std::string next_aside(const std::filesystem::path& path) {
   const std::string base = path.string();
   for (int n = 1; n < 10000; ++n) {
     const std::string aside = base + ".damaged-" + std::to_string(n);
-    if (path_exists(aside) || path_exists(aside + "-wal") || path_exists(aside + "-shm")) continue;
-    if (!rename_no_replace(path, aside)) {
-      if (errno == EEXIST) continue;
-      return {};
-    }
-    // The journal belongs to the damaged file; left behind it would be replayed into the new one.
-    // A kill before these renames leaves it orphaned, and the next open moves it (below).
-    for (const char* suffix : journal_suffixes) {
-      if (is_regular(base + suffix)) rename_no_replace(base + suffix, aside + suffix);
-    }
+    if (path_exists(aside) || path_exists(aside + "-wal") || path_exists(aside + "-shm") ||
+        path_exists(aside + "-journal"))
+      continue;
     return aside;
   }
   return {};
+}
+
+// Moves a damaged profile and its journal files to `aside`; false when the file could not be
+// moved. Only regular files are ever moved, and nothing at `aside` is ever replaced.
+bool set_aside_to(const std::filesystem::path& path, const std::string& aside) {
+  if (!is_regular(path)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!rename_no_replace(path, aside)) return false;
+  // The journal belongs to the damaged file; left behind it would be replayed into the new one.
+  // A kill before these renames leaves it orphaned, and the next open moves it (below).
+  const std::string base = path.string();
+  for (const char* suffix : journal_suffixes) {
+    if (is_regular(base + suffix)) rename_no_replace(base + suffix, aside + suffix);
+  }
+  return true;
 }
 
 // Journal files with no profile beside them are what a set-aside killed half way left behind:
@@ -236,13 +241,18 @@ std::string move_orphan_journals(const std::filesystem::path& path) {
 }
 
 // Decodes one row of the profile table; false when the value does not fit its type.
-bool decode_row(sqlite3_stmt* stmt, std::string& key, store_value& value) {
-  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-  key.assign(k != nullptr ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-  const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+// `cols`: the key's, the type's and the value's column.
+bool decode_row(sqlite3_stmt* stmt, std::string& key, store_value& value,
+                const int (&cols)[3] = {0, 1, 2}) {
+  const int kc = cols[0], tc = cols[1], vc = cols[2];
+  if (sqlite3_column_type(stmt, kc) != SQLITE_TEXT || sqlite3_column_type(stmt, tc) != SQLITE_TEXT)
+    return false;
+  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kc));
+  key.assign(k != nullptr ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, kc)));
+  const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, tc));
   const std::string_view type_name = type != nullptr ? type : "";
-  const int value_type = sqlite3_column_type(stmt, 2);
-  const int64_t number = sqlite3_column_int64(stmt, 2);
+  const int value_type = sqlite3_column_type(stmt, vc);
+  const int64_t number = sqlite3_column_int64(stmt, vc);
   if (type_name == "int" && value_type == SQLITE_INTEGER && number >= INT32_MIN &&
       number <= INT32_MAX) {
     value = static_cast<int32_t>(number);
@@ -250,9 +260,9 @@ bool decode_row(sqlite3_stmt* stmt, std::string& key, store_value& value) {
              number <= UINT32_MAX) {
     value = std::bit_cast<float>(static_cast<uint32_t>(number));
   } else if (type_name == "string" && value_type == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, vc));
     value = std::string(text != nullptr ? text : "",
-                        static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+                        static_cast<size_t>(sqlite3_column_bytes(stmt, vc)));
   } else {
     return false;
   }
@@ -265,44 +275,175 @@ bool copy_plain(const std::filesystem::path& from, const std::filesystem::path& 
   return !ec;
 }
 
-salvage_result salvage_rows(const std::filesystem::path& aside, bool with_journal,
-                            const sqlite_store::salvage_filter& keep) {
-  salvage_result out;
-  const std::filesystem::path copy = aside.string() + ".salvage";
-  const std::string copy_wal = copy.string() + "-wal";
-  std::error_code ec;
-  std::filesystem::remove(copy_wal, ec);
-  std::filesystem::remove(copy.string() + "-shm", ec);
-  if (!copy_plain(aside, copy)) return out;
-  if (with_journal && is_regular(aside.string() + "-wal"))
-    copy_plain(aside.string() + "-wal", copy_wal);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    const char* select = "SELECT key, type, value FROM profile";
-    int rc = sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      // A schema SQLite cannot parse may still lead to readable rows.
-      sqlite3_finalize(stmt);
-      stmt = nullptr;
-      exec(db, "PRAGMA writable_schema = ON");
-      rc = sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
+// Reads the rows of every table of `db` that has a key, a type and a value column: by those
+// names, else the first three columns by position (a renamed table or column keeps its values),
+// each row kept only when its value fits its type.
+void salvage_tables(sqlite3* db, const sqlite_store::salvage_filter& keep, salvage_result& out) {
+  std::vector<std::string> tables;
+  sqlite3_stmt* list = nullptr;
+  const char* list_sql =
+      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('identity', 'stamp')"
+      " ORDER BY name = 'profile' DESC, name";
+  if (sqlite3_prepare_v2(db, list_sql, -1, &list, nullptr) != SQLITE_OK) {
+    // A schema SQLite cannot parse may still lead to readable rows.
+    sqlite3_finalize(list);
+    list = nullptr;
+    exec(db, "PRAGMA writable_schema = ON");
+    if (sqlite3_prepare_v2(db, list_sql, -1, &list, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(list);
+      return;
     }
-    if (rc == SQLITE_OK) {
+  }
+  while (sqlite3_step(list) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+    if (name != nullptr) tables.emplace_back(name);
+  }
+  sqlite3_finalize(list);
+  exec(db, "PRAGMA writable_schema = ON");
+  for (const std::string& table : tables) {
+    std::string quoted = "\"";
+    for (const char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\"";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted).c_str(), -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_column_count(stmt) >= 3) {
+      int cols[3] = {0, 1, 2};
+      const char* names[3] = {"key", "type", "value"};
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const char* col = sqlite3_column_name(stmt, c);
+        for (int k = 0; k < 3; ++k)
+          if (col != nullptr && std::strcmp(col, names[k]) == 0) cols[k] = c;
+      }
+      if (cols[0] == cols[1] || cols[1] == cols[2] || cols[0] == cols[2]) {
+        cols[0] = 0;
+        cols[1] = 1;
+        cols[2] = 2;
+      }
       std::string key;
       store_value value;
       while (sqlite3_step(stmt) == SQLITE_ROW) {
         ++out.rows;
-        if (decode_row(stmt, key, value) && keep(key, value)) out.kept.emplace_back(key, value);
+        if (decode_row(stmt, key, value, cols) && keep(key, value))
+          out.kept.emplace_back(key, value);
       }
     }
     sqlite3_finalize(stmt);
+  }
+}
+
+// The values the damaged file at `path` still holds, read from a copy (`copy`) so the file stays
+// as it was. `with_journal`: read the copy together with its journal.
+salvage_result salvage_rows(const std::filesystem::path& path, const std::string& copy_name,
+                            bool with_journal, const sqlite_store::salvage_filter& keep) {
+  salvage_result out;
+  const std::filesystem::path copy = copy_name;
+  const std::string copy_wal = copy.string() + "-wal";
+  std::error_code ec;
+  std::filesystem::remove(copy_wal, ec);
+  std::filesystem::remove(copy.string() + "-shm", ec);
+  if (!copy_plain(path, copy)) return out;
+  if (with_journal && is_regular(path.string() + "-wal"))
+    copy_plain(path.string() + "-wal", copy_wal);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    salvage_tables(db, keep, out);
   }
   sqlite3_close_v2(db);
   for (const std::string& p : {copy.string(), copy_wal, copy.string() + "-shm"})
     std::filesystem::remove(p, ec);
   return out;
+}
+
+// The tables, the identity and the mark of a new profile, as one script.
+std::string schema_script(bool with_profile, const std::string& id) {
+  std::string sql;
+  if (with_profile) sql += std::string(create_sql) + "; ";
+  sql += std::string(identity_sql) + "; " + stamp_sql + "; INSERT INTO identity VALUES ('" + id +
+         "'); INSERT INTO stamp VALUES ('" + id +
+         "', 0); PRAGMA application_id = " + std::to_string(sqlite_store::application_id) +
+         "; PRAGMA user_version = " + std::to_string(sqlite_store::schema_version) + "; ";
+  return sql;
+}
+
+void bind_value(sqlite3_stmt* upsert, const std::string& key, const store_value& value) {
+  sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (const int32_t* i = std::get_if<int32_t>(&value)) {
+    sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_text(upsert, 2, "float", 5, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert, 3, std::bit_cast<uint32_t>(*f));
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    sqlite3_bind_text(upsert, 2, "string", 6, SQLITE_STATIC);
+    sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+}
+
+// Makes a whole new profile holding `rows` under "<path>.new" and only then renames it to
+// `target` (never replacing a file there), so a kill leaves either no profile or a whole one,
+// never an empty file in the profile's place. What a killed build left is ours to drop.
+bool build_fresh(const std::filesystem::path& path, const std::filesystem::path& target,
+                 const std::vector<std::pair<std::string, store_value>>& rows,
+                 std::string& reason) {
+  const std::string fresh = path.string() + ".new";
+  for (const std::string& p : {fresh, fresh + "-journal"})
+    if (is_regular(p)) ::unlink(p.c_str());
+  // Made here with the player's-data mode, which SQLite's journal files copy.
+  const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    reason = "create " + fresh + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = exec(db, ("BEGIN IMMEDIATE; " + schema_script(true, random_id())).c_str());
+  }
+  sqlite3_stmt* upsert = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, upsert_sql, -1, &upsert, nullptr);
+  for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+    bind_value(upsert, rows[i].first, rows[i].second);
+    rc = sqlite3_step(upsert);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+  }
+  sqlite3_finalize(upsert);
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+  if (rc != SQLITE_OK) reason = db_error(db, "make a new profile");
+  sqlite3_close_v2(db);
+  if (rc == SQLITE_OK && !rename_no_replace(fresh, target)) {
+    reason = "rename " + fresh + ": " + std::strerror(errno);
+    rc = SQLITE_CANTOPEN;
+  }
+  if (rc != SQLITE_OK) {
+    ::unlink(fresh.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string read_small_file(const std::string& p) {
+  std::string text;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[4096];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    text.assign(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+bool write_small_file(const std::string& p, const std::string& text) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -355,6 +496,8 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     store->save_problem_ = store->notice_;
     return store;
   }
+  // A start killed while it set a damaged profile aside is finished before anything else.
+  if (std::string finished = store->finish_set_aside(); !finished.empty()) store->tell(finished);
   if (std::string moved = move_orphan_journals(path); !moved.empty()) store->note(moved);
 
   std::string reason;
@@ -364,30 +507,45 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     const bool foreign = store->foreign_journal_;
     store->close_db(false);
     store->values_.clear();
-    const std::filesystem::path aside = set_aside(path);
-    if (aside.empty()) {
-      store->tell("profile: " + path.string() + " is damaged (" + reason +
-                  ") and could not be moved aside (" + std::strerror(errno) + ")" + unsaved);
-      store->save_problem_ = store->notice_;
-      return store;
-    }
+    // One recoverable step: the fresh profile (with what could be read of the old one) is made
+    // whole beside the file, the line that tells is written down, the damaged file is moved
+    // aside, and only then does the fresh one take its name. A start killed anywhere in it
+    // finds the step undone or finishes it (finish_set_aside).
+    const std::string base = path.string();
+    const std::string aside = next_aside(path);
     // A journal from another profile is not read back: only the file's own pages are ours.
     salvage_result saved;
-    if (salvage) saved = salvage_rows(aside, !foreign, salvage);
-    std::string line = "profile: " + path.string() + " is damaged or not a Prowl profile (" +
-                       reason + "); moved it to " + aside.string() + " and started a fresh profile";
+    if (salvage && !aside.empty())
+      saved = salvage_rows(path, aside + ".salvage", !foreign, salvage);
+    std::string line = "profile: " + base + " is damaged or not a Prowl profile (" + reason +
+                       "); moved it to " + aside + " and started a fresh profile";
     if (salvage) {
       line += ", recovering " + std::to_string(saved.kept.size()) + " key" +
               (saved.kept.size() == 1 ? "" : "s") + " of " + std::to_string(saved.rows);
     }
+    std::string why;
+    if (aside.empty()) {
+      errno = EEXIST;
+      why = "no free name to move it to";
+    } else if (!build_fresh(path, base + ".ready", saved.kept, why)) {
+      errno = EIO;
+    } else if (!write_small_file(base + ".notice", line) || !set_aside_to(path, aside)) {
+      why = std::strerror(errno);
+      ::unlink((base + ".ready").c_str());
+      ::unlink((base + ".notice").c_str());
+    } else if (!rename_no_replace(base + ".ready", path)) {
+      why = std::strerror(errno);
+    }
+    if (!why.empty()) {
+      store->tell("profile: " + base + " is damaged (" + reason +
+                  ") and could not be moved aside (" + one_line(why) + ")" + unsaved);
+      store->save_problem_ = store->notice_;
+      return store;
+    }
     status = store->open_file(reason);
     reason = one_line(reason);
-    if (status == open_status::ok) {
-      for (auto& [key, value] : saved.kept) store->write(key, std::move(value));
-      store->mode_ = mode::file;
-      store->commit();
-    }
     store->tell(line);
+    ::unlink((base + ".notice").c_str());
   }
   if (status == open_status::unavailable && store->read_without_writing()) {
     // The player's progress is there to play with; saving is retried at every commit.
@@ -437,6 +595,35 @@ bool sqlite_store::read_without_writing() {
     return false;
   }
   return true;
+}
+
+std::string sqlite_store::finish_set_aside() {
+  const std::string base = path_.string();
+  // A fresh profile whose build was killed holds nothing that is not still in the file.
+  for (const std::string& p : {base + ".new", base + ".new-journal"})
+    if (is_regular(p)) ::unlink(p.c_str());
+  const std::string ready = base + ".ready";
+  const std::string notice = base + ".notice";
+  const std::string told = read_small_file(notice);
+  std::string line;
+  if (is_regular(ready)) {
+    if (path_exists(path_)) {
+      // Killed before the damaged file moved: the next open sets it aside all over again.
+      ::unlink(ready.c_str());
+      ::unlink(notice.c_str());
+      return {};
+    }
+    // The damaged file is aside; its journal may still be here, and must join it first.
+    if (std::string moved = move_orphan_journals(path_); !moved.empty()) note(moved);
+    if (!rename_no_replace(ready, path_)) return {};
+    line = "profile: the last start was stopped while it set a damaged profile aside; finished";
+  } else if (!told.empty() || is_regular(notice)) {
+    line = "profile: the last start was stopped before it could say";
+  } else {
+    return {};
+  }
+  ::unlink(notice.c_str());
+  return told.empty() ? line : line + ": " + one_line(told);
 }
 
 bool sqlite_store::take_lock(std::string& told) {
@@ -494,9 +681,13 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason, bool read
     }
     return read_profile(reason, true);
   }
-  // Made here with the player's-data mode, so SQLite's journal files (which copy the mode of
-  // their database) are private too.
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A new profile is made whole beside its place and renamed in: a file found at the path is
+  // never one this start made, so an empty one is a damaged profile, not a new one.
+  if (!path_exists(path_) && errno == ENOENT && !build_fresh(path_, path_, {}, reason))
+    return open_status::unavailable;
+  // An old file made with a looser mode is tightened, so SQLite's journal files (which copy the
+  // mode of their database) are private too.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (fd >= 0) {
     struct stat own {};
     if (::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && own.st_uid == ::geteuid() &&
@@ -516,8 +707,7 @@ sqlite_store::open_status sqlite_store::open_file(std::string& reason, bool read
       ::close(jfd);
     }
   }
-  const int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     reason = db_error(db_, "open");
     return is_damage(rc) ? open_status::damaged : open_status::unavailable;
@@ -548,10 +738,11 @@ sqlite_store::open_status sqlite_store::read_profile(std::string& reason, bool r
     reason = "the file is empty";
     return open_status::unavailable;
   } else if (app_id == 0 && version == 0 && objects == 0) {
-    // A new file, or an empty database with nothing in it to lose.
-    const open_status created = create_schema(reason);
-    if (created != open_status::ok) return created;
-    version = schema_version;
+    // New profiles come whole (build_fresh): an empty file was a profile once, or is another's.
+    struct stat st {};
+    const long long size = ::stat(path_.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    reason = "the file holds no profile (" + std::to_string(size) + " bytes)";
+    return open_status::damaged;
   } else if (app_id != application_id) {
     reason = "application id " + std::to_string(app_id);
     return open_status::damaged;
@@ -640,13 +831,7 @@ sqlite_store::open_status sqlite_store::read_profile(std::string& reason, bool r
 }
 
 sqlite_store::open_status sqlite_store::create_schema(std::string& reason, bool with_profile) {
-  const std::string id = random_id();
-  std::string sql = "BEGIN IMMEDIATE; ";
-  if (with_profile) sql += std::string(create_sql) + "; ";
-  sql += std::string(identity_sql) + "; " + stamp_sql + "; INSERT INTO identity VALUES ('" + id +
-         "'); INSERT INTO stamp VALUES ('" + id +
-         "', 0); PRAGMA application_id = " + std::to_string(application_id) +
-         "; PRAGMA user_version = " + std::to_string(schema_version) + "; COMMIT";
+  const std::string sql = "BEGIN IMMEDIATE; " + schema_script(with_profile, random_id()) + "COMMIT";
   const int rc = exec(db_, sql.c_str());
   if (rc != SQLITE_OK) {
     reason = db_error(db_, with_profile ? "create" : "add the stamp");
@@ -900,19 +1085,7 @@ bool sqlite_store::commit() {
 
   for (auto it : dirty_) {
     const std::string& key = it->first;
-    const store_value& value = it->second.value;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int32_t* i = std::get_if<int32_t>(&value)) {
-      sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
-      sqlite3_bind_int64(upsert_, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-      sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
-      sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(*f));
-    } else {
-      const std::string& s = std::get<std::string>(value);
-      sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
+    bind_value(upsert_, key, it->second.value);
     rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);

@@ -127,6 +127,8 @@ class sqlite_store final : public key_value_store {
   open_status load_rows(std::string& reason);
   bool prepare_statements(std::string& reason);
   void close_db(bool checkpoint);
+  // Undoes or finishes a set-aside a killed start left half done; the line to tell, or empty.
+  std::string finish_set_aside();
   // Takes the profile's lock; false (with the line to tell) when another session holds it.
   bool take_lock(std::string& told);
   enum class file_state { ours, missing, other };

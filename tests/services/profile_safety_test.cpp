@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -182,6 +183,30 @@ TEST_F(ProfileSafety, DamagedSchemaIsSetAsideAndItsKeysRecovered) {
   store.reset();
   EXPECT_EQ(open_game()->get_int("Cash"), 1234) << "the recovered keys were saved";
   EXPECT_TRUE(err.empty()) << err;
+}
+
+// A table or a column renamed by another tool makes the file no profile of ours, but its values
+// are still there: they are read by position and kept where each value fits its type.
+TEST_F(ProfileSafety, RenamedTableOrColumnStillGivesItsValues) {
+  for (const char* rename :
+       {"ALTER TABLE profile RENAME TO kept_values", "ALTER TABLE profile RENAME COLUMN value TO v",
+        "ALTER TABLE profile RENAME COLUMN key TO k"}) {
+    SCOPED_TRACE(rename);
+    fs::remove_all(db_path.parent_path());
+    {
+      auto store = open_game();
+      store->set_int("Cash", 1234);
+      store->set_string("Name", "Rani");
+      store->set_float("Experience", 40.5F);
+    }
+    raw_sql(db_path, rename);
+    auto store = open_game();
+    EXPECT_TRUE(fs::exists(db_path.string() + ".damaged-1"));
+    EXPECT_EQ(store->get_int("Cash"), 1234);
+    EXPECT_EQ(store->get_string("Name", ""), "Rani");
+    EXPECT_EQ(store->get_float("Experience", 0), 40.5F);
+    EXPECT_NE(store->notice().find("recovering 3 keys of 3"), std::string::npos) << store->notice();
+  }
 }
 
 // A folder or a device where the profile should be is never moved, whatever it holds.
@@ -375,6 +400,88 @@ TEST_F(ProfileSafety, TwoHundredKillsLoseNothingCommitted) {
   }
   EXPECT_FALSE(fs::exists(db_path.string() + ".damaged-1"));
   EXPECT_GE(reported_max, 100) << "every even round committed at least one frame";
+}
+
+// A start that finds a damaged profile is killed at random moments while it sets the file aside,
+// salvages it and makes the fresh one, until at least 100 kills have landed inside that step. The
+// next start finishes or redoes it: the damaged bytes are kept exactly once, every value comes
+// over, and the player is told by one start or the other.
+TEST_F(ProfileSafety, KillsDuringASetAsideLoseNothingAndAreTold) {
+  PROWL_NATIVE_ONLY("forks and kills children");
+  fs::create_directories(db_path.parent_path());
+  const fs::path pristine = dir / "damaged.db";
+  {
+    memory_log quiet;
+    auto store = sqlite_store::open(pristine, quiet);
+    for (int i = 0; i < 3000; ++i) store->set_int("k" + std::to_string(i), i);
+  }
+  raw_sql(pristine,
+          "PRAGMA writable_schema = ON;"
+          "UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'typeog') WHERE name = 'profile'");
+  fs::remove(pristine.string() + ".lock");
+  const std::string damaged = read_file(pristine);
+  const auto keep_all = [](std::string_view, const store_value&) { return true; };
+
+  // How long a whole set-aside takes here, so the kills spread over it.
+  fs::copy_file(pristine, db_path);
+  const auto t0 = std::chrono::steady_clock::now();
+  { sqlite_store::open(db_path, log, keep_all); }
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  std::mt19937 rng(20270103);
+  int inside = 0, rounds = 0;
+  for (; inside < 100 && rounds < 2000; ++rounds) {
+    fs::remove_all(db_path.parent_path());
+    fs::create_directories(db_path.parent_path());
+    fs::copy_file(pristine, db_path);
+    const fs::path err_file = dir / "stderr.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(20);
+      memory_log child_log;
+      sqlite_store::open(db_path, child_log, keep_all);
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % (span + span / 4 + 1)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool killed = WIFSIGNALED(status);
+    const std::string child_said = read_file(err_file);
+    // Inside the step: the damaged file has left its place, or the fresh one is being made.
+    bool began = !fs::exists(db_path) || read_file(db_path) != damaged;
+    for (const auto& e : fs::directory_iterator(db_path.parent_path()))
+      began = began || e.path().extension() == ".new" || e.path().extension() == ".ready";
+    const bool finished = child_said.find("moved it to") != std::string::npos;
+    if (killed && began && !finished) ++inside;
+
+    memory_log reopen_log;
+    ::testing::internal::CaptureStderr();
+    auto store = sqlite_store::open(db_path, reopen_log, keep_all);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store->persistent()) << "round " << rounds << ": " << said;
+    int asides = 0;
+    for (const auto& e : fs::directory_iterator(db_path.parent_path())) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".damaged-") == std::string::npos) continue;
+      // Its journal files go with it.
+      if (name.ends_with("-shm") || name.ends_with("-wal") || name.ends_with("-journal")) continue;
+      ASSERT_EQ(name, "profile.db.damaged-1") << "round " << rounds;
+      ASSERT_EQ(read_file(e.path()), damaged) << "round " << rounds;
+      ++asides;
+    }
+    ASSERT_EQ(asides, 1) << "round " << rounds;
+    ASSERT_EQ(store->entries().size(), 3000U) << "round " << rounds << ": " << said;
+    ASSERT_EQ(store->get_int("k2999", -1), 2999) << "round " << rounds;
+    ASSERT_TRUE(finished || said.find("profile.db.damaged-1") != std::string::npos)
+        << "round " << rounds << ": nobody told the player; the child said '" << child_said
+        << "', the next start '" << said << "'";
+  }
+  EXPECT_GE(inside, 100) << "only " << inside << " of " << rounds << " kills landed in a set-aside";
+  std::cout << "kills inside a set-aside: " << inside << " of " << rounds << " rounds\n";
 }
 
 }  // namespace

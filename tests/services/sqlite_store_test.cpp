@@ -211,6 +211,9 @@ TEST_F(SqliteStore, DamagedOrForeignFileIsMovedAsideAndAFreshProfileStarts) {
   const damage cases[] = {
       {"garbage bytes",
        [](const std::filesystem::path& p) { write_file(p, std::string(5000, '\x5a') + "junk"); }},
+      // New profiles are made whole and renamed in, so an empty file was never a new one.
+      {"an empty file", [](const std::filesystem::path& p) { write_file(p, ""); }},
+      {"one byte", [](const std::filesystem::path& p) { write_file(p, "S"); }},
       {"another program's database",
        [](const std::filesystem::path& p) {
          raw_sql(p,
@@ -281,15 +284,6 @@ TEST_F(SqliteStore, DamagedOrForeignFileIsMovedAsideAndAFreshProfileStarts) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(read_file(db_path.string() + ".damaged-1") == first);
   EXPECT_TRUE(std::filesystem::exists(db_path.string() + ".damaged-2"));
-}
-
-TEST_F(SqliteStore, EmptyFileIsTakenAsANewProfile) {
-  std::filesystem::create_directories(db_path.parent_path());
-  write_file(db_path, "");
-  auto store = open();
-  EXPECT_TRUE(store->persistent());
-  EXPECT_TRUE(log.lines().empty());
-  EXPECT_FALSE(std::filesystem::exists(db_path.string() + ".damaged-1"));
 }
 
 // The folder of the profile is swapped for a plain file between open and commit: the commit must
