@@ -1,6 +1,7 @@
 #pragma once
-// Holds the window loop to a frame rate by sleeping when vsync does not: without it (under Xvfb,
-// on some drivers) the loop would spin and draw as fast as the machine allows.
+// Holds the window loop to the display's rate by sleeping when vsync does not: without it (under
+// Xvfb, a compositor, a software renderer, SDL's offscreen driver) the loop would spin and draw
+// as fast as the machine allows.
 #include <chrono>
 
 namespace prowl {
@@ -8,26 +9,30 @@ namespace prowl {
 class frame_pacer {
  public:
   using clock = std::chrono::steady_clock;
-  explicit frame_pacer(double fps = 60)
-      : period_(
-            std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps))) {
-  }
+  // The frames a check of the swap's pace spans.
+  static constexpr int checked_frames = 60;
 
-  // Whether the swap waits for the display: told once the swap interval is set, then checked
-  // over the first frames (some drivers accept an interval and do not wait).
+  explicit frame_pacer(double fps = 60) { set_rate(fps); }
+
+  // The display's refresh rate (60 when the display does not say).
+  void set_rate(double fps);
+  // Whether the swap is asked to wait for the display. Trusted only while frames really come at
+  // the display's pace: each run of checked_frames that comes in well under that time shows the
+  // swap returning at once, and from then on the pacer sleeps.
   void set_vsync(bool on) { vsync_ = on; }
   bool vsync() const { return vsync_; }
-  // After each swap, with how long the swap took; sleeps to the next frame's time unless vsync
-  // holds the loop. Returns the seconds slept.
-  double after_swap(clock::duration swap_took);
+  // After each swap at `now`: how long to sleep until the next frame is due (zero while vsync
+  // holds the loop or the frame is late).
+  clock::duration after_swap(clock::time_point now);
+  // The same at the clock's time, sleeping; returns the seconds slept.
+  double after_swap_sleeping();
 
  private:
-  clock::duration period_;
+  clock::duration period_{};
   clock::time_point next_{};
   bool vsync_ = false;
-  int checked_ = 0;
-  clock::duration swaps_{};
-  clock::time_point last_{};
+  int run_frames_ = 0;
+  clock::time_point run_start_{};
 };
 
 }  // namespace prowl

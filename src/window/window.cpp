@@ -285,6 +285,9 @@ std::unique_ptr<window_game> window_game::open(const window_options& opt, std::o
   }
   g->win_->set_icon();
   g->win_->show();
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(g->win_->sdl()), &mode) == 0)
+    g->pacer_.set_rate(mode.refresh_rate);
   g->pacer_.set_vsync(opt.vsync && SDL_GL_SetSwapInterval(1) == 0);
   if (!opt.vsync) SDL_GL_SetSwapInterval(0);
   try {
@@ -334,9 +337,8 @@ bool window_game::frame(bool capture) {
   last_ = now;
   prowl::frame(*parts_, dt);
   if (capture) pixels_ = read_frame(width_, height_);
-  auto swap_start = frame_pacer::clock::now();
   SDL_GL_SwapWindow(win_->sdl());
-  pacer_.after_swap(frame_pacer::clock::now() - swap_start);
+  pacer_.after_swap_sleeping();
   if (started_)
     ++frames_;
   else if (frame_pacer::clock::now() >= settled_)

@@ -80,6 +80,59 @@ TEST_F(WindowLoop, FrameCapHoldsSixtyFramesASecondWithVsyncOff) {
   EXPECT_LE(fps, 65) << report.frames << " frames in " << report.seconds << " s";
 }
 
+// SDL's offscreen driver accepts a swap interval and never waits: the pacer sees the frames come
+// too fast for the display and sleeps to its rate instead of spinning.
+TEST_F(WindowLoop, FrameCapHoldsWhenTheSwapAcceptsVsyncButDoesNotWait) {
+  opt.vsync = true;
+  SDL_TimerID timer = SDL_AddTimer(5000, &push_quit, nullptr);
+  ASSERT_NE(timer, 0) << SDL_GetError();
+  std::string why;
+  std::stringstream err;
+  ASSERT_EQ(run_window(opt, err, why), 0) << why << err.str();
+  EXPECT_FALSE(report.vsync) << "the swap never waited, yet the pacer still trusts it";
+  ASSERT_GT(report.seconds, 1.0) << "the window took long to start";
+  double fps = static_cast<double>(report.frames) / report.seconds;
+  EXPECT_LE(fps, 66) << report.frames << " frames in " << report.seconds << " s";
+}
+
+TEST(FramePacer, TrustsVsyncOnlyWhileFramesComeAtTheDisplaysPace) {
+  using namespace std::chrono_literals;
+  struct pace_case {
+    const char* name;
+    double display_hz;
+    bool vsync;
+    frame_pacer::clock::duration frame;  // how long each frame's work and swap take
+    bool trusted_after;
+    double fps;  // the rate the loop then runs at
+  };
+  const pace_case cases[] = {
+      {"vsync that waits", 60, true, 16667us, true, 60},
+      {"a 144 Hz display keeps its rate", 144, true, 6944us, true, 144},
+      {"vsync that returns at once", 60, true, 2ms, false, 60},
+      {"slow swap copy without waiting", 60, true, 5ms, false, 60},
+      {"no vsync asked", 60, false, 1ms, false, 60},
+      {"no vsync, a slow frame", 60, false, 25ms, false, 40},
+  };
+  for (const pace_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_pacer pacer(c.display_hz);
+    pacer.set_vsync(c.vsync);
+    auto now = frame_pacer::clock::time_point{} + 1s;
+    const auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        now += c.frame;                // the frame's work, then its swap
+        now += pacer.after_swap(now);  // the sleep the pacer asks for
+      }
+    };
+    run(300);  // the pacer has judged the swap by now
+    const auto start = now;
+    run(600);
+    EXPECT_EQ(pacer.vsync(), c.trusted_after);
+    const double fps = 600 / std::chrono::duration<double>(now - start).count();
+    EXPECT_NEAR(fps, c.fps, c.fps * 0.05);
+  }
+}
+
 TEST_F(WindowLoop, F11AndAltEnterToggleFullScreenAndTheSettingRemembersIt) {
   push_key(SDLK_F11);
   ASSERT_EQ(run(), 0);
