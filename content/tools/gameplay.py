@@ -61,7 +61,9 @@ def player():
             [sound("Strike", "hit", 0.35)]),
     ]
     comps = [
-        C("AnimalController", walk_speed=4, run_speed=6, start_event="/RunEvent"),
+        # The stick is read in the main camera's frame: "up" runs into the screen.
+        C("AnimalController", walk_speed=4, run_speed=6, start_event="/RunEvent",
+          camera_ref="/MainCamera"),
         C("Collider", size=[1, 1.5, 1], center=[0, 0.75, 0]),
         C("PlayerHandlerScript", PickBtn=BTNS + "/PickBtn",
           GhostinJaw=PH + "/CarcassInJaw", PlantinJaw=PH + "/PlantInJaw", Handler=G,
@@ -357,7 +359,8 @@ def build_gameplay():
                                TimeInMintues=1440,
                                TotalDays=[f"/Canvas/QuestPanel/Day{d}" for d in range(1, 5)])]),
         obj("MainCamera", [C("Camera", far_clip=600),
-                           C("OrbitCamera", target=PH, distance=9, height=6)]),
+                           C("OrbitCamera", target=PH, distance=9, height=6,
+                             follow_heading=True)]),
         obj("Cameras", children=[obj("cam", active=False), obj("cam2", active=False)]),
         obj("Environments", children=[
             obj("Snow", [visual("terrain", (0.92, 0.94, 0.98), material="Snow")],

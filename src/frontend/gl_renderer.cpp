@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -129,6 +130,47 @@ vec3 named_color(std::string_view name, vec3 fallback) {
 
 // ---- view -----------------------------------------------------------------------------------
 
+namespace {
+
+// The trees and rocks the camera must keep out of near `focus`: the environment's scattered ones
+// (placed once per environment and quality, as they are drawn) and the levels' own dressing.
+std::vector<camera_blocker> blockers_near(const engine& eng, vec3 focus, float reach) {
+  static std::map<std::pair<int, bool>, std::vector<camera_blocker>> scattered;
+  std::vector<camera_blocker> out;
+  auto near = [&](const camera_blocker& b) {
+    return std::hypot(b.x - focus.x, b.z - focus.z) < reach + b.radius;
+  };
+  const bool small = eng.graphics().quality_level >= 2;
+  for (component* c : eng.active_scene().components()) {
+    auto* v = dynamic_cast<visual*>(c);
+    if (!v || v->destroyed() || !v->is_active_and_enabled()) continue;
+    if (v->shape == "terrain") {
+      const terrain::biome b =
+          terrain::biome_of(v->material.empty() ? v->object().name() : v->material);
+      auto key = std::pair{static_cast<int>(b), small};
+      auto it = scattered.find(key);
+      if (it == scattered.end()) {
+        std::vector<camera_blocker> all;
+        scatter_scenery(b, small, scenery_detail::far, &all);
+        it = scattered.emplace(key, std::move(all)).first;
+      }
+      for (const camera_blocker& k : it->second)
+        if (near(k)) out.push_back(k);
+    } else if (v->shape == "prop_tree" || v->shape == "prop_rock" || v->shape == "prop_den") {
+      // Dressing pieces are about a metre across and as tall, scaled by their object.
+      const vec3 at = v->object().position();
+      const vec3 s = scale_each(v->object().lossy_scale(), v->size);
+      const float tall = v->shape == "prop_tree" ? 3.0F : 1.0F;
+      camera_blocker k{at.x, at.z, 0.5F * std::max(std::abs(s.x), std::abs(s.z)),
+                       at.y + tall * std::abs(s.y)};
+      if (near(k)) out.push_back(k);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 view_setup choose_view(const engine& eng) {
   view_setup v;
   if (!eng.has_scene()) return v;
@@ -156,6 +198,9 @@ view_setup choose_view(const engine& eng) {
     vec3 p = player->position();
     vec3 dir{std::sin(yaw), 0, std::cos(yaw)};
     v.eye = p - dir * distance + vec3{0, height, 0};
+    // Pulled in toward the cheetah rather than left inside a tree, a rock or a hill.
+    const vec3 focus = p + vec3{0, 1, 0};
+    v.eye = orbit_camera::pull_in(focus, v.eye, blockers_near(eng, focus, distance + 1));
     // Aimed past the cheetah rather than at it: the horizon sits in the upper third and the
     // way ahead shows, with the cheetah in the lower middle.
     v.target = p + dir * (0.5F * distance) + vec3{0, 0.5F, 0};

@@ -595,7 +595,8 @@ scenery_piece make_prop(std::string_view name, terrain::biome b) {
   return piece;
 }
 
-std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scenery_detail detail) {
+std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scenery_detail detail,
+                                            std::vector<camera_blocker>* blockers) {
   std::vector<colored_vertex> out;
   // A few variants of each kind, reused with a turn and a scale.
   std::vector<scenery_piece> trees, tall, bushes, rocks, grass;
@@ -607,7 +608,16 @@ std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scener
     grass.push_back(make_scenery(b, scenery_kind::grass, 50 + k, detail));
   }
   rng r{static_cast<uint32_t>(b) * 7919U + 17U};
-  auto place = [&](const scenery_piece& p, vec3 at, float turn, float scale) {
+  auto place = [&](const scenery_piece& p, vec3 at, float turn, float scale, bool solid = false) {
+    if (solid && blockers) {
+      // The piece's reach about its foot and its top, scaled: the camera stays out of both.
+      float reach = 0, top = 0;
+      for (const auto& v : p.tris) {
+        reach = std::max(reach, std::hypot(v.pos[0], v.pos[2]));
+        top = std::max(top, v.pos[1]);
+      }
+      blockers->push_back({at.x, at.z, reach * scale, at.y + top * scale});
+    }
     float c = std::cos(turn), s = std::sin(turn);
     for (const auto& v : p.tris) {
       vec3 q{v.pos[0] * c - v.pos[2] * s, v.pos[1], v.pos[0] * s + v.pos[2] * c};
@@ -632,11 +642,11 @@ std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scener
       if (on_paths(x, z)) {
         // A lone small tree now and then, so the plain has something to measure it by.
         if (roll < 0.03F && b != terrain::biome::snow)
-          place(pick(trees), at, turn, scale * 0.75F);
+          place(pick(trees), at, turn, scale * 0.75F, true);
         else if (roll < 0.06F && b == terrain::biome::snow)
-          place(pick(trees), at, turn, scale * 0.7F);
+          place(pick(trees), at, turn, scale * 0.7F, true);
         else if (roll < 0.1F)
-          place(pick(rocks), at, turn, scale * 0.6F);
+          place(pick(rocks), at, turn, scale * 0.6F, true);
         else if (roll < 0.25F)
           place(pick(bushes), at, turn, scale * 0.7F);
         else if (small && roll < 0.8F)
@@ -649,11 +659,11 @@ std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small, scener
       float near = std::max(0.0F, 1.0F - (d - 30.0F) / 60.0F);
       tree_share = std::min(0.85F, tree_share * (1.0F + 0.8F * near));
       if (roll < tree_share)
-        place(r.next() < 0.4F ? pick(tall) : pick(trees), at, turn, scale);
+        place(r.next() < 0.4F ? pick(tall) : pick(trees), at, turn, scale, true);
       else if (roll < tree_share + 0.12F)
         place(pick(bushes), at, turn, scale);
       else if (roll < tree_share + 0.2F)
-        place(pick(rocks), at, turn, scale);
+        place(pick(rocks), at, turn, scale, true);
       else if (small && d < 120 && roll < tree_share + 0.5F)
         place(pick(grass), at, turn, scale);
     }

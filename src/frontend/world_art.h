@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/orbit_camera.h"
 #include "engine/terrain.h"
 
 namespace prowl {
@@ -61,7 +62,9 @@ scenery_piece make_prop(std::string_view name, terrain::biome b = terrain::biome
 // Every scenery piece of an environment, placed and merged into one list; small pieces (grass)
 // are left out when `small` is false (low quality).
 // Every detail places the same pieces in the same spots, in that version.
+// With `blockers`, every tree and rock placed is also listed there, as the camera must avoid it.
 std::vector<colored_vertex> scatter_scenery(terrain::biome b, bool small,
-                                            scenery_detail detail = scenery_detail::fine);
+                                            scenery_detail detail = scenery_detail::fine,
+                                            std::vector<camera_blocker>* blockers = nullptr);
 
 }  // namespace prowl
