@@ -138,6 +138,13 @@ def hud():
         label("TargetCount", 0, TOP_Y, 300, 50, "0 / 0", 40, edge="t"),
         label("CashText", 430, TOP_Y, 200, 50, "0", 36, edge="tr"),
         label("DiamondText", 620, TOP_Y, 160, 50, "0", 36, edge="tr"),
+        # The short "+50" of a kill or a reward, under the balance it joins.
+        ui("CashGain", 430, TOP_Y - 62, 150, 46, [image((0.11, 0.18, 0.25), "plate", False),
+                                                  text("+0", 28, (1, 0.85, 0.3))], edge="tr",
+           active=False),
+        ui("DiamondGain", 620, TOP_Y - 62, 150, 46, [image((0.11, 0.18, 0.25), "plate", False),
+                                                     text("+0", 28, (1, 0.85, 0.3))], edge="tr",
+           active=False),
         ui("Minimap", 800, 220, 260, 260, [image((0, 0, 0), "minimap", False)], edge="tr"),
     ])
 
@@ -227,7 +234,10 @@ def dialogs():
             btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
             btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
             btn("NextBtn", 560, -300, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
-            btn("MoreGame", 760, TOP_Y, 240, 90, "More", gh("CP"), edge="tr"),
+            # Inside the card, clear of the balances along the top; it says what it opens.
+            btn("MoreGame", -60, -420, 300, 64, "More games", gh("CP")),
+            label("LinkNote", 300, -420, 380, 40, "Opens your browser", 26,
+                  color=(0.85, 0.9, 0.85)),
         ], active=False),
         panel("FailDialog", [
             label("Title", 0, 200, 900, 90, "The hunt failed", 60),
@@ -346,13 +356,15 @@ def build_gameplay():
                 CompleteStars=[f"{UI}/CompleteDialog/Stars/Star{k}" for k in (1, 2, 3)],
                 ParTimes=[par["par_time_s"] for par in level_pars()],
                 ParHealth=[par["par_health"] for par in level_pars()],
-                CompleteSplash=UI + "/CompleteSplash",
+                LinkNote=UI + "/CompleteDialog/LinkNote", CompleteSplash=UI + "/CompleteSplash",
                 FailSplash=UI + "/FailSplash", runByDefault="/RunEvent",
                 Cheetahlevel2=["/family2/Cub1", "/family2/Cub2"], Cheetahlevel3="/Cheetahlevel3",
                 Cheetahpsolevel2="/Cheetahpsolevel2")
     objects = [
         obj("GameManager", [handler, C("BalanceLabels", Cash=[UI + "/HUD/CashText"],
-                                       Diamonds=[UI + "/HUD/DiamondText"])]),
+                                       Diamonds=[UI + "/HUD/DiamondText"],
+                                       CashGain=[UI + "/HUD/CashGain"],
+                                       DiamondGain=[UI + "/HUD/DiamondGain"])]),
         obj("RunEvent", [C("AnimalStartEvent")]),
         obj("WaterEvents", [C("WaterHandlerScript")]),
         obj("QuestTracker", [C("DailyQuestScript", chestTimer="/Canvas/QuestPanel/Timer",

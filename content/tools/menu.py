@@ -28,6 +28,8 @@ COATS = ["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed", "CheetahKin
 MENU_SPOT = (0, 0, 3.5)  # where the menu's cheetah and the showroom's stand are
 ENV_PRICES = [0, 20, 40]                   # diamonds; environment 1 is everyone's
 SKILL_PRICES = [10, 20, 40, 60, 80]        # diamonds
+ENV_NAMES = ["Snow", "Desert", "Forest"]   # what each environment plays, wherever it is shown
+MODE_NAMES = ["Desert", "Savanna", "Jungle"]  # the "Mode" texts the analytics have always had
 
 
 def m(op, arg=None):
@@ -115,14 +117,28 @@ def gift():
         # The closed chest and the reward take turns: each is a layer of its own.
         ui("Closed", 0, 0, 800, 400, [image((0, 0, 0), "clear")], [
             ui("Chest", 0, 50, 300, 200, [image((0.6, 0.4, 0.1), "chest", False)]),
-            btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"), sound="chest_open")]),
+            # Shut while the gift waits; child 0 its glow when ready, child 1 the chest itself.
+            btn("Open", 0, -140, 300, 100, "Open", m("GiftBtnClicked"), sound="chest_open",
+                children=[ui("Ready", 135, 35, 30, 30, [image((1, 0.2, 0.2), "dot", False)],
+                             active=False),
+                          ui("ChestPress", 0, 190, 300, 200,
+                             [image((0, 0, 0), "touch"), button(m("GiftBtnClicked"))])]),
+            label("Wait", 0, -230, 700, 50, "", 32)]),
         ui("Reward", 0, 0, 800, 400, [image((0, 0, 0), "clear")], [
             label("Amount", 0, 60, 400, 100, "+0", 72),
             btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),
                 switch(G + "/Reward", False), switch(G + "/Closed", True), sound="coin")],
            active=False),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(G, False), switch(G + "/Reward", False),
+            switch(G + "/Closed", True), edge="tr"),
     ], active=False)
     return dialog
+
+
+def gain(name, x, y, edge=None):
+    """The short "+50" that shows where a balance has just risen."""
+    return ui(name, x, y, 150, 46, [image((0.05, 0.08, 0.06), "plate", False),
+                                    text("+0", 28, (1, 0.85, 0.3))], edge=edge, active=False)
 
 
 def main_items():
@@ -140,7 +156,9 @@ def main_items():
                       label(amt, 320, y, 140, 80, "100", 34),
                       label(f"{name}Next", 0, y - 60, 760, 36, "", 24)]
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
-                     [btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
+                     [ui("NotEnoughCash", 0, -330, 760, 70,
+                         [image((0.5, 0.1, 0.1), "toast", False), text("", 32)], active=False),
+                      btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
                           edge="tr")],
                      active=False)
     settings = panel("SettingsPanel", [
@@ -164,6 +182,8 @@ def main_items():
                       ui("Chosen", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
         btn("RateUs", -150, -380, 240, 90, "Rate us", m("RateUsBtn")),
         btn("MoreGames", 150, -380, 240, 90, "More games", m("MoreAppsBtn")),
+        label("LinkNote", 0, -450, 600, 40, "Both open your browser", 26,
+              color=(0.85, 0.9, 0.85)),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False), edge="tr"),
     ], active=False)
     # The painter sets each number beside the caption that says what it counts.
@@ -177,22 +197,35 @@ def main_items():
         label("DefenceStats", 0, -170, 600, 60, "5", 36),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False), edge="tr"),
     ], active=False)
-    modes = [btn(f"Mode{name}", -700 + i * 250, -460, 230, 80, name, m("ModeSelection", name),
-                 edge="bl") for i, name in enumerate(["Desert", "Savanna", "Jungle"])]
+    # One button per environment, named for what it plays; each stores its old "Mode" text.
+    modes = [btn(f"Mode{k}", -700 + (k - 1) * 250, -460, 230, 80, ENV_NAMES[k - 1],
+                 m("ChooseEnvironment", k), edge="bl", children=[
+                     ui("Chosen", 0, -50, 210, 10, [image((1, 1, 0.3), "underline", False)],
+                        active=False),
+                     ui("Lock", 95, 25, 30, 30, [image((1, 1, 1), "padlock", False)],
+                        active=False)])
+             for k in range(1, 4)]
     skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n),
                   edge="br") for n in range(1, 6)]
     return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
         ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
         # The player's block at the top left, the balances at the top right, the screens in the
         # middle, the side buttons down the edges and the mode and skill rows along the bottom.
+        # Dark plates under the top bar's words, so they read on any sky the last level left.
+        ui("PlayerPlate", -492, 362, 720, 140, [image((0.05, 0.08, 0.06), "plate", False)],
+           edge="tl"),
+        ui("BalancePlate", 580, TOP_Y, 420, 70, [image((0.05, 0.08, 0.06), "plate", False)],
+           edge="tr"),
         label("Name", -600, TOP_Y, 300, 60, "abc", 36, edge="tl"),
         label("PlayerLevel", -390, TOP_Y, 160, 60, "LVL 1", 32, edge="tl"),
         label("CP", -220, TOP_Y, 160, 60, "CP 10", 32, edge="tl"),
         ui("ExperienceBar", -600, 355, 400, 20, [image((0.2, 0.6, 1), "bar", False, 0.0)],
            edge="tl"),
         label("Experience", -600, 320, 400, 40, "0 / 1000", 24, edge="tl"),
-        label("Cash", 500, TOP_Y, 200, 60, "0", 36, edge="tr"),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        label("Cash", 470, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        label("Diamonds", 700, TOP_Y, 180, 60, "0", 36, edge="tr"),
+        gain("CashGain", 470, TOP_Y - 70, "tr"),
+        gain("DiamondGain", 700, TOP_Y - 70, "tr"),
         btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
         btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
         btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False),
@@ -207,10 +240,13 @@ def main_items():
             active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.
+        # The gift button opens the dialog at any time: a waiting gift says when it comes.
         btn("GiftBtn", -800, 200, 200, 120, "Gift", switch(CV + "/GiftDialog", True), children=[
-            ui("Ready", 80, 50, 40, 40, [image((1, 0.2, 0.2), "dot", False)], active=False),
-            btn("Chest", 0, -100, 120, 70, "Open", switch(CV + "/GiftDialog", True))], edge="tl"),
-        label("GiftTimer", -800, 25, 200, 50, "Ready", 28, edge="tl"),
+            ui("Ready", 80, 50, 40, 40, [image((1, 0.2, 0.2), "dot", False)], active=False)],
+            edge="tl"),
+        ui("GiftTimerPlate", -800, 105, 180, 50, [image((0.05, 0.08, 0.06), "plate", False)],
+           edge="tl"),
+        label("GiftTimer", -800, 105, 180, 50, "Ready", 28, edge="tl"),
     ] + modes + skills + [upgrades, settings, stats, flags()], active=False)
 
 
@@ -221,7 +257,10 @@ def animal_panel():
         skin_btns.append(btn(f"Skin{n}", -700 + (n - 1) * 150, -300, 130, 130, f"{n}",
                              cs("PlayerTextureBtnClicked", n), children=[
                                  ui("Highlight", 0, -75, 120, 12,
-                                    [image((1, 1, 0.3), "underline", False)], active=False)],
+                                    [image((1, 1, 0.3), "underline", False)], active=False),
+                                 # The worn skin's tick, in the corner clear of the number.
+                                 ui("Worn", 45, 45, 34, 34, [image((1, 1, 1), "tick", False)],
+                                    active=False)],
                              edge="b"))
     env_btns = []
     for k in range(1, 4):
@@ -238,7 +277,7 @@ def animal_panel():
             # The name on a dark strip along the picture's foot, over the lock's shade and clear
             # of its padlock, so it reads on a snowy picture and on a locked one.
             ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
-                                         text(["Snow", "Desert", "Forest"][k - 1], 24)])], edge="b"))
+                                         text(ENV_NAMES[k - 1], 24)])], edge="b"))
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
                   cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
@@ -253,6 +292,8 @@ def animal_panel():
         label("Title", 0, TOP_Y, 700, 80, "Choose your cheetah", 56, edge="t"),
         label("Cash", 500, TOP_Y, 200, 60, "0", 36, edge="tr"),
         label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        gain("CashGain", 500, TOP_Y - 70, "tr"),
+        gain("DiamondGain", 750, TOP_Y - 70, "tr"),
         btn("Left", -500, -20, 120, 120, "<", cs("LeftButtonClicked")),
         btn("Right", 500, -20, 120, 120, ">", cs("RightButtonClicked")),
         # Tapping the price asks before buying; the buy button buys at once.
@@ -261,12 +302,15 @@ def animal_panel():
         ui("CoinImage", -180, -95, 50, 50, [image((1, 0.8, 0.1), "coin", False)], edge="b",
            active=False),
         btn("BuyBtn", 0, -185, 260, 90, "Buy", cs("BuyButtonClicked"), edge="b", active=False),
-        btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"),
-            children=[lock_overlay("Locked", 260, 90, active=False)], edge="b"),
+        # Select wears the skin on show; a locked one shows Buy and a lock beside its price.
+        btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"), edge="b"),
+        ui("Locked", 185, -95, 44, 44, [image((1, 1, 1), "padlock", False)], edge="b",
+           active=False),
         btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
             switch(ITEMS, True), switch("/Showroom", False), switch("/MenuCheetah", True),
             edge="tl"),
-        btn("VideoBtn", -560, -130, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
+        # Well left of the "<" arrow, so neither press lands on the other.
+        btn("VideoBtn", -780, -130, 260, 90, "+500", cs("VideoButtonClicked"), active=False),
         label("PowerPrice", -250, 200, 300, 60, "", 32),
         btn("BuyPower", -250, 260, 220, 80, "Buy power", cs("buyskillbtnclicked"), active=False),
     ] + skin_btns + env_btns + powers + [
@@ -284,7 +328,8 @@ def animal_panel():
            active=False),
     ], comps=[C(CS, cashText=ITEMS + "/Cash", CashTextShop=P + "/Cash",
                 DiamondText=ITEMS + "/Diamonds", DiamondTextShop=P + "/Diamonds",
-                BuyButton=P + "/BuyBtn", Locked=P + "/SelectBtn/Locked",
+                BuyButton=P + "/BuyBtn", Locked=P + "/Locked", SelectButton=P + "/SelectBtn",
+                Equipped=[f"{P}/Skin{n}/Worn" for n in range(1, 6)],
                 VehiclePriceText=P + "/Price", CoinImage=P + "/CoinImage",
                 BuyDialog=P + "/BuyDialog", NotEnoughCashDialog=P + "/NotEnoughCash",
                 buyskillbtn=P + "/BuyPower", skillpricettext=P + "/PowerPrice",
@@ -351,6 +396,7 @@ def skill_panel():
         # the top row's buttons so it does not crowd that edge.
         label("Title", 0, TOP_Y - 40, 800, 80, "Skills", 56),
         label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        gain("DiamondGain", 750, TOP_Y - 70, "tr"),
         # The chosen skill's price, beside the button that buys it.
         label("GemPrice", -180, -250, 300, 60, "", 40),
         btn("Buy", 160, -250, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
@@ -409,7 +455,7 @@ def build_menu():
              HighQ=I + "/SettingsPanel/High/HighQ", MainenuSound="/Sounds/MenuMusic",
              CashText=I + "/Cash", CashTextShop=CAR + "/Cash", Diamondtext=I + "/Diamonds",
              DiamondTextShop=CAR + "/Diamonds", GiftDialog=CV + "/GiftDialog",
-             GifBtn=I + "/GiftBtn", chestTimer=I + "/GiftTimer", TimeInMintues=1440,
+             GifBtn=CV + "/GiftDialog/Closed/Open", chestTimer=I + "/GiftTimer", TimeInMintues=1440,
              ExperienceBar=I + "/ExperienceBar", NameText=I + "/Name",
              PlayerLevelText=I + "/PlayerLevel", PlayerLevelTextStats=I + "/StatsPanel/LevelStats",
              CPText=I + "/CP", ExperienceText=I + "/Experience",
@@ -431,7 +477,16 @@ def build_menu():
              Flag=[f"{I}/Flags/Flag{i}" for i in range(len(FLAG_COLOURS) + 1)],
              Loading=CV + "/Loading", MainMenuItems=I, AnimItems=CV + "/AnimItems",
              skipbtn=CV + "/AnimItems/Skip", DisplayText=CV + "/AnimItems/StoryText",
-             Player="/MenuCheetah", VideoBtnShop=I + "/VideoBtnShop")
+             Player="/MenuCheetah", VideoBtnShop=I + "/VideoBtnShop",
+             GiftWaitText=CV + "/GiftDialog/Closed/Wait", GiftMenuMark=I + "/GiftBtn/Ready",
+             HealthUpgradeBtn=I + "/UpgradePanel/HealthUpgrade",
+             DefenceUpgradeBtn=I + "/UpgradePanel/DefenceUpgrade",
+             AttackUpgradeBtn=I + "/UpgradePanel/AttackUpgrade",
+             NotEnoughCashText=I + "/UpgradePanel/NotEnoughCash",
+             ModeButtons=[f"{I}/Mode{k}" for k in range(1, 4)],
+             ModeMarks=[f"{I}/Mode{k}/Chosen" for k in range(1, 4)],
+             ModeLocks=[f"{I}/Mode{k}/Lock" for k in range(1, 4)], ModeNames=MODE_NAMES,
+             LinkNote=I + "/SettingsPanel/LinkNote")
     # The opening animation: it shows the skip button, starts the story texts and, once the
     # four texts have been read (32 s from 1 s in), hands over to the menu.
     opening = C("Animator", flags={"Opening": True}, clips=[{
@@ -441,7 +496,9 @@ def build_menu():
     objects = [
         obj("MenuManager", [menu, C("AnimationEnd"), opening, C(
             "BalanceLabels", Cash=[ITEMS + "/Cash", CAR + "/Cash"],
-            Diamonds=[ITEMS + "/Diamonds", CAR + "/Diamonds", SK + "/Diamonds"])]),
+            Diamonds=[ITEMS + "/Diamonds", CAR + "/Diamonds", SK + "/Diamonds"],
+            CashGain=[ITEMS + "/CashGain", CAR + "/CashGain"],
+            DiamondGain=[ITEMS + "/DiamondGain", CAR + "/DiamondGain", SK + "/DiamondGain"])]),
         obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
                                TimeInMintues=1440,
                                TotalDays=[f"{CV}/QuestPanel/Day{d}" for d in range(1, 5)])]),

@@ -80,6 +80,8 @@ struct button_binding {
 class button : public component {
  public:
   bool interactable = true;
+  // Drawn as shut while still taking presses: the press can then say why it does nothing.
+  bool dimmed = false;
   std::vector<button_binding> on_click;
   std::string sound;  // a clip heard on each click; empty: none
   // Listeners added by code run after the data bindings.

@@ -482,7 +482,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   const scene_object& o = *n.object;
   auto* b = o.get_component<button>();
   bool button_on = b && b->enabled();
-  bool disabled = button_on && !b->interactable;
+  bool disabled = button_on && (!b->interactable || b->dimmed);
   bool pressed = button_on && p.pressed(o);
   bool hovered = button_on && !disabled && p.pointer.hovered == &o;
   auto* img = o.get_component<bar_image>();
@@ -615,6 +615,9 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   } else if (sprite == "tick" || sprite == "hourglass" || sprite == "hand" || sprite == "star" ||
              sprite == "star_empty") {
     p.icon(r, sprite);
+  } else if (sprite == "padlock") {
+    // A lock badge beside what it locks, with no shade over a caption.
+    p.icon(r, "lock");
   } else if (sprite == "dot") {
     p.box(r, tint(img->color), r.w, {1, 1, 1, 1}, 3);
   } else if (sprite == "env1" || sprite == "env2" || sprite == "env3") {

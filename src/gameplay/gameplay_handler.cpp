@@ -387,7 +387,8 @@ void GameplayHandlerScript::Adcall() {
 }
 
 void GameplayHandlerScript::CP() {
-  eng().links().open("market://details?id=" + eng().identity().cross_promo_package_id);
+  if (!eng().links().open("market://details?id=" + eng().identity().cross_promo_package_id))
+    set_text(LinkNote, "No browser could be opened here");
 }
 
 // ---- skills -----------------------------------------------------------------------------------
@@ -583,6 +584,7 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("CompleteStars", &G::CompleteStars)
       .field("ParTimes", &G::ParTimes)
       .field("ParHealth", &G::ParHealth)
+      .field("LinkNote", &G::LinkNote)
       .field("CompleteSplash", &G::CompleteSplash)
       .field("FailSplash", &G::FailSplash)
       .field("runByDefault", &G::runByDefault)

@@ -101,10 +101,11 @@ class GameplayHandlerScript : public component {
   std::string AttackingAnimal;              // the kind that struck last; picks its strike sound
   // Sky material names: [0] for environment 1, [1] for environments 2 and 3.
   std::vector<std::string> Mat;
-  scene_object* GameplayUI = nullptr;        // the whole in-play interface
-  scene_object* TutorialUI = nullptr;        // the first run's tutorial overlay
-  scene_object* SnowParticals = nullptr;     // the snowfall of the snow environment
-  text_label* CoinsRewardText = nullptr;     // the reward dialog's coins line
+  scene_object* GameplayUI = nullptr;     // the whole in-play interface
+  scene_object* TutorialUI = nullptr;     // the first run's tutorial overlay
+  scene_object* SnowParticals = nullptr;  // the snowfall of the snow environment
+  text_label* LinkNote = nullptr;         // says what "More games" opens, or that nothing could be
+  text_label* CoinsRewardText = nullptr;  // the reward dialog's coins line
   text_label* StaminaRewardText = nullptr;   // its stamina line
   text_label* KilsRewardText = nullptr;      // its kills line
   text_label* TotalRewardText = nullptr;     // its total

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* more_games_link = "market://search?q=pub:Tovrasund";
 constexpr const char* store_page_link = "market://details?id=";
+constexpr const char* no_browser_text = "No browser could be opened here";
 
 // One attribute's row: its keys and labels.
 struct attribute_row {
@@ -152,7 +153,8 @@ void MainMenuScript::MainStart() {
   set_text(wired(*this, AttackAmount), std::to_string(p.get(keys::UpgradeAttackCash)));
 
   set_text(wired(*this, HealthTextStats), format_float(p.get(keys::HealthGameplay)));
-  show_next_tiers();
+  show_upgrades();
+  show_environments();
 
   eng().analytics().initialize();
   eng().analytics().progression(progression_status::Start, "MainMenu");
@@ -189,8 +191,80 @@ void MainMenuScript::HideFlags() {
 
 void MainMenuScript::update() {
   if (VideoBtnShop) shop::show_video_button(eng(), VideoBtnShop);
-  if (isChestReady()) return;
-  set_text(wired(*this, chestTimer), format_countdown(gift_seconds_left()));
+  if (set_up_) {
+    // Another screen may have bought, paid or chosen: the menu follows the profile.
+    profile p(eng().store());
+    if (p.get(keys::Cash) != shown_cash_) show_upgrades();
+    if (p.get(keys::ENV) != shown_env_ || p.get(keys::TotalEnv) != shown_total_env_)
+      show_environments();
+  }
+  const bool ready = isChestReady();
+  set_active(GiftMenuMark, ready);
+  if (GiftWaitText) set_active(&GiftWaitText->object(), !ready);
+  if (ready) return;
+  const std::string left = format_countdown(gift_seconds_left());
+  set_text(wired(*this, chestTimer), left);
+  set_text(GiftWaitText, "Next gift in " + left);
+}
+
+void MainMenuScript::show_upgrades() {
+  profile p(eng().store());
+  shown_cash_ = p.get(keys::Cash);
+  show_next_tiers();
+  struct row {
+    const int_key* price;
+    scene_object* btn;
+  };
+  for (const row& r : {row{&keys::UpgradeHealthCash, HealthUpgradeBtn},
+                       row{&keys::UpgradeDefenceCash, DefenceUpgradeBtn},
+                       row{&keys::UpgradeAttackCash, AttackUpgradeBtn}}) {
+    // Dimmed, not shut: a press still says how much is missing.
+    if (auto* b = r.btn ? r.btn->get_component<button>() : nullptr)
+      b->dimmed = shown_cash_ < p.get(*r.price);
+  }
+}
+
+void MainMenuScript::show_environments() {
+  profile p(eng().store());
+  shown_env_ = p.get(keys::ENV);
+  shown_total_env_ = p.get(keys::TotalEnv);
+  for (std::size_t i = 0; i < ModeButtons.size(); ++i) {
+    const int k = static_cast<int>(i) + 1;
+    const bool open = k <= shown_total_env_;
+    if (auto* b = ModeButtons[i] ? ModeButtons[i]->get_component<button>() : nullptr)
+      b->interactable = open;
+    set_active(entry(ModeLocks, static_cast<int>(i)), !open);
+    set_active(entry(ModeMarks, static_cast<int>(i)), k == shown_env_);
+  }
+}
+
+void MainMenuScript::ChooseEnvironment(int k) {
+  profile p(eng().store());
+  if (k < 1 || k > static_cast<int>(ModeButtons.size()) || k > p.get(keys::TotalEnv)) return;
+  p.set(keys::ENV, k);
+  // The analytics keep the names they have always had for the three.
+  if (static_cast<std::size_t>(k) <= ModeNames.size())
+    p.set(keys::Mode, ModeNames[static_cast<std::size_t>(k - 1)]);
+  show_environments();
+}
+
+void MainMenuScript::show_note(text_label* note, const std::string& text) {
+  if (!note) return;
+  set_text(note, text);
+  set_active(&note->object(), true);
+  invoke<&MainMenuScript::HideNotes>(NoteSeconds);
+}
+
+void MainMenuScript::HideNotes() {
+  if (NotEnoughCashText) set_active(&NotEnoughCashText->object(), false);
+}
+
+bool MainMenuScript::upgrade_or_say(const int_key& price) {
+  profile p(eng().store());
+  const int missing = p.get(price) - p.get(keys::Cash);
+  if (missing <= 0) return true;
+  show_note(NotEnoughCashText, "Not enough cash: " + std::to_string(missing) + " more needed");
+  return false;
 }
 
 float MainMenuScript::gift_seconds_left() const {
@@ -226,6 +300,7 @@ void MainMenuScript::GiftBtnClicked() {
 }
 
 void MainMenuScript::HealthAttributeBtnClicked() {
+  upgrade_or_say(keys::UpgradeHealthCash);
   profile p(eng().store());
   if (!pay_upgrade(
           eng(), p,
@@ -235,10 +310,11 @@ void MainMenuScript::HealthAttributeBtnClicked() {
   const float health = p.get(keys::HealthGameplay) + upgrades::health_per_tier;
   set_text(wired(*this, HealthTextStats), format_float(health));
   p.set(keys::HealthGameplay, health);
-  show_next_tiers();
+  show_upgrades();
 }
 
 void MainMenuScript::DefenceAttributeBtnClicked() {
+  upgrade_or_say(keys::UpgradeDefenceCash);
   profile p(eng().store());
   if (!pay_upgrade(
           eng(), p,
@@ -248,10 +324,11 @@ void MainMenuScript::DefenceAttributeBtnClicked() {
   const int defence = saturating_add(p.get(keys::Defence), upgrades::defence_per_tier);
   set_text(wired(*this, DefenceTextStats), std::to_string(defence));
   p.set(keys::Defence, defence);
-  show_next_tiers();
+  show_upgrades();
 }
 
 void MainMenuScript::AttackAttributeBtnClicked() {
+  upgrade_or_say(keys::UpgradeAttackCash);
   profile p(eng().store());
   if (!pay_upgrade(
           eng(), p,
@@ -262,7 +339,7 @@ void MainMenuScript::AttackAttributeBtnClicked() {
   set_text(wired(*this, AttackTextStats), std::to_string(attack));
   set_text(wired(*this, CPText), "CP " + std::to_string(attack));  // combat power is the attack
   p.set(keys::Attack, attack);
-  show_next_tiers();
+  show_upgrades();
 }
 
 void MainMenuScript::show_next_tiers() {
@@ -359,10 +436,14 @@ void MainMenuScript::AdCall() {
   if (eng().ads().interstitial_available()) eng().ads().show_interstitial();
 }
 
-void MainMenuScript::MoreAppsBtn() { eng().links().open(more_games_link); }
+// The line under the link buttons says what they open, and says so when nothing could be.
+void MainMenuScript::MoreAppsBtn() {
+  if (!eng().links().open(more_games_link)) set_text(LinkNote, no_browser_text);
+}
 
 void MainMenuScript::RateUsBtn() {
-  eng().links().open(store_page_link + eng().identity().package_id);
+  if (!eng().links().open(store_page_link + eng().identity().package_id))
+    set_text(LinkNote, no_browser_text);
 }
 
 void MainMenuScript::SkillBtnClicked(int Skillno) {
@@ -436,6 +517,18 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .field("DisplayText", &MainMenuScript::DisplayText)
       .field("Player", &MainMenuScript::Player)
       .field("VideoBtnShop", &MainMenuScript::VideoBtnShop)
+      .field("GiftWaitText", &MainMenuScript::GiftWaitText)
+      .field("GiftMenuMark", &MainMenuScript::GiftMenuMark)
+      .field("HealthUpgradeBtn", &MainMenuScript::HealthUpgradeBtn)
+      .field("DefenceUpgradeBtn", &MainMenuScript::DefenceUpgradeBtn)
+      .field("AttackUpgradeBtn", &MainMenuScript::AttackUpgradeBtn)
+      .field("NotEnoughCashText", &MainMenuScript::NotEnoughCashText)
+      .field("ModeButtons", &MainMenuScript::ModeButtons)
+      .field("ModeMarks", &MainMenuScript::ModeMarks)
+      .field("ModeLocks", &MainMenuScript::ModeLocks)
+      .field("ModeNames", &MainMenuScript::ModeNames)
+      .field("LinkNote", &MainMenuScript::LinkNote)
+      .field("NoteSeconds", &MainMenuScript::NoteSeconds, {.least = 0})
       .op("AnimationStart", &MainMenuScript::AnimationStart)
       .op("MainStart", &MainMenuScript::MainStart)
       .op("skipon", &MainMenuScript::skipon)
@@ -454,6 +547,8 @@ void MainMenuScript::reflect(type_builder<MainMenuScript>& b) {
       .op("GenderClick", &MainMenuScript::GenderClick)
       .op("PlayBtnClicked", &MainMenuScript::PlayBtnClicked)
       .op("ModeSelection", &MainMenuScript::ModeSelection)
+      .op("ChooseEnvironment", &MainMenuScript::ChooseEnvironment)
+      .op("HideNotes", &MainMenuScript::HideNotes)
       .op("AddCash", &MainMenuScript::AddCash)
       .op("AddDiamond", &MainMenuScript::AddDiamond)
       .op("AdCall", &MainMenuScript::AdCall)
@@ -470,6 +565,9 @@ void MainMenuScript::validate(MainMenuScript& m, check_context& ctx) {
     ctx.fault(m.GiftDialog, "the gift dialog needs children 2 and 3/0");
   if (m.GifBtn && !m.GifBtn->child(1))
     ctx.fault(m.GifBtn, "the gift button needs children 0 and 1");
+  if (m.ModeMarks.size() != m.ModeButtons.size() || m.ModeLocks.size() != m.ModeButtons.size() ||
+      m.ModeNames.size() != m.ModeButtons.size())
+    ctx.fault(&m.object(), "each environment button needs a mark, a lock and a mode name");
   if (m.Player && !m.Player->child(7))
     ctx.fault(m.Player, "the menu's animal has no child 7 for skill previews");
   if (!ctx.single<EnterNameAndFlagScript>())
@@ -495,7 +593,7 @@ void MainMenuScript::validate(MainMenuScript& m, check_context& ctx) {
                     {"MainMenuScript.EffectsQuieter"},
                     {"MainMenuScript.EffectsLouder"},
                     {"MainMenuScript.GenderClick", 1, 2},
-                    {"MainMenuScript.ModeSelection"},
+                    {"MainMenuScript.ChooseEnvironment", 1, 3},
                     {"MainMenuScript.AdCall"},
                     {"MainMenuScript.MoreAppsBtn"},
                     {"MainMenuScript.RateUsBtn"},

@@ -10,6 +10,7 @@
 #include "engine/registry.h"
 #include "engine/sequence.h"
 #include "engine/ui.h"
+#include "profile/keys.h"
 
 namespace prowl {
 
@@ -71,6 +72,24 @@ class MainMenuScript : public component {
   scene_object* Player = nullptr;
   // The menu's own rewarded-video button: it shows once a video can be played.
   scene_object* VideoBtnShop = nullptr;
+  // The gift dialog's line "Next gift in 12:34", shown while the gift waits.
+  text_label* GiftWaitText = nullptr;
+  scene_object* GiftMenuMark = nullptr;  // the menu gift button's dot, shown while a gift waits
+  // The upgrade buttons (dimmed while the cash does not cover their price) and the note that
+  // says how much cash is missing.
+  scene_object* HealthUpgradeBtn = nullptr;
+  scene_object* DefenceUpgradeBtn = nullptr;
+  scene_object* AttackUpgradeBtn = nullptr;
+  text_label* NotEnoughCashText = nullptr;
+  // The environment row: button, chosen mark and lock badge of environment k at k-1, and the
+  // "Mode" text each stores for the analytics.
+  std::vector<scene_object*> ModeButtons;
+  std::vector<scene_object*> ModeMarks;
+  std::vector<scene_object*> ModeLocks;
+  std::vector<std::string> ModeNames;
+  // Says what the link buttons open, and so when nothing could be opened.
+  text_label* LinkNote = nullptr;
+  float NoteSeconds = 3;  // how long a note stays
 
   void start() override;
   void update() override;
@@ -95,6 +114,8 @@ class MainMenuScript : public component {
   void GenderClick(int val);             // 1 male, 2 female
   void PlayBtnClicked();                 // on to the next screen
   void ModeSelection(std::string mode);  // stores the chosen mode by name
+  void ChooseEnvironment(int k);         // plays environment k when it is unlocked
+  void HideNotes();                      // the cash note goes
   void AddCash(int Val);                 // adds to the cash and shows it
   void AddDiamond(int Val);              // adds to the diamonds and shows it
   void AdCall();                         // an interstitial ad when one is ready
@@ -117,6 +138,11 @@ class MainMenuScript : public component {
   void show_cash(int cash);
   void show_next_tiers();  // each row's "Next: ..." line from the stored stats
   void show_volumes();
+  void show_upgrades();      // next tiers and which upgrades the cash covers
+  void show_environments();  // the chosen environment marked, locked ones shut
+  void show_note(text_label* note, const std::string& text);
+  bool upgrade_or_say(const int_key& price);  // false, with the note, when cash is short
+  int shown_env_ = -1, shown_total_env_ = -1, shown_cash_ = -1;
 
   uint64_t lastChestOpen = 0;
   float TotalExperience = 0;

@@ -13,7 +13,8 @@ struct store_identity {
 class link_opener {
  public:
   virtual ~link_opener() = default;
-  virtual void open(std::string_view url) = 0;
+  // False when nothing could be opened (no opener here, or the link was refused).
+  virtual bool open(std::string_view url) = 0;
 };
 
 }  // namespace prowl

@@ -13,17 +13,18 @@ namespace prowl {
 
 link_launcher::~link_launcher() { reap(); }
 
-void link_launcher::open(std::string_view url) {
+bool link_launcher::open(std::string_view url) {
   append_bounded(opened_, std::string(url), 200);
   reap();
-  if (!launch_) return;
+  if (!launch_) return false;
   std::string arg(url);
-  if (arg.empty() || arg[0] == '-') return;  // never let a link read as an option of the opener
+  if (arg.empty() || arg[0] == '-') return false;  // a link never reads as an opener's option
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ) == 0)
-    running_.push_back(pid);
+  if (posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  running_.push_back(pid);
+  return true;
 }
 
 std::size_t link_launcher::reap() {

@@ -18,7 +18,7 @@ class link_launcher final : public link_opener {
   link_launcher(const link_launcher&) = delete;
   link_launcher& operator=(const link_launcher&) = delete;
   ~link_launcher() override;
-  void open(std::string_view url) override;
+  bool open(std::string_view url) override;
   // The latest links opened (at least 200).
   const std::vector<std::string>& opened() const { return opened_; }
   // Collects the openers that have finished (each open does too); returns how many still run.

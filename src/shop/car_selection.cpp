@@ -43,12 +43,8 @@ void CarSelectionScript::start() {
   HideAllEnvHighlight();
   highlight_env(currentMode);
 
-  currentBus = p.get(keys::SelectedBus);
   eng().set_time_scale(1);
-  HideAllVehicles();
-  HideAllHighlight();
-  set_active(entry(BtnHighLight, currentBus - 1), true);
-  BusStatus(currentBus);
+  show_skin(p.get(keys::SelectedBus));
 }
 
 void CarSelectionScript::update() {
@@ -67,6 +63,7 @@ bool CarSelectionScript::owned(int bus) const {
 
 void CarSelectionScript::show_owned() {
   set_active(wired(*this, Locked), false);
+  set_active(SelectButton, true);
   set_active(wired(*this, BuyButton), false);
   set_text(wired(*this, VehiclePriceText), std::string());
   // The price strip asks "Buy this cheetah?": an owned skin has nothing to ask about.
@@ -76,6 +73,8 @@ void CarSelectionScript::show_owned() {
 
 void CarSelectionScript::show_locked(int busNumber) {
   set_active(wired(*this, Locked), true);
+  // Buy stands in for Select: a locked skin is bought before it is worn.
+  set_active(SelectButton, false);
   if (VehiclePriceText) set_active(&VehiclePriceText->object(), true);
   set_active(wired(*this, BuyButton), true);
   if (has_entry(WolfPrices, busNumber - 1))
@@ -84,20 +83,18 @@ void CarSelectionScript::show_locked(int busNumber) {
 }
 
 void CarSelectionScript::BusStatus(int busNumber) {
-  profile p(eng().store());
-  if (busNumber == 1) {
+  // Showing a skin only shows it: the player wears one by pressing Select (or buying it).
+  if (owned(busNumber))
     show_owned();
-    p.set(keys::SelectedBus, 1);
-    return;
-  }
-  const int s = p.get(keys::BusStatus(busNumber));
-  if (s == 1) {
-    // Showing an owned skin chooses it; Select is not needed for that.
-    show_owned();
-    p.set(keys::SelectedBus, busNumber);
-  } else if (s == 0) {
+  else if (profile(eng().store()).get(keys::BusStatus(busNumber)) == 0)
     show_locked(busNumber);
-  }
+  show_equipped();
+}
+
+void CarSelectionScript::show_equipped() {
+  const int worn = profile(eng().store()).get(keys::SelectedBus);
+  for (std::size_t i = 0; i < Equipped.size(); ++i)
+    set_active(Equipped[i], static_cast<int>(i) == worn - 1);
 }
 
 void CarSelectionScript::HideAllVehicles() {
@@ -105,35 +102,30 @@ void CarSelectionScript::HideAllVehicles() {
   set_active(entry(Wolf, currentBus - 1), true);
 }
 
+void CarSelectionScript::show_skin(int bus) {
+  // The model, the bar under its button, the price and the lock all follow one skin.
+  currentBus = bus;
+  HideAllVehicles();
+  HideAllHighlight();
+  set_active(entry(BtnHighLight, bus - 1), true);
+  BusStatus(bus);
+}
+
 void CarSelectionScript::HideAllHighlight() {
   for (auto* h : BtnHighLight) set_active(h, false);
 }
 
-void CarSelectionScript::LeftButtonClicked() {
-  currentBus = currentBus == 1 ? 5 : currentBus - 1;
-  HideAllVehicles();
-  BusStatus(currentBus);
-}
+void CarSelectionScript::LeftButtonClicked() { show_skin(currentBus == 1 ? 5 : currentBus - 1); }
 
-void CarSelectionScript::RightButtonClicked() {
-  currentBus = currentBus >= 5 ? 1 : currentBus + 1;
-  HideAllVehicles();
-  BusStatus(currentBus);
-}
+void CarSelectionScript::RightButtonClicked() { show_skin(currentBus >= 5 ? 1 : currentBus + 1); }
 
 void CarSelectionScript::PlayerTextureBtnClicked(int Val) {
-  currentBus = Val;
-  BusStatus(Val);
-  HideAllHighlight();
-  set_active(entry(BtnHighLight, Val - 1), true);
+  if (Val >= 1 && Val <= 5) show_skin(Val);
 }
 
 void CarSelectionScript::BackBtnClicked() {
-  profile p(eng().store());
-  currentBus = p.get(keys::SelectedBus);
-  BusStatus(currentBus);
-  HideAllHighlight();
-  set_active(entry(BtnHighLight, currentBus - 1), true);
+  // Leaving the screen puts the worn skin back on show for the next visit.
+  show_skin(profile(eng().store()).get(keys::SelectedBus));
 }
 
 void CarSelectionScript::show_cash(int cash, bool both_labels) {
@@ -154,8 +146,9 @@ bool CarSelectionScript::buy_current_skin(bool show_on_shop_label) {
   const int cash = saturating_sub(p.get(keys::Cash), price);
   p.set(keys::Cash, cash);
   show_cash(cash, show_on_shop_label);
-  BusStatus(currentBus);
+  // Buying is a press on this skin: it is worn at once.
   p.set(keys::SelectedBus, currentBus);
+  BusStatus(currentBus);
   return true;
 }
 
@@ -184,6 +177,7 @@ void CarSelectionScript::SelectButtonClicked() {
   }
   profile p(eng().store());
   p.set(keys::SelectedBus, currentBus);
+  show_equipped();
   set_active(wired(*this, Loading), true);
   AdCall();
   eng().start_sequence(*this, loadScene());
@@ -329,6 +323,8 @@ void CarSelectionScript::reflect(type_builder<CarSelectionScript>& b) {
       .field("NotEnoughText", &T::NotEnoughText)
       .field("Can", &T::Can)
       .field("Loading", &T::Loading)
+      .field("SelectButton", &T::SelectButton)
+      .field("Equipped", &T::Equipped)
       .op("PlayerTextureBtnClicked", &T::PlayerTextureBtnClicked)
       .op("LeftButtonClicked", &T::LeftButtonClicked)
       .op("RightButtonClicked", &T::RightButtonClicked)
@@ -359,7 +355,11 @@ void CarSelectionScript::validate(CarSelectionScript& c, check_context& ctx) {
     ctx.fault(&c.object(), "each environment needs a lock, a highlight and a price");
   shop::check_skill_prices(ctx, c.object(), c.skillprice);
   for (scene_object* o : c.EnvLocked) check_lock_overlay(ctx, o, "environment");
-  check_lock_overlay(ctx, c.Locked, "skin");
+  // The skin's lock is a badge beside its price: laid over a button it would hide the caption.
+  if (c.Locked && c.Locked->parent() && c.Locked->parent()->get_component<button>())
+    ctx.fault(c.Locked, "the skin lock lies over a button and its caption");
+  if (!c.Equipped.empty() && c.Equipped.size() != 5)
+    ctx.fault(&c.object(), "five skins need five equipped marks");
   ctx.want_buttons({{"CarSelectionScript.PlayerTextureBtnClicked", 1, 5},
                     {"CarSelectionScript.LeftButtonClicked"},
                     {"CarSelectionScript.RightButtonClicked"},

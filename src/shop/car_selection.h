@@ -19,7 +19,7 @@ class CarSelectionScript : public component {
   text_label* DiamondText = nullptr;            // diamonds on this screen
   text_label* DiamondTextShop = nullptr;        // diamonds on the shop panel
   scene_object* BuyButton = nullptr;            // buys the skin on show
-  scene_object* Locked = nullptr;               // the lock over the skin on show
+  scene_object* Locked = nullptr;               // the lock badge of the skin on show
   text_label* VehiclePriceText = nullptr;       // the cash price of the skin on show
   scene_object* CoinImage = nullptr;            // the cash icon beside the price
   scene_object* BuyDialog = nullptr;            // "buy this skin?" with Yes and No
@@ -42,6 +42,8 @@ class CarSelectionScript : public component {
   scene_object* NotEnoughText = nullptr;  // template of the not-enough message
   scene_object* Can = nullptr;            // copies of the message go under this canvas
   scene_object* Loading = nullptr;        // shown while the gameplay scene loads
+  scene_object* SelectButton = nullptr;   // wears the skin on show; hidden while it is locked
+  std::vector<scene_object*> Equipped;    // the mark of the worn skin n at n-1, on its button
 
   void PlayerTextureBtnClicked(int Val);  // shows skin Val (1 to 5) and whether it is owned
   void LeftButtonClicked();               // the previous skin, round from 1 to 5
@@ -62,7 +64,7 @@ class CarSelectionScript : public component {
   void AdCall();                          // an interstitial ad when one is ready
   // Waits 4 seconds of game time, then loads the gameplay scene.
   sequence loadScene();
-  void BusStatus(int busNumber);  // shows whether skin busNumber is owned; stores it if so
+  void BusStatus(int busNumber);  // shows whether skin busNumber is owned and which is worn
   void HideAllVehicles();         // hides every skin's model
   void HideAllHighlight();        // clears every skin button's highlight
   void HideAllEnvHighlight();     // clears every environment's highlight
@@ -78,6 +80,8 @@ class CarSelectionScript : public component {
   bool owned(int bus) const;
   void show_owned();
   void show_locked(int busNumber);
+  void show_skin(int bus);  // puts skin `bus` on show: model, highlight, price and lock
+  void show_equipped();
   // Charges the skin on show and marks it owned; false (and the dialog) when cash is short.
   bool buy_current_skin(bool show_on_shop_label);
   void highlight_env(int k);

@@ -44,9 +44,10 @@ bool browser_may_open(std::string_view url) {
   return scheme == "https" || scheme == "http" || scheme == "market";
 }
 
-void browser_links::open(std::string_view url) {
-  if (!browser_may_open(url)) return;
+bool browser_links::open(std::string_view url) {
+  if (!browser_may_open(url)) return false;
   prowl_js_open(std::string(url).c_str());
+  return true;
 }
 
 void browser_audio::play(std::string_view clip, bool loop) {

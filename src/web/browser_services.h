@@ -18,7 +18,7 @@ bool browser_may_open(std::string_view url);
 
 class browser_links final : public link_opener {
  public:
-  void open(std::string_view url) override;
+  bool open(std::string_view url) override;
 };
 
 // Clips are WAV files under the content's sounds folder; the browser decodes them. Nothing is

@@ -167,8 +167,9 @@ TEST(Scenario, CollectsTheGift) {
   EXPECT_EQ(r.text(0, "/Canvas/GiftDialog/Reward/Amount"), "+" + std::to_string(cash));
   EXPECT_EQ(r.text(0, "/Canvas/MainMenuItems/Cash"), std::to_string(cash));
   EXPECT_TRUE(r.key(0, "LastChestOpen1").is_string());
-  // The gift button waits a day now.
-  EXPECT_EQ(r.object(1, "/Canvas/MainMenuItems/GiftBtn")["interactable"], false);
+  // The chest waits a day now; the menu's gift button still opens the dialog to say so.
+  EXPECT_EQ(r.object(1, "/Canvas/GiftDialog/Closed/Open")["interactable"], false);
+  EXPECT_EQ(r.object(1, "/Canvas/MainMenuItems/GiftBtn")["interactable"], true);
   EXPECT_FALSE(r.active(1, "/Canvas/GiftDialog"));
 }
 
@@ -177,7 +178,7 @@ TEST(Scenario, AClockJumpOfADayReadiesTheGiftAndStepsTheQuestDay) {
   auto r = play("next_day", "0");
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(r.dumps.size(), 2U);
-  const std::string gift = "/Canvas/MainMenuItems/GiftBtn";
+  const std::string gift = "/Canvas/GiftDialog/Closed/Open";
   EXPECT_EQ(r.object(0, gift)["interactable"], false);
   // Just collected: a whole day to go, shown with its hours.
   EXPECT_EQ(r.text(0, "/Canvas/MainMenuItems/GiftTimer"), "24:00:00");

@@ -108,6 +108,7 @@ inline constexpr const char* complete_restart = "/Canvas/GameplayUI/CompleteDial
 inline constexpr const char* fail_dialog = "/Canvas/GameplayUI/FailDialog";
 inline constexpr const char* fail_restart = "/Canvas/GameplayUI/FailDialog/Restart";
 inline constexpr const char* cross_promo = "/Canvas/GameplayUI/CP";
+inline constexpr const char* link_note = "/Canvas/GameplayUI/LinkNote";
 inline constexpr const char* black_screen = "/Canvas/GameplayUI/BlackScreen";
 inline constexpr const char* screen_text = "/Canvas/GameplayUI/BlackScreen/ScreenText";
 inline constexpr const char* complete_splash = "/Canvas/GameplayUI/CompleteSplash";
@@ -254,6 +255,7 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
   fail.child("Restart").add("Button", on_click("RestartBtnClicked"));
   fail.child("Home").add("Button", on_click("HomeBtnClicked"));
   ui.child("CP").add("Button", on_click("CP"));
+  ui.child("LinkNote").add("Text", {{"text", "Opens your browser"}});
   ui.child("BlackScreen").active(false).child("ScreenText").add("Text");
   ui.child("CompleteSplash").active(false);
   ui.child("FailSplash").active(false);
@@ -318,6 +320,7 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
       // Every level's par: 60 s of play and half of full health kept.
       {"ParTimes", std::vector<float>(20, 60)},
       {"ParHealth", std::vector<float>(20, 50)},
+      {"LinkNote", p::link_note},
       {"CompleteSplash", p::complete_splash},
       {"FailSplash", p::fail_splash},
       {"runByDefault", "/StartEvent"},

@@ -387,6 +387,8 @@ TEST(GameplayFlow, CrossPromotionOpensTheStorePage) {
   ASSERT_TRUE(w.click(p::cross_promo));
   ASSERT_EQ(w.links.opened().size(), 1U);
   EXPECT_EQ(w.links.opened()[0], "market://details?id=" + w.eng.identity().cross_promo_package_id);
+  // This world's opener opens nothing: the line under the button says so.
+  EXPECT_EQ(w.text(p::link_note), "No browser could be opened here");
 }
 
 TEST(GameplayFlow, SkillsShowTheirEffectAndHoldThePlayer) {

@@ -117,11 +117,14 @@ struct menu_world {
   test_world w;
   profile p{w.store};
 
+  // `extra` adds objects of a test's own before the scene loads.
   explicit menu_world(const std::function<void(profile&)>& fill = {},
-                      nlohmann::json fields = nlohmann::json::object()) {
+                      nlohmann::json fields = nlohmann::json::object(),
+                      const std::function<void(scene_builder&)>& extra = {}) {
     if (fill) fill(p);
     scene_builder b("MainMenu");
     add_main_menu(b, std::move(fields));
+    if (extra) extra(b);
     w.load(b);
   }
   void set_up() {

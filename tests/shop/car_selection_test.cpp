@@ -64,71 +64,61 @@ TEST(ShopCarSelection, StoredProfileSetsTheScreenUp) {
   EXPECT_TRUE(c.w.get<animator>("/UI/EnvBtn2").enabled());
 }
 
-TEST(ShopCarSelection, BrowsingShowsOwnershipAndChoosesOwnedSkins) {
+TEST(ShopCarSelection, BrowsingShowsOneSkinAndNeverWearsIt) {
   struct row {
     const char* name;
     std::vector<std::pair<const char*, int>> ops;  // operation and argument (0: none)
-    std::string model, highlight;
+    std::string model;  // the skin on show: its model, highlight and tick line up
     skin_display display;
-    int selected;
   };
-  // Skin 3 is owned; the profile starts on skin 1.
+  // Skin 3 is owned; the profile starts on skin 1. Whatever is shown, skin 1 stays worn.
   const row rows[] = {
-      {"left on skin 1 wraps to 5 (locked)",
-       {{"LeftButtonClicked", 0}},
-       "00001",
-       "10000",
-       {true, "400"},
-       1},
+      {"left on skin 1 wraps to 5 (locked)", {{"LeftButtonClicked", 0}}, "00001", {true, "400"}},
       {"right on 5 wraps to 1",
        {{"LeftButtonClicked", 0}, {"RightButtonClicked", 0}},
        "10000",
-       "10000",
-       {false, ""},
-       1},
+       {false, ""}},
       {"right twice reaches owned skin 3",
        {{"RightButtonClicked", 0}, {"RightButtonClicked", 0}},
        "00100",
-       "10000",
-       {false, ""},
-       3},
-      {"locked skin keeps the previous choice",
+       {false, ""}},
+      {"a locked skin shows its price",
        {{"RightButtonClicked", 0}, {"RightButtonClicked", 0}, {"RightButtonClicked", 0}},
        "00010",
-       "10000",
-       {true, "300"},
-       3},
-      {"texture button highlights without changing the model",
+       {true, "300"}},
+      {"a texture button shows its model too",
        {{"PlayerTextureBtnClicked", 2}},
-       "10000",
        "01000",
-       {true, "100"},
-       1},
-      {"texture button on an owned skin chooses it",
-       {{"PlayerTextureBtnClicked", 3}},
+       {true, "100"}},
+      {"a texture button on an owned skin", {{"PlayerTextureBtnClicked", 3}}, "00100", {false, ""}},
+      {"the arrows go on from a texture button",
+       {{"PlayerTextureBtnClicked", 4}, {"RightButtonClicked", 0}},
+       "00001",
+       {true, "400"}},
+      {"back shows the worn skin again",
+       {{"RightButtonClicked", 0}, {"RightButtonClicked", 0}, {"BackBtnClicked", 0}},
        "10000",
-       "00100",
-       {false, ""},
-       3},
-      {"back returns to the stored skin, model stays",
-       {{"RightButtonClicked", 0},
-        {"RightButtonClicked", 0},
-        {"RightButtonClicked", 0},
-        {"BackBtnClicked", 0}},
-       "00010",
-       "00100",
-       {false, ""},
-       3},
+       {false, ""}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     car_world c([](profile& p) { p.set(keys::BusStatus(3), 1); });
     for (auto [op, arg] : r.ops) ASSERT_TRUE(arg ? c.call(op, arg) : c.call(op)) << op;
     EXPECT_EQ(flags(c, "Wolf"), r.model);
-    EXPECT_EQ(flags(c, "High"), r.highlight);
+    EXPECT_EQ(flags(c, "High"), r.model);
     expect_display(c, r.display);
-    EXPECT_EQ(c.get(keys::SelectedBus), r.selected);
+    EXPECT_EQ(c.active("SelectButton"), !r.display.locked);
+    EXPECT_EQ(c.get(keys::SelectedBus), 1);
+    EXPECT_EQ(flags(c, "Worn"), "10000");
   }
+}
+
+TEST(ShopCarSelection, SelectWearsTheSkinOnShow) {
+  car_world c([](profile& p) { p.set(keys::BusStatus(3), 1); });
+  ASSERT_TRUE(c.call("PlayerTextureBtnClicked", 3));
+  ASSERT_TRUE(c.call("SelectButtonClicked"));
+  EXPECT_EQ(c.get(keys::SelectedBus), 3);
+  EXPECT_EQ(flags(c, "Worn"), "00100");
 }
 
 TEST(ShopCarSelection, BuyingASkinChecksTheCashEveryWay) {

@@ -82,6 +82,9 @@ struct car_world {
     }
     f["Wolf"] = add_set(ui, "/UI", "Wolf", 5);
     f["BtnHighLight"] = add_set(ui, "/UI", "High", 5);
+    f["Equipped"] = add_set(ui, "/UI", "Worn", 5);
+    ui.child("SelectButton");
+    f["SelectButton"] = "/UI/SelectButton";
     f["WolfPrices"] = {0, 100, 200, 300, 400};
     f["EnvLocked"] = add_set(ui, "/UI", "EnvLock", 3);
     f["EnvHighLight"] = nlohmann::json::array();

@@ -66,14 +66,13 @@ class ContentRender : public ::testing::Test {
   }
   // A button's face shows its role's colour near its lower left corner (below the gloss, clear of
   // the rounded corner and the centred label).
-  void expect_button(const char* path) {
+  void expect_button(const char* path, button_state state = button_state::normal) {
     SCOPED_TRACE(path);
     scene_object& o = obj(path);
     ASSERT_TRUE(o.active_in_hierarchy());
     ui_rect r = o.get_component<rect_transform>()->screen_rect();
     auto* label = o.get_component<text_label>();
-    button_look look =
-        look_of(role_of_button(o.name(), label ? label->text : ""), button_state::normal);
+    button_look look = look_of(role_of_button(o.name(), label ? label->text : ""), state);
     expect_color({r.x + 26, r.y + r.h * 0.22F}, look.fill, path);
   }
   // The icon was drawn, and the pixel at a point of its drawing (0..128, y down, as in
@@ -163,7 +162,8 @@ TEST_F(ContentRender, MainMenuShowsTheNameDialogThenTheMenu) {
   draw();
   vec3 after = at_canvas({30, 30});
   EXPECT_LT(after.x + after.y + after.z, (before.x + before.y + before.z) * 0.6F);
-  expect_button("/Canvas/MainMenuItems/UpgradePanel/HealthUpgrade");
+  // A fresh profile has no cash: the upgrade is drawn shut, though a press still answers.
+  expect_button("/Canvas/MainMenuItems/UpgradePanel/HealthUpgrade", button_state::disabled);
   expect_icon("health", {64, 72}, hex_color("#ef4b4b"));
 }
 
