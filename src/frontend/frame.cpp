@@ -27,7 +27,8 @@ world_stats frame(frame_parts& p, double dt) {
     if (p.report_fault) p.report_fault(f);
     p.reported_fault = f;
   }
-  p.drawer.set_notice(p.game.store().save_problem());
+  const std::string& store_problem = p.game.store().save_problem();
+  p.drawer.set_notice(store_problem.empty() ? p.device_save_problem : store_problem);
   return p.drawer.draw(eng, p.input.view(), &p.input, p.ads);
 }
 

@@ -50,6 +50,9 @@ struct frame_parts {
   // Told once of each new scene-load failure (the game goes on with the scene it has).
   std::function<void(const std::string&)> report_fault;
   std::string reported_fault;
+  // A saving problem the front end meets itself (a browser refusing the page its storage); the
+  // store's own problem is shown first.
+  std::string device_save_problem;
 };
 
 // Steps and draws one frame of dt seconds: held keys, the sound device, the game, a new load

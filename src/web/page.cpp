@@ -267,6 +267,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"dpr\":" + std::to_string(p.dpr);
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
+  // The save notice as the last frame painted it across the top, if it did.
+  std::string save_notice;
+  for (const paint_cmd& c : p.drawer->last_paint())
+    if (c.what == paint_cmd::kind::text && c.rect.y < 100 &&
+        c.name.find("progress is not being saved") != std::string::npos)
+      save_notice = c.name;
+  out += ",\"save_notice\":\"" + json_escape(save_notice) + "\"";
   out += ",\"levels\":" + std::to_string(profile(p.rt->store()).get(keys::totalLevels));
   std::string typing;
   if (const scene_object* f = p.input->focused_field())
@@ -311,6 +318,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_rect(const char* path) {
   auto* rt = o && o->active_in_hierarchy() ? o->get_component<rect_transform>() : nullptr;
   if (rt) out = css_rect(rt->screen_rect());
   return out.c_str();
+}
+
+// The page's script says whether its last copy of the profile to the browser's storage worked:
+// empty when it did, else why not. While it fails the player is told progress is not kept.
+extern "C" EMSCRIPTEN_KEEPALIVE void prowl_storage_problem(const char* why) {
+  if (!the_page || !the_page->parts) return;
+  std::string w = why ? why : "";
+  the_page->parts->device_save_problem =
+      w.empty() ? std::string()
+                : "profile: this browser does not keep the page's data (" + w +
+                      "); progress is not being saved";
 }
 
 // The page's script calls this on pagehide.

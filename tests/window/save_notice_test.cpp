@@ -2,6 +2,8 @@
 // as long as the store reports it, and goes once saving works again.
 #include <gtest/gtest.h>
 
+#include "frontend/front_end.h"
+#include "services/scratch_dir.h"
 #include "window/window_support.h"
 
 namespace prowl::testing {
@@ -30,6 +32,34 @@ TEST(SaveNotice, BannerStaysUntilSavingWorksAgain) {
   EXPECT_TRUE(shows(drawer, line)) << "it stays, frame after frame";
   drawer.set_notice("");
   drawer.draw(w.eng, view, nullptr, nullptr);
+  EXPECT_FALSE(shows(drawer, line));
+}
+
+// Both front ends call the one frame step, which puts up the store's problem or, failing that, the
+// front end's own (the page's refused storage), and takes it down once saving works again.
+TEST(SaveNotice, TheFrameStepShowsTheProblemWhileItLasts) {
+  std::string why;
+  auto win = open_offscreen(480, 270, why);
+  ASSERT_TRUE(win) << "no offscreen GL ES context: " << why;
+  scratch_dir dir;
+  runtime_options ro;
+  ro.profile = dir / "profile.db";
+  runtime rt(ro);
+  rt.eng().open_scene(0);
+  frame_drawer drawer;
+  front_end input(rt.eng(), nullptr);
+  input.resize(480, 270);
+  frame_parts parts{rt, input, drawer};
+  const std::string line =
+      "profile: this browser does not keep the page's data (refused); progress is not being saved";
+  frame(parts, 1.0 / 30);
+  EXPECT_FALSE(shows(drawer, line));
+  parts.device_save_problem = line;
+  frame(parts, 1.0 / 30);
+  frame(parts, 1.0 / 30);
+  EXPECT_TRUE(shows(drawer, line)) << "up, frame after frame";
+  parts.device_save_problem.clear();
+  frame(parts, 1.0 / 30);
   EXPECT_FALSE(shows(drawer, line));
 }
 

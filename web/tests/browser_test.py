@@ -203,6 +203,36 @@ def play_level(page, seconds):
     return page.rect(UI + "/CompleteDialog") is not None
 
 
+# As a browser that keeps no data for the page answers (blocked site data, some private windows):
+# every IndexedDB open is refused.
+REFUSE_STORAGE = """
+IDBFactory.prototype.open = function () {
+  throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+};
+"""
+
+
+def storage_refused(url, out, f):
+    """With its storage refused the page still plays, and says across the top that progress is
+    not being saved, as the desktop window does when its profile cannot be written."""
+    d = Driver(1280, 720, pixel_ratio=1, mobile=False)
+    page = Page(d)
+    try:
+        d.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": REFUSE_STORAGE})
+        d.open(url)
+        page.wait("the game to start with storage refused", page.state, 60)
+        shown = page.wait("the save notice", lambda: page.state()["save_notice"], 30)
+        d.screenshot(os.path.join(out, "storage-refused.png"))
+        f.check("progress is not being saved" in shown and page.state()["scene"] != "",
+                "with storage refused the game plays and says so: %s" % shown)
+    except Exception as e:  # a timeout or a driver error is a failure with its reason
+        f.check(False, "storage refused: %s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True, help="the built page folder")
@@ -402,6 +432,9 @@ def main():
             print("console: " + m[:300])
     finally:
         d.close()
+    try:
+        storage_refused(url, out, f)
+    finally:
         httpd.shutdown()
 
     print("%d passed, %d failed" % (f.passed, len(f.failed)))
