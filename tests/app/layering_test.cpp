@@ -1,0 +1,118 @@
+// Folders include one way: a file under src/ includes its own folder and folders on lower floors
+// only (ARCHITECTURE.md draws the floors), so a change low in the tree never needs one above it,
+// and a headless command never pulls in the window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each folder's floor. Folders on one floor stay apart: the commands in app/ are linked without
+// the front-end core, and the game's menus and level controller do not know each other.
+const std::map<std::string, int>& floors() {
+  static const std::map<std::string, int> f = {
+      {"platform", 0}, {"engine", 1},   {"profile", 2}, {"services", 3}, {"gameplay", 4},
+      {"menu", 4},     {"world", 5},    {"shop", 6},    {"host", 7},     {"screen", 8},
+      {"app", 9},      {"frontend", 9}, {"window", 10}, {"web", 10},
+  };
+  return f;
+}
+
+// Every include of a folder that the including file's folder may not use, as
+// "FILE:LINE includes TARGET", and every folder that has no floor.
+std::vector<std::string> wrong_way_includes(const fs::path& src) {
+  std::vector<std::string> faults;
+  for (const auto& folder : fs::directory_iterator(src)) {
+    if (!folder.is_directory()) continue;
+    const std::string from = folder.path().filename().string();
+    auto own = floors().find(from);
+    if (own == floors().end()) {
+      faults.push_back(from + "/ has no floor: give it one here and in ARCHITECTURE.md");
+      continue;
+    }
+    for (const auto& file : fs::recursive_directory_iterator(folder.path())) {
+      if (!file.is_regular_file()) continue;
+      std::ifstream in(file.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        const std::string head = "#include \"";
+        if (line.rfind(head, 0) != 0) continue;
+        const std::string target =
+            line.substr(head.size(), line.find('"', head.size()) - head.size());
+        const auto slash = target.find('/');
+        if (slash == std::string::npos) continue;  // a header beside the file
+        const std::string to = target.substr(0, slash);
+        if (to == from) continue;
+        auto theirs = floors().find(to);
+        if (theirs != floors().end() && theirs->second < own->second) continue;
+        faults.push_back(fs::relative(file.path(), src).string() + ":" + std::to_string(n) +
+                         " includes " + target);
+      }
+    }
+  }
+  return faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += "\n  " + l;
+  return s;
+}
+
+// Includes that still run the wrong way, each to be turned around (ARCHITECTURE.md says how);
+// the list only shrinks: a new one fails, and so does one that has gone but is still listed.
+const std::vector<std::string> still_to_turn = {
+    "gameplay/gameplay_handler_check.cpp:11 includes world/enemy_script.h",
+    "gameplay/gameplay_handler_check.cpp:12 includes world/player_handler.h",
+    "menu/main_menu.cpp:18 includes shop/shop_common.h",
+    "world/enemy_script.cpp:19 includes shop/daily_quest.h",
+};
+
+TEST(Layering, EveryIncludeUnderSrcRunsDownward) {
+  const fs::path src = fs::path(PROWL_TEST_SOURCE_DIR).parent_path() / "src";
+  ASSERT_TRUE(fs::is_directory(src / "engine")) << src;
+  auto faults = wrong_way_includes(src);
+  std::sort(faults.begin(), faults.end());
+  std::vector<std::string> added, gone;
+  std::set_difference(faults.begin(), faults.end(), still_to_turn.begin(), still_to_turn.end(),
+                      std::back_inserter(added));
+  std::set_difference(still_to_turn.begin(), still_to_turn.end(), faults.begin(), faults.end(),
+                      std::back_inserter(gone));
+  EXPECT_TRUE(added.empty()) << "includes that run the wrong way:" << joined(added);
+  EXPECT_TRUE(gone.empty()) << "turned around, so off the list:" << joined(gone);
+}
+
+// The reader itself, on a small tree: an include up a floor, one sideways on the same floor and a
+// folder without a floor are named; includes down, within a folder and of system headers are not.
+TEST(Layering, NamesUpwardSidewaysAndUnplacedFolders) {
+  const fs::path root = fs::temp_directory_path() / ("layering-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto put = [&](const std::string& file, const std::string& text) {
+    fs::create_directories((root / file).parent_path());
+    std::ofstream(root / file) << text;
+  };
+  put("engine/a.h", "#include <vector>\n#include \"engine/b.h\"\n#include \"platform/log.h\"\n");
+  put("engine/b.cpp", "// fine\n#include \"world/enemy.h\"\n");
+  put("menu/m.cpp", "#include \"gameplay/g.h\"\n");
+  put("app/c.cpp", "#include \"frontend/f.h\"\n#include \"host/runtime.h\"\n");
+  put("extra/x.cpp", "#include \"engine/a.h\"\n");
+  auto faults = wrong_way_includes(root);
+  std::sort(faults.begin(), faults.end());
+  EXPECT_EQ(faults, (std::vector<std::string>{"app/c.cpp:1 includes frontend/f.h",
+                                              "engine/b.cpp:2 includes world/enemy.h",
+                                              "extra/ has no floor: give it one here and in "
+                                              "ARCHITECTURE.md",
+                                              "menu/m.cpp:1 includes gameplay/g.h"}));
+  fs::remove_all(root);
+}
+
+}  // namespace
