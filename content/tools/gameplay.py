@@ -241,6 +241,9 @@ def dialogs():
         ], active=False),
         panel("FailDialog", [
             label("Title", 0, 200, 900, 90, "The hunt failed", 60),
+            # What ended the run and one tip, written by the level controller.
+            label("Reason", 0, 90, 1400, 70, "", 44),
+            label("Tip", 0, 10, 1500, 60, "", 32),
             btn("Restart", -200, -150, 320, 110, "Try again", gh("RestartBtnClicked")),
             btn("Home", 200, -150, 320, 110, "Home", gh("HomeBtnClicked")),
         ], active=False),
@@ -353,6 +356,7 @@ def build_gameplay():
                 KilsRewardText=UI + "/CompleteDialog/KillsReward",
                 TotalRewardText=UI + "/CompleteDialog/TotalReward",
                 NextBtn=UI + "/CompleteDialog/NextBtn", VideoBtn=UI + "/CompleteDialog/VideoBtn",
+                FailReasonText=UI + "/FailDialog/Reason", FailTipText=UI + "/FailDialog/Tip",
                 CompleteStars=[f"{UI}/CompleteDialog/Stars/Star{k}" for k in (1, 2, 3)],
                 ParTimes=[par["par_time_s"] for par in level_pars()],
                 ParHealth=[par["par_health"] for par in level_pars()],

@@ -10,6 +10,7 @@
 #include "engine/guards.h"
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
+#include "gameplay/fail_reason.h"
 #include "gameplay/level_rules.h"
 #include "gameplay/stars.h"
 #include "profile/keys.h"
@@ -218,6 +219,7 @@ void GameplayHandlerScript::update() {
   if (!isGameStart) return;
   if (level_rules::rule(curentLevel).moves && !Move.empty()) Move.raise();
   if (stamina < 0) {
+    if (ending_ == run_ending::none) fail_cause_ = stamina_cause;
     GameFail();
     return;
   }
@@ -368,6 +370,9 @@ void GameplayHandlerScript::GameFail() {
   ending_ = run_ending::fail;
   isGameStart = false;
   set_active(wired(*this, FailSplash), false);
+  const fail_reason why = explain_fail(fail_cause_);
+  set_text(wired(*this, FailReasonText), why.what);
+  set_text(wired(*this, FailTipText), why.tip);
   set_active(wired(*this, FailDialog), true);
   play(wired(*this, FailSound));
   Adcall();
@@ -503,6 +508,7 @@ void GameplayHandlerScript::DamageCall(float h) {
   if (currenthealth < ignored_hit_health && ending_ == run_ending::none) {
     ending_ = run_ending::fail;
     dying_ = true;
+    fail_cause_ = AttackingAnimal;
     set_active(wired(*this, FailSplash), true);
     invoke<&GameplayHandlerScript::FinalFail>(fail_splash_seconds);
   }
@@ -581,6 +587,8 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("TotalRewardText", &G::TotalRewardText)
       .field("NextBtn", &G::NextBtn)
       .field("VideoBtn", &G::VideoBtn)
+      .field("FailReasonText", &G::FailReasonText)
+      .field("FailTipText", &G::FailTipText)
       .field("CompleteStars", &G::CompleteStars)
       .field("ParTimes", &G::ParTimes)
       .field("ParHealth", &G::ParHealth)

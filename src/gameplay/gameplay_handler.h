@@ -4,6 +4,7 @@
 // runs completion, failure, rewards, pause, skills and the ad and analytics calls of a level.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_source.h"
@@ -44,6 +45,8 @@ class GameplayHandlerScript : public component {
   scene_object* PauseDialog = nullptr;      // the pause dialog
   scene_object* CompleteDialog = nullptr;   // the reward dialog of a completed level
   scene_object* FailDialog = nullptr;       // the dialog of a failed level
+  text_label* FailReasonText = nullptr;     // on it: what ended the run
+  text_label* FailTipText = nullptr;        // and one tip for the next try
   scene_object* ObjectiveDialog = nullptr;  // the level's objective, with its OK button
   scene_object* GameplayButtons = nullptr;  // the in-play controls, hidden outside play
   // Per skill 1..5, the lock marker shown while that skill is not owned.
@@ -172,6 +175,8 @@ class GameplayHandlerScript : public component {
   int kills_reward() const { return Killsreward; }
   int total_reward() const { return totalreward; }
   float play_seconds() const { return play_seconds_; }
+  // What the fail dialog will name, for a failure the level's own objects cause.
+  void set_fail_cause(std::string cause) { fail_cause_ = std::move(cause); }
   int stars() const { return stars_; }
   // How this run ended, if it has: the first ending latches until the scene loads again.
   enum class run_ending { none, complete, fail };
@@ -193,6 +198,7 @@ class GameplayHandlerScript : public component {
   bool fail_shown_ = false;        // GameFail has run: the dialog, sound, ad and event once
   bool doubled_ = false;           // a video has doubled this completion's reward
   float play_seconds_ = 0;         // game time in play until the level's ending
+  std::string fail_cause_;         // the fatal animal's tag, "stamina", or empty
   // Stores a completion that is still on its splash, before the scene is left.
   void save_pending_completion();
 

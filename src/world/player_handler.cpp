@@ -6,6 +6,7 @@
 #include "engine/guards.h"
 #include "engine/minimap.h"
 #include "engine/ui.h"
+#include "gameplay/fail_reason.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_rules.h"
 #include "profile/keys.h"
@@ -217,7 +218,11 @@ void PlayerHandlerScript::reflect(type_builder<PlayerHandlerScript>& b) {
 void newcollider::on_trigger_enter(scene_object& other) {
   if (!other.compare_tag("Complete")) return;
   eng().log().write("Collide with cheetah");
-  if (auto* h = eng().find_component<GameplayHandlerScript>()) h->GameFail();
+  if (auto* h = eng().find_component<GameplayHandlerScript>()) {
+    if (h->ending() == GameplayHandlerScript::run_ending::none)
+      h->set_fail_cause(std::string(cliff_cause));
+    h->GameFail();
+  }
 }
 
 void Colliderlevel16::on_trigger_enter(scene_object& other) {

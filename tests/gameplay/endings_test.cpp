@@ -52,6 +52,45 @@ TEST(GameplayEndings, TheFirstEndingOfARunHolds) {
 
 // A failure holds too: stamina running out or a fail trigger during the fatal hit's splash, or
 // a second failure after the dialog, fail the run only once (one dialog, sound, ad and event).
+// The fail dialog names what ended the run, the fatal animal or stamina, and gives one tip; a
+// failure by the level's own rule says so plainly.
+TEST(GameplayEndings, TheFailDialogNamesWhatEndedTheRunWithATip) {
+  struct row {
+    const char* route;
+    const char* what;
+    const char* tip_has;
+  };
+  const row rows[] = {
+      {"fox", "A fox brought you down.", "spring away"},
+      {"bear", "A bear brought you down.", "bears hit hard"},
+      {"stamina", "You ran out of stamina.", "every kill gives stamina back"},
+      {"rule", "The level was lost.", "minimap"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.route);
+    test_world w;
+    auto& c = start_level(w, 8);
+    begin_play(w);
+    const std::string route = r.route;
+    if (route == "fox" || route == "bear") {
+      c.AttackingAnimal = route == "fox" ? "Fox" : "Bear";
+      c.DamageCall(100);
+      // A later attacker during the fatal splash does not rename the cause.
+      c.AttackingAnimal = "Deer";
+      w.wait(4.1);
+    } else if (route == "stamina") {
+      c.stamina = -1;
+      w.frames(2);
+    } else {
+      w.eng.call(c, "GameFail");
+    }
+    ASSERT_TRUE(w.active(p::fail_dialog));
+    EXPECT_EQ(w.text(p::fail_reason), r.what);
+    EXPECT_NE(w.text(p::fail_tip).find(r.tip_has), std::string::npos) << w.text(p::fail_tip);
+    EXPECT_EQ(w.text(p::fail_tip).rfind("Tip: ", 0), 0U);
+  }
+}
+
 TEST(GameplayEndings, ASecondFailureChangesNothing) {
   struct row {
     const char* name;

@@ -107,6 +107,8 @@ inline constexpr const char* video = "/Canvas/GameplayUI/CompleteDialog/Video";
 inline constexpr const char* complete_restart = "/Canvas/GameplayUI/CompleteDialog/Restart";
 inline constexpr const char* fail_dialog = "/Canvas/GameplayUI/FailDialog";
 inline constexpr const char* fail_restart = "/Canvas/GameplayUI/FailDialog/Restart";
+inline constexpr const char* fail_reason = "/Canvas/GameplayUI/FailDialog/Reason";
+inline constexpr const char* fail_tip = "/Canvas/GameplayUI/FailDialog/Tip";
 inline constexpr const char* cross_promo = "/Canvas/GameplayUI/CP";
 inline constexpr const char* link_note = "/Canvas/GameplayUI/LinkNote";
 inline constexpr const char* black_screen = "/Canvas/GameplayUI/BlackScreen";
@@ -252,6 +254,8 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
   auto& stars = complete.child("Stars");
   for (int k = 1; k <= 3; ++k) stars.child("Star" + std::to_string(k)).add("Image");
   auto& fail = ui.child("FailDialog").active(false);
+  fail.child("Reason").add("Text");
+  fail.child("Tip").add("Text");
   fail.child("Restart").add("Button", on_click("RestartBtnClicked"));
   fail.child("Home").add("Button", on_click("HomeBtnClicked"));
   ui.child("CP").add("Button", on_click("CP"));
@@ -278,6 +282,8 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
       {"PauseDialog", p::pause_dialog},
       {"CompleteDialog", p::complete_dialog},
       {"FailDialog", p::fail_dialog},
+      {"FailReasonText", p::fail_reason},
+      {"FailTipText", p::fail_tip},
       {"ObjectiveDialog", p::objective_dialog},
       {"GameplayButtons", p::buttons},
       {"skillunlocked", lock_paths},

@@ -323,6 +323,9 @@ TEST(WorldLevelTriggers, NewColliderFailsTheLevelOnlyForComplete) {
     const bool fails = std::string(tag) == "Complete";
     EXPECT_EQ(pw.w.active(p::fail_dialog), fails);
     EXPECT_EQ(pw.log_count("Collide with cheetah"), fails ? 1 : 0);
+    if (fails) {
+      EXPECT_EQ(pw.w.text(p::fail_reason), "The cub wandered over the cliff.");
+    }
   }
 }
 
