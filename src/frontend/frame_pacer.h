@@ -35,4 +35,15 @@ class frame_pacer {
   clock::time_point run_start_{};
 };
 
+// When nobody plays, the window need not draw at the display's rate: after a few quiet seconds,
+// with an interface that drew the same as the frame before and no level running, it draws
+// idle_fps frames a second and wakes at once on the next event.
+struct idle_rule {
+  static constexpr double quiet_seconds = 3;
+  static constexpr double idle_fps = 6;  // a software renderer's menu frame costs ~30 ms
+  static bool idle(double since_input, bool interface_unchanged, bool level_running) {
+    return since_input >= quiet_seconds && interface_unchanged && !level_running;
+  }
+};
+
 }  // namespace prowl

@@ -18,6 +18,17 @@
 
 namespace prowl {
 
+bool paint_cmd::operator==(const paint_cmd& o) const {
+  const auto same = [](const ui_color& a, const ui_color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  return what == o.what && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+         rect.h == o.rect.h && same(fill, o.fill) && same(edge, o.edge) && radius == o.radius &&
+         edge_width == o.edge_width && shadow == o.shadow && gloss == o.gloss && sweep == o.sweep &&
+         name == o.name && size == o.size && font == o.font && one_line == o.one_line &&
+         image_size == o.image_size && pixels == o.pixels;
+}
+
 // ---- motion ---------------------------------------------------------------------------------
 
 void ui_motion::begin_frame(const engine& eng) {

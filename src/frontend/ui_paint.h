@@ -34,6 +34,8 @@ struct paint_cmd {
   // Images: a square of image_size texels, RGBA, rows top first, drawn filtered over the rect.
   int image_size = 0;
   std::vector<uint8_t> pixels;
+
+  bool operator==(const paint_cmd& o) const;
 };
 
 // The pointer's part in the looks.

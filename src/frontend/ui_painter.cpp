@@ -409,8 +409,10 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
     pointer.pressed = input->pressed_buttons();
     pointer.caret_on = (frame_ / 30) % 2 == 0;
   }
+  previous_paint_.swap(paint_);
   paint_scene(eng, fonts_, pointer, motion_, paint_);
   overlays(eng.canvas(), input, ads, (ads && ads->banner_showing()) || eng.ads().banner_showing());
+  unchanged_ = paint_ == previous_paint_;
 
   gl_.begin_2d(view.width, view.height);  // blending on, depth off, the frame's viewport
   glUseProgram(prog_);

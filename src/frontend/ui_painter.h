@@ -41,6 +41,8 @@ class ui_painter {
   // Loads the fonts and icons now (false, with the reason, when neither face loads).
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why);
   const std::vector<paint_cmd>& last_paint() const { return paint_; }
+  // Whether the last frame painted just what the frame before it did (nothing moving).
+  bool unchanged() const { return unchanged_; }
   // Draw calls the last frame's interface took (one, unless the text atlas filled up).
   int last_draw_calls() const { return draw_calls_; }
 
@@ -71,6 +73,8 @@ class ui_painter {
   bool assets_tried_ = false;
   ui_motion motion_;
   std::vector<paint_cmd> paint_;
+  std::vector<paint_cmd> previous_paint_;
+  bool unchanged_ = false;
   std::vector<float> vertices_;
   std::map<std::string, text_entry> texts_;
   int text_top_ = 0, shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;

@@ -15,8 +15,9 @@ struct window_report {
   long frames = 0;  // drawn from half a second after the start to the end
   double seconds = 0;
   bool fullscreen = false;
-  bool vsync = false;  // the swap waited for the display
-  int samples = 0;     // multisampling of the window's frame (0: none)
+  bool vsync = false;    // the swap waited for the display
+  int samples = 0;       // multisampling of the window's frame (0: none)
+  long idle_frames = 0;  // drawn at the idle rate: nobody played and nothing moved
 };
 
 struct window_options {

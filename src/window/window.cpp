@@ -323,6 +323,7 @@ void window_game::fit() {
 bool window_game::frame(bool capture) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    last_input_ = frame_pacer::clock::now();
     handle_sdl_event(*input_, e);
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit();
   }
@@ -338,7 +339,18 @@ bool window_game::frame(bool capture) {
   prowl::frame(*parts_, dt);
   if (capture) pixels_ = read_frame(width_, height_);
   SDL_GL_SwapWindow(win_->sdl());
-  pacer_.after_swap_sleeping();
+  const engine& eng = rt_->eng();
+  // The first scene of the build list is the menu; a paused level holds time at zero.
+  const bool level_running =
+      eng.has_scene() && eng.active_scene().build_index() != 0 && eng.time_scale() > 0;
+  const double quiet =
+      std::chrono::duration<double>(frame_pacer::clock::now() - last_input_).count();
+  if (idle_rule::idle(quiet, drawer_->interface_unchanged(), level_running)) {
+    ++idle_frames_;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(1000 / idle_rule::idle_fps));
+  } else {
+    pacer_.after_swap_sleeping();
+  }
   if (started_)
     ++frames_;
   else if (frame_pacer::clock::now() >= settled_)
@@ -356,6 +368,7 @@ int window_game::close() {
     opt_.report->fullscreen = win_->fullscreen();
     opt_.report->vsync = pacer_.vsync();
     opt_.report->samples = win_->samples();
+    opt_.report->idle_frames = idle_frames_;
   }
   return rt_->close() ? 0 : 1;
 }

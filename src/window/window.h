@@ -109,6 +109,8 @@ class window_game {
   std::ostream* err_ = nullptr;
   int width_ = 0, height_ = 0;
   Uint64 last_ = 0;
+  frame_pacer::clock::time_point last_input_ = frame_pacer::clock::now();
+  long idle_frames_ = 0;
   frame_pacer::clock::time_point settled_;
   std::optional<frame_pacer::clock::time_point> started_;
   long frames_ = 0;

@@ -66,8 +66,17 @@ class WindowLoop : public ::testing::Test {
   window_report report;
 };
 
+// A player's hand on the mouse: the window never counts as idle.
+Uint32 push_motion(Uint32 interval, void*) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&e);
+  return interval;
+}
+
 TEST_F(WindowLoop, FrameCapHoldsSixtyFramesASecondWithVsyncOff) {
   opt.vsync = false;
+  SDL_TimerID moving = SDL_AddTimer(250, &push_motion, nullptr);
   SDL_TimerID timer = SDL_AddTimer(5000, &push_quit, nullptr);
   ASSERT_NE(timer, 0) << SDL_GetError();
   std::string why;
@@ -78,6 +87,21 @@ TEST_F(WindowLoop, FrameCapHoldsSixtyFramesASecondWithVsyncOff) {
   double fps = static_cast<double>(report.frames) / report.seconds;
   EXPECT_GE(fps, 55) << report.frames << " frames in " << report.seconds << " s";
   EXPECT_LE(fps, 65) << report.frames << " frames in " << report.seconds << " s";
+  EXPECT_EQ(report.idle_frames, 0);
+  SDL_RemoveTimer(moving);
+}
+
+// Left alone at the menu, the window draws a few frames a second instead of sixty.
+TEST_F(WindowLoop, IdleAtTheMenuItDrawsAtTheIdleRate) {
+  SDL_TimerID timer = SDL_AddTimer(8000, &push_quit, nullptr);
+  ASSERT_NE(timer, 0) << SDL_GetError();
+  std::string why;
+  std::stringstream err;
+  ASSERT_EQ(run_window(opt, err, why), 0) << why << err.str();
+  ASSERT_GT(report.seconds, 5.0);
+  EXPECT_GT(report.idle_frames, 20) << "nobody played for 5 s, yet it never idled";
+  const double fps = static_cast<double>(report.frames) / report.seconds;
+  EXPECT_LT(fps, 40) << report.frames << " frames in " << report.seconds << " s";
 }
 
 // SDL's offscreen driver accepts a swap interval and never waits: the pacer sees the frames come
