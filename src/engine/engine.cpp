@@ -117,7 +117,10 @@ std::unique_ptr<scene> engine::build(int index) {
 void engine::open_scene(int index) { switch_to(build(index)); }
 
 void engine::switch_to(std::unique_ptr<scene> next) {
-  if (svc_.store) svc_.store->commit();
+  if (svc_.store) {
+    svc_.store->commit();
+    svc_.store->checkpoint();
+  }
   if (current_) {
     unloading_ = true;
     current_->unload();

@@ -33,6 +33,10 @@ class key_value_store {
   // Writes every dirty key in one transaction. Returns false (and keeps the keys dirty) on an
   // I/O error, so the next commit tries again. A commit with nothing dirty touches no file.
   virtual bool commit() = 0;
+
+  // Tidies what a disk store keeps beside its file (a journal) between scenes; nothing to do for
+  // most stores.
+  virtual void checkpoint() {}
 };
 
 }  // namespace prowl

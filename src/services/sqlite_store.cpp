@@ -547,13 +547,18 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
     store->tell(line);
     ::unlink((base + ".notice").c_str());
   }
+  const int failed_with = store->db_ != nullptr ? sqlite3_extended_errcode(store->db_) : SQLITE_OK;
+  const bool disk_full = (failed_with & 0xff) == SQLITE_FULL || failed_with == SQLITE_IOERR_SHMSIZE;
   if (status == open_status::unavailable && store->read_without_writing()) {
     // The player's progress is there to play with; saving is retried at every commit.
     store->mode_ = mode::file;
     store->reopen_ = true;
     store->failing_ = true;
-    store->save_problem_ = "profile: cannot write to " + path.string() + " (" + reason +
-                           "); progress is not being saved (retrying)";
+    store->save_problem_ = disk_full
+                               ? "profile: the disk is full; read " + path.string() +
+                                     " without writing, and progress is not being saved (retrying)"
+                               : "profile: cannot write to " + path.string() + " (" + reason +
+                                     "); progress is not being saved (retrying)";
     store->say(store->save_problem_);
     return store;
   }
@@ -582,7 +587,10 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
 // the file without them would play on from older progress.
 bool sqlite_store::read_without_writing() {
   const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) & 0xff : 0;
-  if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_PERM) return false;
+  // A full disk fails the journal's index or its first write, never the reading of the file.
+  if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_PERM &&
+      code != SQLITE_FULL && code != SQLITE_IOERR)
+    return false;
   std::error_code ec;
   const auto journal = std::filesystem::file_size(path_.string() + "-wal", ec);
   if (!ec && journal > 0) return false;
@@ -812,6 +820,10 @@ sqlite_store::open_status sqlite_store::read_profile(std::string& reason, bool r
     reason = db_error(db_, "synchronous");
     return open_status::unavailable;
   }
+  // The profile is a few pages: a journal of thousands (SQLite's default) would take megabytes
+  // a small disk may not have. Folded in every 16 pages and cut back to 64 KB when it is.
+  sqlite3_wal_autocheckpoint(db_, 16);
+  exec(db_, "PRAGMA journal_size_limit = 65536");
   if (version == 1 && sqlite3_db_readonly(db_, "main") != 1) {
     // Profiles of the first schema gain their stamp; their keys stay as they are.
     const open_status upgraded = create_schema(reason, false);
@@ -1021,11 +1033,7 @@ bool sqlite_store::reopen_missing_file(std::string& reason) {
 }
 
 bool sqlite_store::fail_commit(const std::string& reason, int rc) {
-  if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
-    sqlite3_reset(rollback_);
-    sqlite3_step(rollback_);
-    sqlite3_reset(rollback_);
-  }
+  roll_back();
   // A handle that found the file read-only stays so; the next try opens the file afresh.
   if ((rc & 0xff) == SQLITE_READONLY) reopen_ = true;
   if (!failing_) {
@@ -1057,6 +1065,52 @@ bool sqlite_store::reopen_after_error(std::string& reason) {
   return true;
 }
 
+// One transaction of every dirty key and the stamp; SQLITE_DONE, or the code with `why`.
+int sqlite_store::write_dirty(std::string& why) {
+  int rc = sqlite3_step(begin_);
+  sqlite3_reset(begin_);
+  if (rc != SQLITE_DONE) {
+    why = db_error(db_, "begin");
+    return rc;
+  }
+  for (auto it : dirty_) {
+    const std::string& key = it->first;
+    bind_value(upsert_, key, it->second.value);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+      why = db_error(db_, "write " + key);
+      return rc;
+    }
+  }
+  rc = sqlite3_step(stamp_);
+  sqlite3_reset(stamp_);
+  if (rc != SQLITE_DONE) {
+    why = db_error(db_, "stamp");
+    return rc;
+  }
+  rc = sqlite3_step(end_);
+  sqlite3_reset(end_);
+  if (rc != SQLITE_DONE) why = db_error(db_, "commit");
+  return rc;
+}
+
+void sqlite_store::roll_back() {
+  if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
+    sqlite3_reset(rollback_);
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+}
+
+void sqlite_store::checkpoint() {
+  if (db_ == nullptr || mode_ != mode::file || reopen_) return;
+  // Folds the journal into the file and cuts it back to nothing, so it never holds more than a
+  // scene's commits.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 bool sqlite_store::commit() {
   if (dirty_.empty()) return true;
   if (mode_ == mode::memory) {
@@ -1079,26 +1133,15 @@ bool sqlite_store::commit() {
       return fail_commit(reason);
   }
 
-  int rc = sqlite3_step(begin_);
-  sqlite3_reset(begin_);
-  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "begin"), rc);
-
-  for (auto it : dirty_) {
-    const std::string& key = it->first;
-    bind_value(upsert_, key, it->second.value);
-    rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "write " + key), rc);
+  std::string why;
+  int rc = write_dirty(why);
+  if ((rc & 0xff) == SQLITE_FULL) {
+    // The journal may hold what the file already has: fold it in, give its room back, retry.
+    roll_back();
+    checkpoint();
+    rc = write_dirty(why);
   }
-
-  rc = sqlite3_step(stamp_);
-  sqlite3_reset(stamp_);
-  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "stamp"), rc);
-
-  rc = sqlite3_step(end_);
-  sqlite3_reset(end_);
-  if (rc != SQLITE_DONE) return fail_commit(db_error(db_, "commit"), rc);
+  if (rc != SQLITE_DONE) return fail_commit(why, rc);
 
   ++commits_;
   for (auto it : dirty_) it->second.dirty = false;

@@ -77,6 +77,8 @@ class sqlite_store final : public key_value_store {
   std::vector<std::pair<std::string, store_value>> entries() const override;
 
   bool commit() override;
+  // Folds the write-ahead journal into the file and empties it (at each scene change).
+  void checkpoint() override;
 
   // True when commits reach a file.
   bool persistent() const { return db_ != nullptr; }
@@ -136,6 +138,8 @@ class sqlite_store final : public key_value_store {
   bool reopen_missing_file(std::string& reason);
   bool reopen_after_error(std::string& reason);
   bool fail_commit(const std::string& reason, int rc = 0);
+  int write_dirty(std::string& why);
+  void roll_back();
   void note(const std::string& line) const;
   void tell(const std::string& line);
   void say(const std::string& line) const;

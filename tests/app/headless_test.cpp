@@ -198,7 +198,8 @@ TEST(ProwlBinary, VersionAndProfileCommandsAreWired) {
   while (p && fgets(buf, sizeof buf, p)) told += buf;
   const int status = p ? pclose(p) : -1;
   EXPECT_EQ(WEXITSTATUS(status), 1) << told;
-  EXPECT_NE(told.find("will not be saved"), std::string::npos) << told;
+  // The profile is read all the same (a full disk keeps what is on it), and the line says so.
+  EXPECT_NE(told.find("progress is not being saved"), std::string::npos) << told;
   EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
 }
 
