@@ -111,7 +111,8 @@ def family_objects():
             obj("Cry", [visual("cone", (1, 1, 1), (0.3, 0.5, 0.3))], active=False)],
             comps=[model("cheetah", CUB_SCALE)], pos=(0, 0, 42),
             active=False),
-        obj("Family", [C("FollowScript", Target=PH)], [
+        # Tagged as an animal with a body, so a den's sensor notices the family arriving.
+        obj("Family", [C("FollowScript", Target=PH), C("Collider", size=[4, 1.5, 3])], [
             obj("Mother", [model("cheetah", PLAYER_SCALE)], pos=(-1.5, 0, -2)),
             obj("Cub", [model("cheetah", CUB_SCALE)], pos=(1.5, 0, -2))],
             active=False, tag="Animal"),

@@ -4,15 +4,66 @@ Every level sits at the world origin (only the level being played is active). Ch
 root R follow what the level controller and the player's triggers address: R/0 the time before
 play, R/1 the target group (its child count is the kill target), R/2 to R/4 further content.
 """
+import math
+import random
+
 from art.species import CUB_SCALE
 from ui import C, obj, prefab, visual, model
 
 
 
-def holder(name, kind, pos, rot=(0, 0, 0), active=None):
-    """A patrol group: child 0 the animal, child 1 its patrol points."""
-    return obj(name, children=[prefab(kind, kind, rot=rot), prefab("patrol_points", "Points")],
-               pos=pos, active=active)
+def holder(name, kind, pos, rot=(0, 0, 0), active=None, roam=4):
+    """A patrol group: child 0 the animal, child 1 its patrol points, `roam` metres about it."""
+    points = obj("Points", children=[
+        prefab("patrol_point", f"P{i}", pos=(round(roam * math.sin(a), 2), 0,
+                                             round(roam * math.cos(a), 2)))
+        for i, a in enumerate([0.6, 2.2, 3.6, 5.1])])
+    return obj(name, children=[prefab(kind, kind, rot=rot), points], pos=pos, active=active)
+
+
+# The flat ground the levels are laid out on (the terrain's play area), kept clear of its rim by
+# more than an animal roams.
+ARENA_X, ARENA_Z = (-48, 58), (-38, 88)
+
+
+def spawn_sets(level, n, sets=3, near=22, far=200, gap=14, x=ARENA_X, z=ARENA_Z, salt=0):
+    """`sets` lists of `n` ground points, at least `near` and at most `far` metres from the
+    start and `gap` apart; the same every build (seeded by the level)."""
+    rng = random.Random(level * 7919 + salt)
+    out = []
+    for _ in range(sets):
+        pts = []
+        tries = 0
+        while len(pts) < n:
+            tries += 1
+            p = (round(rng.uniform(*x), 1), 0, round(rng.uniform(*z), 1))
+            d = math.hypot(p[0], p[2])
+            if near <= d <= far and all(math.hypot(p[0] - q[0], p[2] - q[2]) >= gap
+                                         for q in pts):
+                pts.append(p)
+            if tries > 20000:
+                raise ValueError(f"level {level}: no room for {n} points {gap} m apart")
+        out.append(pts)
+    return out
+
+
+def varied(children, sets):
+    """The SpawnSets component placing `children` at one of `sets` (lists of positions)."""
+    assert all(len(s) == len(children) for s in sets)
+    return C("SpawnSets", positions=[list(p) for s in sets for p in s])
+
+
+def hunt(name, kinds, level, active=None, comps=None, roam=8, **where):
+    """A target group of animals, one holder per entry of `kinds` (holder name, prefab kind),
+    spread over the arena with three spawn sets."""
+    sets = spawn_sets(level, len(kinds), **where)
+    children = [holder(n, k, sets[0][i], roam=roam) for i, (n, k) in enumerate(kinds)]
+    return group(name, children, active=active, comps=(comps or []) + [varied(children, sets)])
+
+
+def named(kind, count, start=1, label=None):
+    label = label or kind.capitalize()
+    return [(f"{label}{i}", kind) for i in range(start, start + count)]
 
 
 # Level dressing drawn as the renderer's own pieces, by the start of the object's name (the first
@@ -58,92 +109,103 @@ def group(name, children, active=None, comps=None):
     return obj(name, comps, children, active=active)
 
 
-def level(n, children):
-    return obj(f"Level{n}", children=children, active=False)
+def placed(level, children, sets_at):
+    """A level root's SpawnSets: child i of the root goes to sets_at[s][i] in set s."""
+    return C("SpawnSets", positions=[list(p) for s in sets_at for p in s])
+
+
+def level(n, children, comps=None):
+    return obj(f"Level{n}", comps, children=children, active=False)
 
 
 def build_levels():
     L = {}
+    R = {}  # components on a level's root
     L[1] = [intro(1),
-            group("Targets", [holder("Rabbit1", "rabbit", (-6, 0, 22)),
-                              holder("Rabbit2", "rabbit", (6, 0, 26))]),
+            hunt("Targets", named("rabbit", 5), 1, near=20, far=80, roam=8, x=(-40, 40), z=(20, 90)),
             group("Meadow", [decor("Bush1", (-10, 0, 12), (0.2, 0.5, 0.2), "sphere", (2, 2, 2)),
                              decor("Bush2", (10, 0, 16), (0.2, 0.5, 0.2), "sphere", (2, 2, 2))])]
     L[2] = [intro(2),
-            group("Targets", [holder("Rabbit1", "rabbit", (-5, 0, 20)),
-                              holder("Rabbit2", "rabbit", (5, 0, 24))], comps=[marker()]),
+            hunt("Targets", named("rabbit", 5), 2, comps=[marker()], near=25, far=90, roam=9,
+                 x=(-45, 45), z=(20, 90)),
             group("Feast", [decor("SharedMeal", (0, 0, -6), (0.6, 0.2, 0.2), "box", (1.5, 0.4, 1.5))],
                   active=False)]
+    # The cub cries from one of three far hollows; the rabbits and foxes are there to be met.
     L[3] = [intro(3),
-            group("Prey", [holder("Rabbit1", "rabbit", (9, 0, 16)),
-                           holder("Fox1", "fox", (-10, 0, 28))]),
-            group("LostCub", [decor("Hollow", (0, 0, 42), (0.35, 0.3, 0.2), "cylinder", (4, 0.5, 4)),
-                              goal("FoundCub", (0, 0, 38))], comps=[marker()])]
+            hunt("Prey", named("rabbit", 2) + named("fox", 2), 3, near=25, far=70),
+            group("LostCub", [decor("Hollow", (0, 0, 4), (0.35, 0.3, 0.2), "cylinder", (4, 0.5, 4)),
+                              goal("FoundCub", (0, 0, 0))], comps=[marker()])]
+    R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p] for p in
+                            [(-44, 0, 84), (52, 0, 78), (-40, 0, -34)]])
     L[4] = [intro(4),
-            group("Targets", [holder("Fox1", "fox", (-8, 0, 22)),
-                              holder("Fox2", "fox", (0, 0, 28)),
-                              holder("Fox3", "fox", (8, 0, 22))], active=False),
+            hunt("Targets", named("fox", 5), 4, active=False, near=25, far=90),
             group("Foxholes", [decor("Den1", (-12, 0, 30), (0.4, 0.3, 0.2), "sphere", (3, 1.5, 3))])]
     L[5] = [intro(5),
-            group("Targets", [holder("Ibex1", "ibex", (0, 0, 30), active=False)], active=False),
+            hunt("Targets", named("ibex", 4), 5, active=False, near=30, far=100, roam=10),
             group("Ridge", [decor("Rock1", (-6, 0, 34), (0.5, 0.5, 0.5), "box", (4, 3, 4)),
                             decor("Rock2", (7, 0, 36), (0.5, 0.5, 0.5), "box", (3, 2, 3))])]
     L[6] = [intro(6),
-            group("Targets", [holder("Deer1", "deer", (-10, 0, 24)),
-                              holder("Deer2", "deer", (0, 0, 30)),
-                              holder("Deer3", "deer", (10, 0, 24))], active=False),
+            hunt("Targets", named("deer", 6), 6, active=False, near=25, far=110, roam=10),
             group("Grove", [decor("Tree1", (-14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2)),
                             decor("Tree2", (14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2))]),
             group("HerdFlees", [decor("Dust", (0, 0, 40), (0.8, 0.7, 0.5), "sphere", (8, 2, 8))],
                   active=False)]
+    # The new den lies far off; it only takes the family in once they have walked there
+    # behind the cheetah: their arrival opens the den's entrance (the goal).
     L[7] = [intro(7),
-            group("DenTrail", [decor("TrailStones", (0, 0, 22), (0.6, 0.6, 0.55), "box", (1, 0.3, 6)),
-                               goal("Den", (0, 0, 45))], active=False, comps=[marker()]),
-            group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 47))],
+            group("DenTrail", [
+                obj("DenSensor", [C("Collider", size=[12, 2, 12]),
+                                  C("Colliderlevel16", checkpoint2="/Levels/Level7/#1/#2",
+                                    sound="/Sounds/Pick")]),
+                decor("TrailStones", (0, 0, -30), (0.6, 0.6, 0.55), "box", (1, 0.3, 6)),
+                goal("Den", (0, 0, -2)),
+                decor("DenMouth", (0, 0, 2), (0.35, 0.3, 0.2), "sphere", (4, 2, 4))],
+                active=False, comps=[marker()]),
+            group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 2))],
                   active=False)]
+    R[7] = placed(7, L[7], [[(0, 0, 0), p, (p[0], 0, p[2])] for p in
+                            [(-28, 0, 40), (30, 0, 38), (4, 0, 50)]])
+    coin_sets = spawn_sets(8, 10, near=12, far=110, gap=12, salt=1)
     L[8] = [intro(8),
-            group("Coins", coins([(0, 0, 8), (3, 0, 14), (-3, 0, 20), (6, 0, 26), (-6, 0, 30),
-                                  (0, 0, 36), (10, 0, 34), (-10, 0, 38), (4, 0, 44), (-4, 0, 48)]),
-                  active=False),
+            group("Coins", coins(coin_sets[0]), active=False),
             group("Shrine", [decor("Stone", (16, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                              prefab("power", "Power", pos=(14, 0, 12), active=False),
                              holder("Rabbit1", "rabbit", (-12, 0, 26)),
                              holder("Rabbit2", "rabbit", (12, 0, 30))] +
                   coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
-    # Four pigs for a target of four: the den opens on the third carcass carried, which the
-    # third kill leaves while the fourth pig is still to hunt.
+    L[8][1]["components"] = [varied(L[8][1]["children"], coin_sets)]
+    # Six pigs for a target of six: the den opens on the third carcass carried.
     L[9] = [intro(9),
-            group("Targets", [holder("Pig1", "pig", (-8, 0, 22)),
-                              holder("Pig2", "pig", (0, 0, 28)),
-                              holder("Pig3", "pig", (8, 0, 22)),
-                              holder("Pig4", "pig", (0, 0, 44))], active=False),
+            hunt("Targets", named("pig", 6), 9, active=False, near=25, far=110, roam=9),
             group("Thicket", [decor("Brush", (0, 0, 40), (0.3, 0.4, 0.2), "sphere", (6, 2, 3))]),
             group("FeastAtDen", [decor("Meal", (0, 0, -8), (0.6, 0.2, 0.2), "box", (2, 0.5, 2))],
                   active=False),
             group("Den", [decor("DenMouth", (-14, 0, 0), (0.3, 0.25, 0.2), "sphere", (4, 2, 4)),
                           decor("DenPath", (-10, 0, 4), (0.6, 0.6, 0.5), "box", (1, 0.2, 6),
                                 active=False)], active=False)]
+    # The first boss: beyond the gorge the deer graze under two bears' watch.
     L[10] = [intro(10),
-             group("Targets", [holder("Deer1", "deer", (-6, 0, 40)),
-                               holder("Deer2", "deer", (6, 0, 44))], active=False),
+             hunt("Targets", named("deer", 4) + named("bear", 2), 10, active=False, near=35,
+                  far=110, gap=16, roam=9),
              group("Gorge", [prefab("checkpoint", "Leap", pos=(0, 0, 20), tag="JumpStop"),
                              prefab("plant", "Plant1", pos=(6, 0, 12)),
                              prefab("plant", "Plant2", pos=(-7, 0, 30))])]
+    # The cub walks toward the cliff 30 m on from where it is found; three places to find it.
     L[11] = [intro(11),
              group("Cub", [obj("WanderingCub", [model("cheetah", CUB_SCALE),
                                                 C("Collider", size=[1.2, 1.2, 1.2]),
                                                 C("Scripttigerwater"), marker()],
-                               pos=(2, 0, 16), rot=(0, 90, 0), tag="Complete")], active=False),
+                               pos=(0, 0, 0), rot=(0, 90, 0), tag="Complete")], active=False),
              group("Cliff", [obj("CliffEdge", [visual("prop_cliff", (0.3, 0.3, 0.35), (1, 1, 1)),
                                                C("Collider", size=[2, 4, 30]), C("newcollider")],
-                                 pos=(34, 0, 16))])]
+                                 pos=(32, 0, 0))])]
+    R[11] = placed(11, L[11], [[(0, 0, 0), p, p] for p in
+                               [(-40, 0, 70), (-10, 0, 86), (-48, 0, 40)]])
+    coin_sets12 = spawn_sets(12, 10, near=10, far=100, gap=10, salt=2)
     L[12] = [intro(12),
-             group("Targets", [holder("Boar1", "pig", (-10, 0, 24)),
-                               holder("Boar2", "pig", (0, 0, 30)),
-                               holder("Boar3", "pig", (10, 0, 24))], active=False),
-             group("Coins", coins([(0, 0, 6), (4, 0, 10), (-4, 0, 14), (8, 0, 18), (-8, 0, 18),
-                                   (12, 0, 12), (-12, 0, 12), (0, 0, 40), (6, 0, 38),
-                                   (-6, 0, 38)]))]
+             hunt("Targets", named("pig", 5, label="Boar"), 12, active=False, near=25, far=100),
+             group("Coins", coins(coin_sets12[0]))]
+    L[12][2]["components"] = [varied(L[12][2]["children"], coin_sets12)]
     L[13] = [intro(13),
              group("Meadow", [decor("HerbMeadow", (0, 0, 52), (0.3, 0.7, 0.3), "cylinder", (6, 0.2, 6),
                                     children=None),
@@ -154,34 +216,47 @@ def build_levels():
                              holder("Rabbit1", "rabbit", (12, 0, 30))])]
     # R/1/0 carries the meadow's marker
     L[13][1]["children"][0]["components"].append(marker())
+    meadow = [(-36, 0, 86), (44, 0, 84), (-44, 0, 60)]
+    R[13] = placed(13, L[13], [[(0, 0, 0), (p[0], 0, p[2] - 50), (p[0] / 2, 0, p[2] / 2 - 30)]
+                               for p in meadow])
     L[14] = [intro(14),
-             group("Targets", [holder("Fox1", "fox", (-6, 0, 35)),
-                               holder("Fox2", "fox", (6, 0, 38))], active=False,
-                   comps=[marker()]),
-             group("HerbPatch", [prefab("herb", "HealingHerb", pos=(10, 0, 15), active=False)],
+             hunt("Targets", named("fox", 4) + named("pig", 2), 14, active=False,
+                  comps=[marker()], near=0, far=40, gap=10, x=(-28, 28), z=(-28, 28)),
+             group("HerbPatch", [prefab("herb", "HealingHerb", pos=(0, 0, 0), active=False)],
                    comps=[marker()])]
+    # The foxes come out around their own ground, which the minimap marks once the herb is
+    # picked; the herb grows elsewhere.
+    R[14] = placed(14, L[14], [[(0, 0, 0), c, p] for c, p in
+                               [((-10, 0, 60), (30, 0, 30)), ((20, 0, 58), (-34, 0, 40)),
+                                ((-18, 0, 40), (24, 0, 76))]])
+    # Ibex below the crags, and the foxes that guard their grazing.
     L[15] = [intro(15),
-             group("Targets", [holder("Ibex1", "ibex", (-8, 0, 24)),
-                               holder("Ibex2", "ibex", (0, 0, 30)),
-                               holder("Ibex3", "ibex", (8, 0, 24))], active=False),
+             hunt("Targets", named("ibex", 4) + named("fox", 2), 15, active=False, near=30,
+                  far=115, roam=10),
              group("Cliffs", [decor("Crag", (0, 0, 42), (0.55, 0.5, 0.45), "box", (10, 4, 3))])]
+    # The third pig only comes out of the far bank's reeds once the cub has crossed the ford.
+    pig_sets = spawn_sets(16, 3, near=40, far=120, x=(-45, 55), z=(40, 90), salt=3)
     L[16] = [intro(16),
-             group("Targets", [holder("Pig1", "pig", (-6, 0, 40)),
-                               holder("Pig2", "pig", (6, 0, 42))], active=False),
+             group("Targets", [holder("Pig1", "pig", pig_sets[0][0], roam=8),
+                               holder("Pig2", "pig", pig_sets[0][1], roam=8),
+                               obj("Pig3", children=[prefab("pig", "pig", active=False),
+                                                     holder("x", "pig", (0, 0, 0))["children"][1]],
+                                   pos=pig_sets[0][2])], active=False),
              group("Ford", [obj("Cub", [model("cheetah", CUB_SCALE),
                                         C("Collider", size=[1, 1, 1]),
                                         C("FollowScript", Target="/CheetahRig/Player")],
                                 pos=(0, 0, -3), tag="Animal"),
-                            obj("FordCrossing", [visual("water", (0.2, 0.45, 0.7), (12, 0.1, 3)),
-                                                 C("Collider", size=[12, 2, 3]),
+                            obj("FordCrossing", [visual("water", (0.2, 0.45, 0.7), (40, 0.1, 3)),
+                                                 C("Collider", size=[40, 2, 3]),
                                                  C("Colliderlevel16",
-                                                   checkpoint2="/Levels/Level16/#2/#2",
+                                                   checkpoint2="/Levels/Level16/#1/#2/#0",
                                                    sound="/Sounds/Pick")],
                                 pos=(0, 0, 20)),
                             prefab("checkpoint", "FarBank", pos=(0, 0, 26), active=False)])]
+    L[16][1]["components"] = [varied(L[16][1]["children"], pig_sets)]
+    # The second boss: four bears in their woods.
     L[17] = [intro(17),
-             group("Targets", [holder("Bear1", "bear", (-6, 0, 26)),
-                               holder("Bear2", "bear", (6, 0, 30))], active=False)]
+             hunt("Targets", named("bear", 4), 17, active=False, near=30, far=110, gap=20)]
     L[18] = [intro(18),
              group("Targets", [
                  obj("WaterholeHolder", children=[
@@ -190,39 +265,38 @@ def build_levels():
                          [decor("Reeds", (3, 0, 0), (0.3, 0.5, 0.2), "cone", (0.5, 1.5, 0.5)),
                           decor("Stones", (-3, 0, 0), (0.5, 0.5, 0.5)),
                           decor("Ripples", (0, 0.05, 0), (0.7, 0.8, 1), "cylinder", (5, 0.02, 5),
-                                active=False)], pos=(0, 0, 40)),
+                                active=False)], pos=(0, 0, 0)),
                      obj("Points")]),
                  obj("HerdHolder", children=[
                      obj("Herd", [C("MinimapMarker", enabled=False, icon="herd")],
                          [decor("Tracks", (0, 0, 0), (0.5, 0.4, 0.3), "box", (4, 0.05, 1)),
                           decor("Dust", (0, 0, 0), (0.8, 0.7, 0.5), "sphere", (2, 1, 2)),
                           decor("Calm", (0, 2, 0), (1, 1, 1), "sphere", (0.3, 0.3, 0.3),
-                                active=False)], pos=(-12, 0, 40)),
+                                active=False)], pos=(-12, 0, 0)),
                      obj("Drinkers", children=[
                          obj("Sheep1", [model("sheep", 1.1),
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
-                             pos=(-12, 0, 39), rot=(0, 90, 0)),
+                             pos=(-12, 0, -1), rot=(0, 90, 0)),
                          obj("Sheep2", [model("sheep", 1.1),
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
-                             pos=(-13, 0, 42), rot=(0, 90, 0))])])], active=False),
-             group("Shore", [obj("Water", [C("Collider", size=[5, 2, 5])], pos=(0, 0, 40),
+                             pos=(-13, 0, 2), rot=(0, 90, 0))])])], active=False),
+             group("Shore", [obj("Water", [C("Collider", size=[5, 2, 5])], pos=(0, 0, 0),
                                  tag="Water"),
                              # a bear drinks on the far shore; it guards the water it stands by
-                             holder("Bear1", "bear", (10, 0, 46))])]
+                             holder("Bear1", "bear", (8, 0, 5))])]
+    R[18] = placed(18, L[18], [[(0, 0, 0), p, p] for p in
+                               [(40, 0, 80), (-40, 0, 84), (48, 0, 30)]])
     L[19] = [intro(19),
-             group("Targets", [holder("Rabbit1", "rabbit", (-10, 0, 22)),
-                               holder("Fox1", "fox", (-4, 0, 28)),
-                               holder("Deer1", "deer", (4, 0, 28)),
-                               holder("Pig1", "pig", (10, 0, 22))], active=False)]
+             hunt("Targets", named("rabbit", 2) + named("fox", 2) + named("deer", 2) +
+                  named("pig", 2), 19, active=False, near=25, far=120, gap=12, roam=9)]
     L[20] = [intro(20),
-             group("Targets", [holder("Bear1", "bear", (-6, 0, 30)),
-                               holder("Bear2", "bear", (6, 0, 34))], active=False),
+             hunt("Targets", named("bear", 4), 20, active=False, near=30, far=115, gap=18),
              group("Shrine", [decor("Stone", (-14, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                               prefab("power", "Power", pos=(-12, 0, 12), active=False)],
                    comps=[marker()])]
-    return [level(n, L[n]) for n in range(1, 21)]
+    return [level(n, L[n], [R[n]] if n in R else None) for n in range(1, 21)]
 
 
 # Start poses: the cheetah faces into the level (+z) from the origin.

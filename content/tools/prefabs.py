@@ -3,17 +3,19 @@ from ui import C, obj, visual, model, image, text, ui, btn, call, lock_overlay
 from art.species import KIND_MODELS
 
 # kind: (tag-free name, colour, body size, nav speed, fight clip length, strike moment)
-# The strike comes late in the clip so a cheetah that hits and springs away takes no blow.
+# The strike comes 0.5 s into the fight, about 0.35 s after the bite lands: a cheetah that bites
+# and springs away at once is not hit, one that lingers is, and one that stays is struck again
+# each time the clip comes round.
 ANIMALS = {
-    "Rabbit": ((0.85, 0.8, 0.7), (0.5, 0.4, 0.7), 3.0, 1.0, 0.6),
-    "Fox": ((0.9, 0.45, 0.15), (0.6, 0.6, 1.1), 3.2, 1.4, 0.9),
-    "Deer": ((0.6, 0.4, 0.25), (0.8, 1.3, 1.6), 3.5, 1.6, 1.0),
-    "Ibex": ((0.55, 0.5, 0.4), (0.8, 1.1, 1.4), 3.0, 1.5, 1.0),
-    "Sheep": ((0.95, 0.95, 0.9), (0.8, 0.9, 1.2), 2.0, 1.8, 1.2),
-    "Bear": ((0.3, 0.2, 0.15), (1.4, 1.6, 2.0), 3.0, 1.2, 0.7),
-    "Moose": ((0.35, 0.25, 0.2), (1.2, 1.9, 2.2), 2.5, 1.8, 1.1),
-    "Pig": ((0.6, 0.45, 0.4), (0.8, 0.7, 1.2), 2.5, 1.5, 1.0),
-    "Scorpio": ((0.2, 0.15, 0.1), (0.6, 0.3, 0.8), 2.0, 1.3, 0.8),
+    "Rabbit": ((0.85, 0.8, 0.7), (0.5, 0.4, 0.7), 4.5, 1.0, 0.5),
+    "Fox": ((0.9, 0.45, 0.15), (0.6, 0.6, 1.1), 4.5, 1.0, 0.5),
+    "Deer": ((0.6, 0.4, 0.25), (0.8, 1.3, 1.6), 5.0, 1.0, 0.5),
+    "Ibex": ((0.55, 0.5, 0.4), (0.8, 1.1, 1.4), 4.5, 1.0, 0.5),
+    "Sheep": ((0.95, 0.95, 0.9), (0.8, 0.9, 1.2), 2.0, 1.2, 0.5),
+    "Bear": ((0.3, 0.2, 0.15), (1.4, 1.6, 2.0), 4.0, 1.0, 0.5),
+    "Moose": ((0.35, 0.25, 0.2), (1.2, 1.9, 2.2), 2.5, 1.2, 0.5),
+    "Pig": ((0.6, 0.45, 0.4), (0.8, 0.7, 1.2), 3.5, 1.0, 0.5),
+    "Scorpio": ((0.2, 0.15, 0.1), (0.6, 0.3, 0.8), 2.0, 1.0, 0.5),
 }
 
 

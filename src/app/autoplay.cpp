@@ -21,6 +21,7 @@
 #include "engine/camera.h"
 #include "engine/minimap.h"
 #include "engine/orbit_camera.h"
+#include "engine/terrain.h"
 #include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
 #include "host/runtime.h"
@@ -43,14 +44,6 @@ bool is_animal_tag(const std::string& t) {
 }
 
 float flat_distance(vec3 a, vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-int leading_int(const std::string& s) {
-  int v = 0;
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ')) ++i;
-  std::from_chars(s.data() + i, s.data() + s.size(), v);
-  return v;
-}
 
 }  // namespace
 
@@ -251,9 +244,11 @@ class bot {
     for (int attempt = 1; attempt <= opt_.attempts && !r.completed; ++attempt) {
       r.attempts = attempt;
       const double start = rt_.eng().time();
+      const int kills_before = profile(rt_.eng().store()).get(keys::AnimalsKilled);
       const auto result = attempt_level();
       r.seconds = rt_.eng().time() - start;
-      r.kills = leading_int(label_of(std::string(gameplay_ui) + "/HUD/TargetCount"));
+      // The kills of this try, from the profile's tally (level 8's counter shows its coins).
+      r.kills = profile(rt_.eng().store()).get(keys::AnimalsKilled) - kills_before;
       r.health = label_of(std::string(gameplay_ui) + "/HUD/HealthText");
       r.completed = result == outcome::completed;
       r.den_open = level == 9 && shown("/Levels/Level9/Den") != nullptr;
@@ -334,7 +329,8 @@ class bot {
     vec3 pos;
   };
 
-  enum class kind { goal, herb, coin, animal, player };
+  // A pickup is a power or a plant: the perfect bot leaves them, a person takes what is shown.
+  enum class kind { goal, herb, coin, animal, player, landmark, pickup };
   struct tagged {
     scene_object* obj;
     kind k;
@@ -357,6 +353,8 @@ class bot {
         tagged_.push_back({o.get(), kind::goal});
       else if (t == "Herb" || t == "Ghost")  // a herb, or a carcass to carry home
         tagged_.push_back({o.get(), kind::herb});
+      else if (t == "power" || t == "Plant")
+        tagged_.push_back({o.get(), kind::pickup});
       else if (t == "Coin")
         tagged_.push_back({o.get(), kind::coin});
       else if (t == "Player")
@@ -391,6 +389,8 @@ class bot {
           break;
         }
         case kind::player:
+        case kind::landmark:
+        case kind::pickup:
           break;
       }
     }
@@ -454,7 +454,29 @@ class bot {
       steer(here, c->pos);
       return;
     }
+    // Nothing to take: wait where the minimap points (a den the family is walking to).
+    std::vector<seen> marks = landmarks();
+    if (const seen* m = nearest(marks, here); m && flat_distance(m->pos, here) > landmark_reached) {
+      steer(here, m->pos);
+      return;
+    }
     release();
+  }
+
+  // The places the minimap marks that are not things to take or hunt: level markers.
+  std::vector<seen> landmarks() {
+    std::vector<seen> out;
+    for (component* c : sc().components()) {
+      auto* m = dynamic_cast<minimap_marker*>(c);
+      if (!m || m->destroyed() || !m->visible()) continue;
+      scene_object& o = m->object();
+      if (o.compare_tag("Player") || is_animal_tag(o.tag()) || o.compare_tag("Coin") ||
+          o.compare_tag("Complete") || o.compare_tag("Herb") || o.compare_tag("Ghost") ||
+          o.compare_tag("power") || o.compare_tag("Plant"))
+        continue;
+      out.push_back({&o, o.position()});
+    }
+    return out;
   }
 
   // Strike and spring away: touch the animal once, back off until the contact is over, return.
@@ -534,6 +556,7 @@ class bot {
     vec3 pos;
     float fill;
     double at;
+    vec3 vel;  // as the eye judges it from the frame before
   };
   struct snapshot {
     double at;
@@ -546,8 +569,10 @@ class bot {
     memory_.clear();
     next_decision_ = 0;
     press_until_ = -1;
-    explore_heading_ = 0;
     explore_until_ = 0;
+    waiting_since_ = -1;
+    visited_.clear();
+    last_pos_.clear();
     played_s_ = 0;
     hits_ = 0;
     last_health_ = -1;
@@ -614,8 +639,19 @@ class bot {
       if (!known)
         if (auto* m = o->get_component<minimap_marker>())
           known = m->visible() && flat_distance(p, s.here) <= minimap_reach;
-      if (known) s.things.push_back({o, t.k, p, t.k == kind::animal ? health_fill(*o) : 1.0F, now});
+      if (known) {
+        vec3 vel;
+        if (auto it = last_pos_.find(o); it != last_pos_.end() && now > it->second.second)
+          vel = (p - it->second.first) * static_cast<float>(1.0 / (now - it->second.second));
+        s.things.push_back({o, t.k, p, t.k == kind::animal ? health_fill(*o) : 1.0F, now, vel});
+      }
+      last_pos_[o] = {p, now};
     }
+    for (auto v = visited_.begin(); v != visited_.end();)
+      v = now - v->second > revisit_after_s ? visited_.erase(v) : std::next(v);
+    for (const seen& m : landmarks())
+      if (!visited_.contains(m.obj) && flat_distance(m.pos, s.here) <= minimap_reach)
+        s.things.push_back({m.obj, kind::landmark, m.pos, 1.0F, now, {}});
     history_.push_back(std::move(s));
     while (history_.size() > 1 && history_[1].at <= now - model_->reaction_s) history_.pop_front();
   }
@@ -630,6 +666,7 @@ class bot {
     std::unordered_set<const scene_object*> live;
     for (const tagged& t : tagged_objects())
       if (!t.obj->destroyed() && t.obj->active_in_hierarchy()) live.insert(t.obj);
+    for (const seen& m : landmarks()) live.insert(m.obj);
     for (const sighting& g : s.things) memory_[g.obj] = g;
     for (auto it = memory_.begin(); it != memory_.end();) {
       const sighting& g = it->second;
@@ -650,7 +687,10 @@ class bot {
       picking_ = false;
       return;
     }
-    const vec3 here = s.here;
+    // The cheetah stays in the middle of the screen, so where it is needs no looking: only the
+    // world around it is seen a reaction late.
+    scene_object* me = player();
+    const vec3 here = me ? me->position() : s.here;
     auto nearest_of = [&](kind k) {
       const sighting* best = nullptr;
       for (auto& [o, g] : memory_)
@@ -662,7 +702,9 @@ class bot {
       steer_aimed(here, g->pos);
       return;
     }
-    if (const sighting* h = nearest_of(kind::herb)) {
+    const sighting* h = nearest_of(kind::herb);
+    if (!h) h = nearest_of(kind::pickup);
+    if (h) {
       picking_ = true;
       steer_aimed(here, h->pos);
       return;
@@ -674,6 +716,22 @@ class bot {
     if (const sighting* c = nearest_of(kind::coin)) {
       steer_aimed(here, c->pos);
       return;
+    }
+    // A marked place: go there and wait a while for what it promises, then look elsewhere.
+    if (const sighting* m = nearest_of(kind::landmark)) {
+      if (flat_distance(m->pos, here) > landmark_reached) {
+        waiting_since_ = -1;
+        steer_aimed(here, m->pos);
+        return;
+      }
+      if (waiting_since_ < 0) waiting_since_ = now;
+      if (now - waiting_since_ < landmark_patience_s) {
+        release();
+        return;
+      }
+      visited_[m->obj] = now;
+      memory_.erase(m->obj);
+      waiting_since_ = -1;
     }
     explore(here, now);
   }
@@ -702,21 +760,21 @@ class bot {
       if (std::hypot(away.x, away.z) < 1e-3F) away = {1, 0, 0};
       steer_aimed(here, here + away);
     } else {
-      steer_aimed(here, a.pos);
+      // A running animal is met where it will be: where it was, carried on by its pace over
+      // the reaction and a little more.
+      steer_aimed(here, a.pos + a.vel * static_cast<float>(now - a.at + lead_s));
     }
   }
 
-  // Nothing known: run on and turn now and then to look around, back toward the start when far.
+  // Nothing known: run to one place of the level's flat ground after another, looking about.
   void explore(vec3 here, double now) {
-    if (now >= explore_until_) {
-      if (explore_until_ > 0) explore_heading_ += 2.0;  // about 115 degrees
-      explore_until_ = now + 3.5;
+    if (now >= explore_until_ || flat_distance(here, waypoint_) < 6) {
+      const auto& a = terrain::play_area;
+      std::uniform_real_distribution<float> x(a.x0 + 8, a.x1 - 8), z(a.z0 + 8, a.z1 - 8);
+      waypoint_ = {x(rng_), 0, z(rng_)};
+      explore_until_ = now + 25;
     }
-    if (std::hypot(here.x, here.z) > explore_reach) {
-      steer_aimed(here, vec3{0, here.y, 0});
-      return;
-    }
-    steer_aimed(here, here + vec3{std::sin(explore_heading_), 0, std::cos(explore_heading_)});
+    steer_aimed(here, waypoint_);
   }
 
   // A heading off by the model's aim noise.
@@ -734,7 +792,10 @@ class bot {
   }
 
   static constexpr float minimap_reach = 40;  // the minimap shows 80 m across
-  static constexpr float explore_reach = 70;
+  static constexpr float landmark_reached = 3;
+  static constexpr double landmark_patience_s = 50;
+  static constexpr double revisit_after_s = 60;
+  static constexpr double lead_s = 0.2;
 
   runtime& rt_;
   const autoplay_options& opt_;
@@ -745,7 +806,10 @@ class bot {
   std::deque<snapshot> history_;
   std::unordered_map<const scene_object*, sighting> memory_;
   double next_decision_ = 0, press_until_ = -1, explore_until_ = 0, played_s_ = 0;
-  float explore_heading_ = 0;
+  double waiting_since_ = -1;
+  std::unordered_map<const scene_object*, double> visited_;  // when given up on
+  std::unordered_map<const scene_object*, std::pair<vec3, double>> last_pos_;
+  vec3 waypoint_;
   int hits_ = 0;
   float last_health_ = -1;
   bool pressed_ = false;

@@ -8,9 +8,9 @@ namespace {
 
 // name, reaction, decisions a second, aim noise, view range, memory, spring away, late by
 constexpr std::array<player_model, 3> models{{
-    {"careful", 0.25, 5, 8, 70, 4, 4.5F, 0},
-    {"casual", 0.35, 4, 16, 60, 3, 3.2F, 0.1},
-    {"novice", 0.5, 2.5, 26, 45, 1.5, 2.4F, 0.3},
+    {"careful", 0.2, 6, 6, 70, 4, 4.5F, 0},
+    {"casual", 0.3, 4, 14, 60, 3, 3.2F, 0.1},
+    {"novice", 0.45, 3, 24, 45, 1.5, 2.4F, 0.25},
 }};
 
 }  // namespace

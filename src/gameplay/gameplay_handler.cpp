@@ -167,6 +167,7 @@ void GameplayHandlerScript::GameStart() {
   scene_object* targets = child_at(CL, {1});
   LevelWiseTotalKillCount = targets ? static_cast<int>(targets->child_count()) : 0;
   currentKillCount = 0;
+  coins_shown_ = 0;
   UpdateKillCount(0);
 
   currentBus = p.get(keys::SelectedBus);
@@ -479,12 +480,29 @@ void GameplayHandlerScript::AddDiamond(int Val) {
 
 void GameplayHandlerScript::UpdateKillCount(int val) {
   currentKillCount = saturating_add(currentKillCount, val);
-  set_text(wired(*this, TargetCount),
-           std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
+  if (counts_coins())
+    ShowCoinCount(coins_shown_);
+  else
+    set_text(wired(*this, TargetCount),
+             std::to_string(currentKillCount) + " / " + std::to_string(LevelWiseTotalKillCount));
   // Equality, so kills past the target schedule nothing more.
   if (level_rules::rule(curentLevel).completes_by_kills &&
       currentKillCount == LevelWiseTotalKillCount)
     invoke<&GameplayHandlerScript::Comp>(last_kill_to_complete_seconds);
+}
+
+// A level that coins alone end counts coins at the top, not kills.
+bool GameplayHandlerScript::counts_coins() const {
+  const level_rules::level_rule& r = level_rules::rule(curentLevel);
+  return r.coins_to_complete > 0 && !r.coins_beside_hunt;
+}
+
+void GameplayHandlerScript::ShowCoinCount(int coins) {
+  coins_shown_ = coins;
+  if (!counts_coins()) return;
+  set_text(wired(*this, TargetCount),
+           std::to_string(coins) + " / " +
+               std::to_string(level_rules::rule(curentLevel).coins_to_complete));
 }
 
 void GameplayHandlerScript::DamageCall(float h) {

@@ -160,8 +160,10 @@ class GameplayHandlerScript : public component {
   void AddCash(int Val);          // adds to the stored cash
   void AddDiamond(int Val);       // adds to the stored diamonds and shows it
   void UpdateKillCount(int val);  // counts kills; meeting the target ends the level
-  void DamageCall(float h);       // a strike of h on the player: sound, red flash, fail near 0
-  void DamageEffectCall();        // the hit's red flash off
+  // The coins taken so far; the counter at the top shows them where coins end the level.
+  void ShowCoinCount(int coins);
+  void DamageCall(float h);  // a strike of h on the player: sound, red flash, fail near 0
+  void DamageEffectCall();   // the hit's red flash off
 
   // Read-only views of the run's own state.
   int current_level() const { return curentLevel; }
@@ -205,6 +207,8 @@ class GameplayHandlerScript : public component {
   void show_health();
   // Stars of this completion of `level`: shown on the reward dialog, kept if they beat the best.
   void store_stars(profile& p, int level);
+  bool counts_coins() const;
+  int coins_shown_ = 0;
 
   float Experience = 0;
   int curentLevel = 0;

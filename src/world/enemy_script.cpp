@@ -44,26 +44,28 @@ constexpr int kill_diamonds = 2;
 
 }  // namespace
 
+// Tag, health lost to each bite, health a strike takes from the cheetah. The strikes rise with
+// the animal's size: a fox's barely marks the cheetah, a bear's takes a tenth of it.
 EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
   switch (t) {
     case AnimalType::Rabbit:
       return {"Rabbits", 100, 5};
     case AnimalType::Fox:
-      return {"Fox", 50, 5};
+      return {"Fox", 50, 6};
     case AnimalType::Deer:
-      return {"Deer", 50, 5};
+      return {"Deer", 50, 8};
     case AnimalType::Ibex:
-      return {"Ibex", 50, 5};
+      return {"Ibex", 50, 9};
     case AnimalType::Sheep:
       return {"Sheep", 50, 5};
     case AnimalType::Bear:
-      return {"Bear", 20, 5};
+      return {"Bear", 20, 10};
     case AnimalType::Moose:
-      return {"Moose", 50, 5};
+      return {"Moose", 50, 9};
     case AnimalType::Pig:
-      return {"Pig", 50, 5};
+      return {"Pig", 50, 8};
     case AnimalType::Scorpio:
-      return {"Scorpio", 50, 10};
+      return {"Scorpio", 50, 12};
   }
   return {"Untagged", 50, 5};
 }

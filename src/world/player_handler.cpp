@@ -66,7 +66,10 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
   } else if (tag == "Coin") {
     other.set_active(false);
     coincount = saturating_add(coincount, 1);
-    if (Handler) play(Handler->CoinSound);
+    if (Handler) {
+      play(Handler->CoinSound);
+      Handler->ShowCoinCount(coincount);
+    }
     // The last coin ends the level; later coins must not start the completion again.
     const int coins = level_rules::rule(curentLevel).coins_to_complete;
     if (coins > 0 && coincount == coins) CompleteEventCall();

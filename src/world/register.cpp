@@ -25,6 +25,7 @@ void register_world_types(type_registry& r) {
   r.add<TextureChangeScript>("TextureChangeScript");
   r.add<textureoffset>("textureoffset");
   r.add<Turntable>("Turntable");
+  r.add<SpawnSets>("SpawnSets");
   r.add<WaterHandlerScript>("WaterHandlerScript");
   r.add<Footsteps>("Footsteps");
   r.add<ContactSound>("ContactSound");

@@ -175,6 +175,35 @@ void textureoffset::reflect(type_builder<textureoffset>& b) {
   b.field("scrollSpeed", &textureoffset::scrollSpeed);
 }
 
+// ---- SpawnSets
+
+int SpawnSets::sets() const {
+  const std::size_t n = object().children().size();
+  return n ? static_cast<int>(positions.size() / n) : 0;
+}
+
+void SpawnSets::on_enable() {
+  const int n = sets();
+  if (n == 0) return;
+  chosen_ = eng().random().range(0, n);
+  const auto& kids = object().children();
+  for (std::size_t i = 0; i < kids.size(); ++i)
+    kids[i]->set_local_position(positions[static_cast<std::size_t>(chosen_) * kids.size() + i]);
+}
+
+void SpawnSets::reflect(type_builder<SpawnSets>& b) { b.field("positions", &SpawnSets::positions); }
+
+void SpawnSets::validate(SpawnSets& self, check_context& ctx) {
+  const std::size_t n = self.object().children().size();
+  if (n == 0 || self.positions.size() % n != 0)
+    ctx.fault(&self.object(), "SpawnSets has " + std::to_string(self.positions.size()) +
+                                  " positions for " + std::to_string(n) +
+                                  " children: it needs a whole number of sets");
+  else if (self.positions.size() / n < 3)
+    ctx.fault(&self.object(), "SpawnSets has " + std::to_string(self.positions.size() / n) +
+                                  " sets: a level needs at least three to vary its tries");
+}
+
 // ---- Turntable
 
 void Turntable::update() {

@@ -107,6 +107,22 @@ class TextureChangeScript : public component {
 };
 
 // Turns the object about its upright axis in game time: the showroom's stand.
+// Places its children at one of several sets of positions, drawn from the shared generator each
+// time it is switched on: the same seed gives the same set, another seed maybe another. The
+// positions run set by set, one for each child in child order.
+class SpawnSets : public component {
+ public:
+  std::vector<vec3> positions;
+  int sets() const;  // how many whole sets the positions hold for the children there are
+  int chosen() const { return chosen_; }  // the set last used; -1 before any
+  void on_enable() override;
+  static void reflect(type_builder<SpawnSets>& b);
+  static void validate(SpawnSets& self, check_context& ctx);
+
+ private:
+  int chosen_ = -1;
+};
+
 class Turntable : public component {
  public:
   float degrees_per_second = 25;

@@ -56,8 +56,8 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
   EXPECT_EQ(geti("Diamond"), levels.back().diamonds);
   EXPECT_EQ(geti("AnimalsKilled"), kills);
   EXPECT_EQ(geti("HuntedAnimals"), kills);
-  // 50 experience a kill, a level up once 1000 is reached.
-  EXPECT_EQ(geti("PlayerLevel"), 1 + (kills > 20 ? 1 : 0));
+  // 50 experience a kill: twenty fill the bar of 1000, the next raises the level and empties it.
+  EXPECT_EQ(geti("PlayerLevel"), 1 + kills / 21);
   EXPECT_EQ(geti("Tutorial"), 1);
   auto name = store->find("Name");
   ASSERT_TRUE(name.has_value());

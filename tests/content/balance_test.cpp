@@ -114,7 +114,7 @@ TEST(Balance, JsonLinesCarryTheNamedFields) {
   EXPECT_EQ(rows, 1) << out.str();
 }
 
-// The bands hold the level as it stands; made trivial (one rabbit at the start), the same level
+// The bands hold the level as it stands; made trivial (one rabbit by the start), the same level
 // falls outside them and the report names it.
 TEST(Balance, FailsAndNamesALevelMadeTrivial) {
   content_copy c;
@@ -128,8 +128,9 @@ TEST(Balance, FailsAndNamesALevelMadeTrivial) {
   std::ostringstream out, err;
   ASSERT_EQ(prowl::run_balance(o, out, err), 0) << out.str() << err.str();
 
+  c.targets(1).erase("components");  // no spawn sets: the one rabbit stays put
   auto& group = c.targets(1)["children"];
-  group.erase(1);
+  while (group.size() > 1) group.erase(group.size() - 1);
   group[0]["position"] = {0, 0, 0};
   group[0]["children"][0]["position"] = {0, 0, 1.5};
   c.save();

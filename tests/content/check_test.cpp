@@ -65,7 +65,7 @@ TEST(ContentCheck, NamesEachOfFiveFaults) {
   nlohmann::json& levels = (*named(g["objects"], "Levels"))["children"];
   // 1. Level 3 loses R/2, the cub's hollow with its "Complete" trigger.
   levels[2]["children"].erase(2);
-  // 4. Level 17's second target holder loses its bear: one bear for a target of two.
+  // 4. Level 17's second target holder loses its bear: three bears for a target of four.
   levels[16]["children"][1]["children"][1]["children"].erase(0);
   write(gp, g);
 
@@ -93,7 +93,7 @@ TEST(ContentCheck, NamesEachOfFiveFaults) {
   EXPECT_TRUE(has_line(faults, "Level3", "no R/2")) << all;
   EXPECT_TRUE(has_line(faults, "PlayBtn", "no operation 'PlayNow'")) << all;
   EXPECT_TRUE(has_line(faults, "deer.json", "no health bar at child 3")) << all;
-  EXPECT_TRUE(has_line(faults, "Level17", "hunting level with 1 animals for a kill target of 2"))
+  EXPECT_TRUE(has_line(faults, "Level17", "hunting level with 3 animals for a kill target of 4"))
       << all;
   EXPECT_TRUE(has_line(faults, "/MenuManager", "'/Canvas/Nowhere', where there is no object"))
       << all;

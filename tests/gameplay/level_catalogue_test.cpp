@@ -148,7 +148,9 @@ TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
     EXPECT_EQ(w.text(p::objective_text), "Objective " + std::to_string(level));
     EXPECT_EQ(w.text(p::screen_text), rule.story_text ? "Story " + std::to_string(level) : "");
     EXPECT_EQ(c.LevelWiseTotalKillCount, 2);
-    EXPECT_EQ(w.text(p::target_count), "0 / 2");
+    // A level that coins end counts its coins at the top.
+    const bool coins = rule.coins_to_complete > 0 && !rule.coins_beside_hunt;
+    EXPECT_EQ(w.text(p::target_count), coins ? "0 / 10" : "0 / 2");
     const vec3 pose{10.0F * static_cast<float>(level), 0, 0};
     EXPECT_NEAR(distance(w.obj(p::player).position(), pose), 0, 1e-4);
 

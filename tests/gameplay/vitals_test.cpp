@@ -198,7 +198,9 @@ TEST(GameplayVitals, KillsPastTheTargetCompleteOnce) {
   test_world w;
   gameplay_fixture_options opt;
   opt.targets = std::vector<int>(20, 3);
-  auto& c = start_level(w, 8, opt);
+  // Level 9: a hunt whose counter shows kills, with level 8's long splash (level 8's counter
+  // shows its coins).
+  auto& c = start_level(w, 9, opt);
   begin_play(w);
   c.UpdateKillCount(1);
   c.UpdateKillCount(1);
