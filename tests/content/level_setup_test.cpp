@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "app/runtime.h"
+#include "host/runtime.h"
 #include "engine/ui.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
