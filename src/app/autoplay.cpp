@@ -109,7 +109,16 @@ class bot {
          << ", player level " << p.get(keys::PlayerLevel) << "\n";
     if (outcomes) *outcomes = done;
     (void)wanted;
-    return completed == asked ? 0 : 1;
+    // From a fresh profile the levels come in order: completing level n opens level n+1.
+    bool stored = true;
+    for (const level_outcome& r : done)
+      if (r.completed && r.total_levels <= r.level) {
+        err_ << "autoplay: level " << r.level
+             << " was completed but the stored progress did not advance (totalLevels "
+             << r.total_levels << ")\n";
+        stored = false;
+      }
+    return completed == asked && stored ? 0 : 1;
   }
 
  private:
@@ -258,6 +267,7 @@ class bot {
         profile p(rt_.eng().store());
         r.cash = p.get(keys::Cash);
         r.diamonds = p.get(keys::Diamond);
+        r.total_levels = p.get(keys::totalLevels);
         tap(std::string(gameplay_ui) + "/CompleteDialog/NextBtn");
       } else if (result == outcome::failed) {
         wait_for([&] { return shown(std::string(gameplay_ui) + "/FailDialog"); }, 8);

@@ -39,6 +39,7 @@ struct level_outcome {
   int kills = 0;
   std::string health;          // the health label at the end, as shown
   int cash = 0, diamonds = 0;  // balances after the level
+  int total_levels = 0;        // "totalLevels" stored after the level
   bool den_open = false;       // level 9: the den stood open when the level ended
 };
 
@@ -49,7 +50,8 @@ scene_object* touch_target(const scene& s, vec2 p, const ui_rect& banner);
 
 // Plays levels 1 to `last` (a fresh profile reaches a level only through the ones before it) and
 // prints one line per level and a summary. Returns 0 when every level from `first` to `last` was
-// completed, 1 otherwise (also when the game could not start).
+// completed and each completion advanced the stored progress, 1 otherwise (also when the game
+// could not start).
 int run_autoplay(const autoplay_options& opt, std::ostream& out, std::ostream& err,
                  std::vector<level_outcome>* outcomes = nullptr);
 

@@ -10,7 +10,9 @@
 namespace prowl {
 
 // How often an interstitial may show, as ad networks cap it: at most one in any `min_gap_seconds`
-// of play, and never at two chances in a row. 0 lets every chance show one (for tests).
+// of play, and a chance right after a shown one is refused however long ago that one was (two
+// chances in a row never both show). The front end feeds the seconds as they pass (`advance`).
+// 0 lets every chance show one (for tests).
 class interstitial_cap {
  public:
   double min_gap_seconds = 180;

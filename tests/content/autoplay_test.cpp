@@ -98,6 +98,33 @@ TEST(Autoplay, ALevelThatCannotBeWonFailsTheRun) {
   EXPECT_NE(out.str().find("level  1: FAILED"), std::string::npos) << out.str() << err.str();
 }
 
+TEST(Autoplay, ACompletionThatStoresNoProgressFailsTheRun) {
+  // The developer override replays level 1 at every start: the level the bot reports as its
+  // second completes, but the stored progress stays where the first left it.
+  prowl::testing::scratch_dir dir;
+  fs::copy(prowl::default_content_dir(), dir / "content", fs::copy_options::recursive);
+  fs::path gp = dir / "content" / "scenes" / "gameplay.json";
+  nlohmann::json g;
+  std::ifstream(gp) >> g;
+  for (auto& o : g["objects"])
+    if (o.contains("components"))
+      for (auto& c : o["components"])
+        if (c.value("type", std::string()) == "GameplayHandlerScript") c["Testing"] = true;
+  std::ofstream(gp) << g.dump();
+  prowl::autoplay_options opt;
+  opt.last = 2;
+  opt.content = dir / "content";
+  std::ostringstream out, err;
+  std::vector<prowl::level_outcome> levels;
+  EXPECT_EQ(prowl::run_autoplay(opt, out, err, &levels), 1) << out.str() << err.str();
+  EXPECT_NE(out.str().find("summary: 2 of 2"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("level 2 was completed but the stored progress did not advance "
+                           "(totalLevels 2)"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("level 1 was"), std::string::npos) << err.str();
+}
+
 TEST(NavAgent, WalksOnTheGroundTowardARaisedDestination) {
   prowl::testing::test_world w;
   prowl::scene_builder b("Gameplay");

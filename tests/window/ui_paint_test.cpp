@@ -316,6 +316,15 @@ TEST_F(UiPaint, RewardRowsCountUpOneAfterTheOther) {
   EXPECT_GT(kills_moving, coins_moving + 20) << "kills start well after coins";
   EXPECT_LE(coins_done, kills_moving + 20);
 
+  // Shown again while every frame is painted, the rows count up from zero again.
+  w.obj("/Canvas/Dialog").set_active(false);
+  frame();
+  w.obj("/Canvas/Dialog").set_active(true);
+  frame();
+  EXPECT_EQ(shown("/Canvas/Dialog/CoinsReward"), "0");
+  for (double t = 0; t < 2.5; t += test_world::frame) frame();
+  EXPECT_EQ(shown("/Canvas/Dialog/CoinsReward"), "300");
+
   // Painted after frames that were not (a screenshot), the rows show their totals at once.
   w.obj("/Canvas/Dialog").set_active(false);
   frame();
