@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/runtime.h"
-#include "app/window/front_end.h"
-#include "app/window/window_ads.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "frontend/front_end.h"
+#include "frontend/window_ads.h"
+#include "host/runtime.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
 
