@@ -95,6 +95,9 @@ struct play {
        const std::vector<std::pair<std::string, nlohmann::json>>& docs, int walked)
       : index(walked) {
     eng.set_content_dir(content);
+    // The walk only presses buttons: nothing moves to touch anything, and stepping the contacts
+    // of a level's thousands of colliders on every frame of every route would be most of its cost.
+    eng.set_contacts_stepped(false);
     for (std::size_t i = 0; i < docs.size(); ++i)
       eng.add_scene(docs[i].first, static_cast<int>(i) == walked
                                        ? docs[i].second

@@ -183,7 +183,7 @@ void engine::step(double frame_seconds) {
       component* c = lates[i];
       if (c->started_ && c->is_active_and_enabled()) c->late_update();
     }
-    contacts_->step();
+    if (contacts_stepped_) contacts_->step();
   }
 
   if (pending_load_ >= 0) {

@@ -140,6 +140,9 @@ class engine {
   const std::vector<std::string>& unwired() const { return unwired_; }
 
   contact_system& contacts() { return *contacts_; }
+  // Off: frames report no trigger contacts (a walk through the screens, where nothing is moved
+  // to touch anything, skips their cost).
+  void set_contacts_stepped(bool on) { contacts_stepped_ = on; }
 
  private:
   friend class scene;
@@ -209,6 +212,7 @@ class engine {
   input_axes input_;
   canvas_frame canvas_;
   std::unique_ptr<contact_system> contacts_;
+  bool contacts_stepped_ = true;
   std::vector<sound_event> sounds_;
   std::vector<std::string> unwired_;  // "unwired: ..." lines, one per field
   std::set<std::string, std::less<>> unwired_fields_;
