@@ -8,9 +8,9 @@
 #include <random>
 
 #include "app/check.h"
-#include "app/game_types.h"
-#include "app/runtime.h"
 #include "engine/scene_loader.h"
+#include "host/game_types.h"
+#include "host/runtime.h"
 #include "services/memory_store.h"
 
 namespace prowl {
