@@ -9,6 +9,7 @@
 
 #include "app/check_labels.h"
 #include "app/check_layout.h"
+#include "app/check_media.h"
 #include "app/check_models.h"
 #include "engine/content_path.h"
 #include "engine/engine.h"
@@ -180,6 +181,7 @@ class checker {
 std::vector<std::string> check_content(const std::filesystem::path& content) {
   std::vector<std::string> faults = checker(content).run();
   check_models(content, faults);
+  check_media(content, faults);
   for (auto& f : check_value_labels(content)) faults.push_back(std::move(f));
   return faults;
 }

@@ -8,67 +8,9 @@
 #include "engine/file_bytes.h"
 #include "frontend/gl_renderer.h"
 
-// The Vorbis decoder is compiled here and nowhere else.
-#define STB_VORBIS_NO_STDIO
-#define STB_VORBIS_NO_PUSHDATA_API
-#include "stb_vorbis.h"
-// Its one-letter helper macros must not leak into our code.
-#undef L
-#undef C
-#undef R
-
 namespace prowl {
 
 namespace {
-
-uint32_t le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// 16-bit PCM WAV only: the one kind our tools write.
-std::optional<pcm_clip> decode_wav(const std::vector<unsigned char>& b) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
-      std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return std::nullopt;
-  pcm_clip out;
-  int bits = 0;
-  for (std::size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = le32(b.data() + at + 4);
-    const std::size_t body = at + 8;
-    if (size > b.size() - body) break;
-    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
-      if (le16(b.data() + body) != 1) return std::nullopt;  // not plain PCM
-      out.channels = le16(b.data() + body + 2);
-      out.rate = static_cast<int>(le32(b.data() + body + 4));
-      bits = le16(b.data() + body + 14);
-    } else if (std::memcmp(b.data() + at, "data", 4) == 0 && bits == 16 && out.channels > 0) {
-      out.samples.resize(size / 2);
-      for (std::size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = static_cast<int16_t>(le16(b.data() + body + 2 * i));
-      return out;
-    }
-    at = body + size + (size & 1);
-  }
-  return std::nullopt;
-}
-
-std::optional<pcm_clip> decode_ogg(const std::vector<unsigned char>& b) {
-  int channels = 0, rate = 0;
-  short* data = nullptr;
-  const int frames =
-      stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &data);
-  if (frames <= 0 || !data) {
-    free(data);
-    return std::nullopt;
-  }
-  pcm_clip out;
-  out.channels = channels;
-  out.rate = rate;
-  out.samples.assign(data, data + static_cast<std::size_t>(frames) * channels);
-  free(data);
-  return out;
-}
 
 bool plain_clip_name(std::string_view clip) {
   // Clip names are names, not paths: anything with a separator stays silent.
@@ -78,39 +20,12 @@ bool plain_clip_name(std::string_view clip) {
 
 }  // namespace
 
-std::optional<pcm_clip> decode_sound_file(const std::filesystem::path& file) {
-  const auto bytes =
-      read_file_bytes(file, max_sound_file_bytes).value_or(std::vector<unsigned char>());
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decode_ogg(bytes);
-  return decode_wav(bytes);
-}
-
 // A theme decoded as it plays: the whole file stays in memory (a few hundred KB), its samples
 // do not (tens of MB).
 struct audio_mixer::stream {
-  std::shared_ptr<const std::vector<unsigned char>> bytes;
-  stb_vorbis* v = nullptr;
-  int channels = 0;
-  ~stream() {
-    if (v) stb_vorbis_close(v);
-  }
-  // Fills up to `frames` stereo frames; loops when asked. Returns the frames written.
+  std::unique_ptr<vorbis_stream> v;
   std::size_t read(int16_t* out, std::size_t frames, bool loop) {
-    std::size_t done = 0;
-    bool rewound = false;
-    while (done < frames) {
-      const int got = stb_vorbis_get_samples_short_interleaved(
-          v, 2, out + 2 * done, static_cast<int>(2 * (frames - done)));
-      if (got > 0) {
-        done += static_cast<std::size_t>(got);
-        rewound = false;
-        continue;
-      }
-      if (!loop || rewound) break;
-      stb_vorbis_seek_start(v);
-      rewound = true;  // an empty stream must not spin
-    }
-    return done;
+    return v->read(out, frames, loop);
   }
 };
 
@@ -159,13 +74,10 @@ std::shared_ptr<audio_mixer::stream> audio_mixer::open_stream(const std::string&
              .first;
   }
   if (!it->second) return nullptr;
+  auto v = vorbis_stream::open(it->second);
+  if (!v) return nullptr;
   auto s = std::make_shared<stream>();
-  s->bytes = it->second;
-  int error = 0;
-  s->v =
-      stb_vorbis_open_memory(s->bytes->data(), static_cast<int>(s->bytes->size()), &error, nullptr);
-  if (!s->v) return nullptr;
-  s->channels = stb_vorbis_get_info(s->v).channels;
+  s->v = std::move(v);
   return s;
 }
 

@@ -16,21 +16,9 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "screen/sound_file.h"
 
 namespace prowl {
-
-// A decoded clip: interleaved 16-bit samples.
-struct pcm_clip {
-  int channels = 0;
-  int rate = 0;
-  std::vector<int16_t> samples;
-  std::size_t frames() const {
-    return channels ? samples.size() / static_cast<std::size_t>(channels) : 0;
-  }
-};
-
-// Decodes an Ogg Vorbis or WAV file; nothing when it is missing or not a sound.
-std::optional<pcm_clip> decode_sound_file(const std::filesystem::path& file);
 
 class engine;
 
@@ -44,7 +32,7 @@ struct mixer_volumes {
 
 class audio_mixer final : public audio_output {
  public:
-  static constexpr int rate = 44100;
+  static constexpr int rate = mixer_rate;
   static constexpr std::size_t voices_per_clip = 3;  // a herd's growls do not pile up and clip
   static constexpr float music_fade_seconds = 1.2F;
   // Distance attenuation: full within near_distance, silent past far_distance (world units).

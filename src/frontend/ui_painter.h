@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/gl_renderer.h"
-#include "frontend/icon_atlas.h"
+#include "screen/icon_atlas.h"
 #include "frontend/ui_paint.h"
 #include "screen/ui_fonts.h"
 #include "screen/ui_layout.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <span>
 
 #include "engine/file_bytes.h"
 
@@ -22,6 +24,199 @@
 #pragma GCC diagnostic pop
 
 namespace prowl {
+
+namespace {
+
+uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t be32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+struct table {
+  std::size_t at = 0, length = 0;
+  bool found = false;
+};
+
+// Every table the rasterizer reads, checked to lie inside the file and to hold what it claims,
+// so that reading a glyph, its metrics or its kerning never leaves the file's bytes. Empty when
+// the font may be given to the rasterizer; else why not.
+class font_checker {
+ public:
+  explicit font_checker(std::span<const unsigned char> b) : b_(b) {}
+
+  std::string problem() {
+    if (b_.size() < 12) return "too short to be a font";
+    const uint32_t version = be32(&b_[0]);
+    if (version == 0x74746366) return "a font collection (one face a file is read)";
+    if (version != 0x00010000 && version != 0x74727565 && version != 0x4F54544F)
+      return "not a TrueType or OpenType font";
+    const std::size_t count = be16(&b_[4]);
+    if (count == 0 || 12 + 16 * count > b_.size()) return "its table directory runs past the file";
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char* r = &b_[12 + 16 * i];
+      const std::size_t at = be32(r + 8), length = be32(r + 12);
+      if (at > b_.size() || length > b_.size() - at) {
+        std::string tag(reinterpret_cast<const char*>(r), 4);
+        for (char& c : tag)
+          if (c < 0x20 || c > 0x7e) c = '?';
+        return "table '" + tag + "' runs past the file";
+      }
+      tables_[std::string(reinterpret_cast<const char*>(r), 4)] = {at, length, true};
+    }
+    for (const char* need : {"cmap", "head", "hhea", "hmtx", "maxp"})
+      if (!tables_[need].found) return std::string("no '") + need + "' table";
+    const table head = tables_["head"], maxp = tables_["maxp"], hhea = tables_["hhea"],
+                hmtx = tables_["hmtx"];
+    if (head.length < 54 || maxp.length < 6 || hhea.length < 36)
+      return "a header table is cut short";
+    glyphs_ = be16(&b_[maxp.at + 4]);
+    const std::size_t metrics = be16(&b_[hhea.at + 34]);
+    if (glyphs_ == 0 || metrics == 0 || metrics > glyphs_) return "its glyph counts do not agree";
+    if (hmtx.length < 4 * metrics + 2 * (glyphs_ - metrics))
+      return "its metrics table is cut short";
+    if (std::string p = cmap_problem(); !p.empty()) return p;
+    if (tables_["glyf"].found || !tables_["CFF "].found) {
+      if (std::string p = outlines_problem(be16(&b_[head.at + 50])); !p.empty()) return p;
+    }
+    return "";
+  }
+
+  // A kerning table the rasterizer can read whole, or none (then it is left unused).
+  bool kern_readable() {
+    const table k = tables_["kern"];
+    if (!k.found) return true;
+    if (k.length < 18) return false;
+    const std::size_t pairs = be16(&b_[k.at + 10]);
+    return 18 + 6 * pairs <= k.length;
+  }
+
+ private:
+  std::string cmap_problem() {
+    const table c = tables_["cmap"];
+    if (c.length < 4) return "its character map is cut short";
+    const std::size_t count = be16(&b_[c.at + 2]);
+    if (4 + 8 * count > c.length) return "its character map is cut short";
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t off = be32(&b_[c.at + 4 + 8 * i + 4]);
+      if (off + 4 > c.length) return "a character map runs past its table";
+      const unsigned char* s = &b_[c.at + off];
+      const std::size_t room = c.length - off;
+      const uint16_t format = be16(s);
+      std::size_t need = 0;
+      if (format == 0) {
+        need = 6 + 256;
+      } else if (format == 4) {
+        if (room < 14) return "a character map is cut short";
+        const std::size_t segs = be16(s + 6) / 2;
+        need = std::max<std::size_t>(be16(s + 2), 16 + 8 * segs);
+        need = std::max(need, 16 + 8 * segs);
+      } else if (format == 6) {
+        if (room < 10) return "a character map is cut short";
+        need = 10 + 2 * static_cast<std::size_t>(be16(s + 8));
+      } else if (format == 12 || format == 13) {
+        if (room < 16) return "a character map is cut short";
+        need = 16 + 12 * static_cast<std::size_t>(be32(s + 12));
+      } else {
+        continue;  // formats the rasterizer does not read
+      }
+      if (need > room) return "a character map runs past its table";
+    }
+    return "";
+  }
+
+  std::string outlines_problem(uint16_t loca_format) {
+    const table loca = tables_["loca"], glyf = tables_["glyf"];
+    if (!loca.found || !glyf.found) return "no outlines ('glyf' and 'loca', or 'CFF ')";
+    if (loca_format > 1) return "an unknown glyph index format";
+    const std::size_t entry = loca_format ? 4 : 2;
+    if (loca.length < (glyphs_ + 1) * entry) return "its glyph index is cut short";
+    starts_.resize(glyphs_ + 1);
+    for (std::size_t g = 0; g <= glyphs_; ++g) {
+      const unsigned char* p = &b_[loca.at + g * entry];
+      starts_[g] = loca_format ? be32(p) : 2 * static_cast<std::size_t>(be16(p));
+      if (starts_[g] > glyf.length || (g > 0 && starts_[g] < starts_[g - 1]))
+        return "its glyph index points outside the outlines";
+    }
+    glyf_ = glyf;
+    depth_.assign(glyphs_, -1);
+    for (std::size_t g = 0; g < glyphs_; ++g)
+      if (std::string p = glyph_problem(g, 0); !p.empty())
+        return "glyph " + std::to_string(g) + ": " + p;
+    return "";
+  }
+
+  // One outline: its points and flags inside its bytes; a composite's parts real glyphs, nested
+  // a few deep and never in a loop.
+  std::string glyph_problem(std::size_t g, int depth) {
+    if (depth > 8) return "parts nested deeper than 8 (or in a loop)";
+    // Memoised by how deep its own parts go, so a chain checked once still counts in full.
+    if (depth_[g] >= 0) return depth + depth_[g] > 8 ? "parts nested deeper than 8" : "";
+    const std::size_t len = starts_[g + 1] - starts_[g];
+    const unsigned char* p = &b_[glyf_.at + starts_[g]];
+    if (len == 0) {
+      depth_[g] = 0;
+      return "";
+    }
+    int below = 0;
+    if (len < 10) return "cut short";
+    const auto contours = static_cast<int16_t>(be16(p));
+    std::size_t at = 10;
+    if (contours >= 0) {
+      const std::size_t n = static_cast<std::size_t>(contours);
+      if (at + 2 * n + 2 > len) return "cut short";
+      std::size_t points = 0;
+      for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t end = be16(p + at + 2 * c) + 1U;
+        if (end < points) return "its contours run backwards";
+        points = end;
+      }
+      at += 2 * n;
+      const std::size_t instructions = be16(p + at);
+      at += 2 + instructions;
+      std::size_t xs = 0, ys = 0;
+      for (std::size_t i = 0; i < points;) {
+        if (at >= len) return "its flags run past it";
+        const unsigned char flag = p[at++];
+        std::size_t repeat = 1;
+        if (flag & 8) {
+          if (at >= len) return "its flags run past it";
+          repeat += p[at++];
+        }
+        const std::size_t xb = (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
+        const std::size_t yb = (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
+        xs += xb * repeat;
+        ys += yb * repeat;
+        i += repeat;
+      }
+      if (at > len || xs + ys > len - at) return "its points run past it";
+    } else {
+      for (bool more = true; more;) {
+        if (at + 4 > len) return "its parts run past it";
+        const uint16_t flags = be16(p + at);
+        const std::size_t part = be16(p + at + 2);
+        at += 4 + ((flags & 1) ? 4 : 2);
+        at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+        if (at > len) return "its parts run past it";
+        if (part >= glyphs_) return "a part that is no glyph";
+        if (part == g) return "a part that is itself";
+        if (std::string q = glyph_problem(part, depth + 1); !q.empty()) return q;
+        below = std::max(below, depth_[part] + 1);
+        more = flags & 32;
+      }
+    }
+    depth_[g] = below;
+    return "";
+  }
+
+  std::span<const unsigned char> b_;
+  std::map<std::string, table> tables_;
+  std::size_t glyphs_ = 0;
+  std::vector<std::size_t> starts_;
+  std::vector<int> depth_;
+  table glyf_;
+};
+
+}  // namespace
 
 char32_t next_code_point(std::string_view s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -76,17 +271,29 @@ std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, st
   f->s_ = std::make_unique<state>();
   f->s_->data = std::move(*bytes);
   auto& s = *f->s_;
-  int offset = s.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(s.data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset)) {
+  // The rasterizer trusts the tables it reads: they are checked first.
+  font_checker check(s.data);
+  if (std::string p = check.problem(); !p.empty()) {
+    why = file.string() + (p == "not a TrueType or OpenType font" || p == "too short to be a font"
+                               ? " holds no TrueType or OpenType font"
+                               : ": a damaged font (" + p + ")");
+    return nullptr;
+  }
+  if (!stbtt_InitFont(&s.info, s.data.data(), 0)) {
     why = file.string() + " holds no TrueType or OpenType font";
     return nullptr;
   }
+  if (!check.kern_readable()) s.info.kern = 0;  // set without kerning rather than read past it
   stbtt_GetFontVMetrics(&s.info, &s.ascent, &s.descent, &s.gap);
   f->name_ = file.filename().string();
   return f;
 }
 
 text_font::~text_font() = default;
+
+bool text_font::has_glyph(char32_t cp) const {
+  return stbtt_FindGlyphIndex(&s_->info, static_cast<int>(cp)) != 0;
+}
 
 float text_font::line_height(float px) const {
   return static_cast<float>(s_->ascent - s_->descent + s_->gap) * s_->scale(px);

@@ -28,6 +28,8 @@ class text_font {
   text_font(const text_font&) = delete;
   text_font& operator=(const text_font&) = delete;
 
+  // Whether the face draws this code point (others are set as its '?').
+  bool has_glyph(char32_t cp) const;
   // Distance between baselines of consecutive lines at a pixel size.
   float line_height(float px) const;
   // Width of one line of UTF-8 text (line breaks are not followed).

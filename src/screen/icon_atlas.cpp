@@ -1,4 +1,4 @@
-#include "frontend/icon_atlas.h"
+#include "screen/icon_atlas.h"
 
 #include <nlohmann/json.hpp>
 
