@@ -30,6 +30,13 @@ class GameplayHandlerScript : public component {
   // Each controller has its own, so two engines in one process never share animals' steps.
   using AiMove = event<>;
   AiMove Move;
+  // A kill in the level, raised by the animal that fell; the daily quests listen, so the world
+  // does not need to know them.
+  struct animal_kill {
+    bool quest_kind = false;  // a kind the daily quests count
+  };
+  using KillEvent = event<const animal_kill&>;
+  KillEvent Killed;
   // Where the animals on Move keep their hot fields side by side (made by the first of them).
   std::shared_ptr<animal_herd> herd;
 

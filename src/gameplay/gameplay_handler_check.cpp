@@ -8,8 +8,6 @@
 #include "engine/ui_checks.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_rules.h"
-#include "world/enemy_script.h"
-#include "world/player_handler.h"
 
 namespace prowl {
 
@@ -59,9 +57,17 @@ int count_tagged(scene_object* o, std::string_view tag) {
   return n;
 }
 
+// The world's types sit above this folder, so they are found by their registered names, the
+// names the content writes.
+bool has_component(const scene_object& o, std::string_view type) {
+  for (const auto& c : o.components())
+    if (c->type() && c->type()->name == type) return true;
+  return false;
+}
+
 int count_animals(scene_object* o) {
   if (!o) return 0;
-  int n = o->get_component<EnemyScript>() ? 1 : 0;
+  int n = has_component(*o, "EnemyScript") ? 1 : 0;
   for (auto* ch : o->children()) n += count_animals(ch);
   return n;
 }
@@ -161,14 +167,9 @@ void GameplayHandlerScript::validate(GameplayHandlerScript& g, check_context& ct
   if (g.skillunlocked.size() != skill_count) ctx.fault(self, "skillunlocked needs 5 markers");
   if (g.Env.size() != 3) ctx.fault(self, "Env needs the 3 environment roots");
   if (g.Mat.size() != 2) ctx.fault(self, "Mat needs 2 sky materials");
-  if (g.Player) {
-    if (!g.Player->get_component<PlayerHandlerScript>())
-      ctx.fault(g.Player, "the player has no PlayerHandlerScript");
-    for (std::size_t c = 2; c <= 7; ++c)
-      if (!g.Player->child(c))
-        ctx.fault(g.Player, "the player has no child " + std::to_string(c) +
-                                (c == 7 ? " (the shared skill effect)" : " (a skill effect)"));
-  }
+  // The player's own parts (its skill effects) are its type's to check.
+  if (g.Player && !has_component(*g.Player, "PlayerHandlerScript"))
+    ctx.fault(g.Player, "the player has no PlayerHandlerScript");
   // What the level rows switch outside the level roots.
   for (const level_rules::level_rule& row : level_rules::table())
     for (const auto* steps : {&row.play_start, &row.completion})

@@ -91,6 +91,20 @@ void DailyQuestScript::start() {
   HideAllDays();
 }
 
+void DailyQuestScript::on_enable() {
+  kills_from_ = eng().find_component<GameplayHandlerScript>();
+  if (kills_from_) kills_from_->Killed.add<&DailyQuestScript::on_kill>(this);
+}
+
+void DailyQuestScript::on_disable() {
+  if (kills_from_) kills_from_->Killed.remove<&DailyQuestScript::on_kill>(this);
+  kills_from_ = nullptr;
+}
+
+void DailyQuestScript::on_kill(const GameplayHandlerScript::animal_kill& kill) {
+  if (kill.quest_kind) UpdateTaskWithKills();
+}
+
 void DailyQuestScript::update() {
   // Distance grows only while the stick is dragged, and only for tasks still open.
   if (SimpleJoystick::IsDis) {

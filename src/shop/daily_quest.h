@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui.h"
+#include "gameplay/gameplay_handler.h"
 
 namespace prowl {
 
@@ -30,7 +31,7 @@ class DailyQuestScript : public component {
   // Loads targets and rewards of a fresh day, or shows the tasks already completed.
   void SetQuestTaskDayWaise(int DayNo);
   // Re-reads progress (kills, distances), completes tasks that reached their targets, refreshes
-  // the labels. The wild animals call this after counting a kill.
+  // the labels. Runs after each kill of a kind the quests count (the level's Killed event).
   void UpdateTaskWithKills();
   // Turns the row of the task completed last collectable.
   void CollectBtnTrue();
@@ -41,12 +42,16 @@ class DailyQuestScript : public component {
 
   void start() override;
   void update() override;
+  void on_enable() override;
+  void on_disable() override;
 
   static void reflect(type_builder<DailyQuestScript>& b);
   // Its own content check, run by `prowl check` on every loaded instance.
   static void validate(DailyQuestScript& self, check_context& ctx);
 
  private:
+  void on_kill(const GameplayHandlerScript::animal_kill& kill);
+  GameplayHandlerScript* kills_from_ = nullptr;  // the level whose Killed this listens to
   // Progress, target and completion mark of task n (1 to 5) as last read.
   float progress(int n) const;
   float target(int n) const;

@@ -16,7 +16,6 @@
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/upgrades.h"
-#include "shop/daily_quest.h"
 
 namespace prowl {
 
@@ -343,8 +342,7 @@ void EnemyScript::die() {
       break;
   }
   if (counter) p.set(*counter, saturating_add(p.get(*counter), 1));
-  if (quests)
-    if (auto* q = eng().find_component<DailyQuestScript>()) q->UpdateTaskWithKills();
+  if (Handler_) Handler_->Killed.raise({quests});
   play(death_sound);
 
   if (Handler_) Handler_->UpdateKillCount(1);

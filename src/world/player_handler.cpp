@@ -253,6 +253,11 @@ void PlayerHandlerScript::validate(PlayerHandlerScript& ph, check_context& ctx) 
       ctx.fault(&ph.object(), std::string("PlayerHandlerScript field '") + name + "' is not set");
   if (ph.PickBtn && !ph.PickBtn->get_component<button>())
     ctx.fault(ph.PickBtn, "the pick button has no Button");
+  // The skill effects the controller switches on, by child index.
+  for (std::size_t c = 2; c <= 7; ++c)
+    if (!ph.object().child(c))
+      ctx.fault(&ph.object(), "the player has no child " + std::to_string(c) +
+                                  (c == 7 ? " (the shared skill effect)" : " (a skill effect)"));
   ctx.want_buttons({{"PlayerHandlerScript.PickBtnClicked"}});
 }
 

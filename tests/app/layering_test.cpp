@@ -71,10 +71,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // Includes that still run the wrong way, each to be turned around (ARCHITECTURE.md says how);
 // the list only shrinks: a new one fails, and so does one that has gone but is still listed.
 const std::vector<std::string> still_to_turn = {
-    "gameplay/gameplay_handler_check.cpp:11 includes world/enemy_script.h",
-    "gameplay/gameplay_handler_check.cpp:12 includes world/player_handler.h",
     "menu/main_menu.cpp:18 includes shop/shop_common.h",
-    "world/enemy_script.cpp:19 includes shop/daily_quest.h",
 };
 
 TEST(Layering, EveryIncludeUnderSrcRunsDownward) {
