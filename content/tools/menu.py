@@ -23,7 +23,7 @@ QUEST_CAPTIONS = [
     ["Hunt 15 rabbits", "Run 2000 m", "Hunt 10 pigs", "Hunt 50 animals", "Run 5000 m"],
 ]
 
-WOLF_PRICES = [0, 300, 600, 1000, 1500]   # cash
+WOLF_PRICES = [0, 2000, 4000, 7000, 10000]  # cash: about levels 5, 9, 15 and after the campaign
 COATS = ["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed", "CheetahKing"]
 MENU_SPOT = (0, 0, 3.5)  # where the menu's cheetah and the showroom's stand are
 ENV_PRICES = [0, 20, 40]                   # diamonds; environment 1 is everyone's
@@ -153,7 +153,7 @@ def main_items():
         attr_rows += [label(f"{name}Caption", -260, y, 220, 80, name, 34),
                       label(lvl, -80, y, 120, 80, "1", 34),
                       btn(f"{name}Upgrade", 120, y, 240, 90, "Upgrade", m(op)),
-                      label(amt, 320, y, 140, 80, "100", 34),
+                      label(amt, 320, y, 140, 80, "500", 34),
                       label(f"{name}Next", 0, y - 60, 760, 36, "", 24)]
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
                      [ui("NotEnoughCash", 0, -330, 760, 70,

@@ -46,7 +46,7 @@ bool pay_upgrade(engine& e, profile& p, const attribute_row& row, text_label* ca
   set_text(cash_label, std::to_string(cash));
   p.set(keys::Cash, cash);
   const int next_level = saturating_add(level, 1);
-  const int next_price = saturating_add(price, 20);
+  const int next_price = saturating_add(price, upgrades::price_step);
   set_text(row.level_label, std::to_string(next_level));
   p.set(row.level, next_level);
   set_text(row.price_label, std::to_string(next_price));

@@ -55,13 +55,14 @@ inline const int_key HuntedAnimals{"HuntedAnimals", 0, {0, INT32_MAX}};
 
 // Attributes bought in the main menu.
 inline const int_key HealthAttribute{"HealthAttribute", 1, {1, INT32_MAX}};
-inline const int_key UpgradeHealthCash{"UpgradeHealthCash", 100, {0, INT32_MAX}};
+// The first tier of each costs about a level of income; each further one costs more (upgrades.h).
+inline const int_key UpgradeHealthCash{"UpgradeHealthCash", 500, {0, INT32_MAX}};
 inline const float_key HealthGameplay{"HealthGameplay", 100.0F, {1.0F, 1e9F}};
 inline const int_key DefenceAttribute{"DefenceAttribute", 1, {1, INT32_MAX}};
-inline const int_key UpgradeDefenceCash{"UpgradeDefenceCash", 100, {0, INT32_MAX}};
+inline const int_key UpgradeDefenceCash{"UpgradeDefenceCash", 500, {0, INT32_MAX}};
 inline const int_key Defence{"Defence", 5, {0, INT32_MAX}};
 inline const int_key AttackAttribute{"AttackAttribute", 1, {1, INT32_MAX}};
-inline const int_key UpgradeAttackCash{"UpgradeAttackCash", 100, {0, INT32_MAX}};
+inline const int_key UpgradeAttackCash{"UpgradeAttackCash", 500, {0, INT32_MAX}};
 inline const int_key Attack{"Attack", 10, {0, INT32_MAX}};
 
 // Skins, environments and skills.

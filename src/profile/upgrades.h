@@ -12,6 +12,9 @@ inline constexpr int attack_per_tier = 5;
 // on the animals.
 inline constexpr int base_defence = 5;
 inline constexpr int base_attack = 10;
+// Each tier bought raises the next one's price by this much: the first costs about a level of
+// income (500, the keys' default), the fifth about three.
+inline constexpr int price_step = 250;
 
 // The health a blow of `damage` takes at `defence`: damage x base / defence, so the second tier
 // halves it. A defence under 1 (only by hand) counts as 1.

@@ -135,15 +135,15 @@ TEST(Scenario, FirstRunThroughTheTutorialLevelOneAndTheName) {
 
 TEST(Scenario, BuysASkinAnEnvironmentAndASkill) {
   auto r = play("shop", "0", [](prowl::key_value_store& s) {
-    s.set_int("Cash", 1000);
+    s.set_int("Cash", 2300);
     s.set_int("Diamond", 100);
   });
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(r.dumps.size(), 3U);
   EXPECT_EQ(r.key(0, "Bus2Status"), 1);
   EXPECT_EQ(r.key(0, "SelectedBus"), 2);
-  EXPECT_EQ(r.key(0, "Cash"), 700);
-  EXPECT_EQ(r.text(0, "/Canvas/MainMenuItems/Cash"), "700");
+  EXPECT_EQ(r.key(0, "Cash"), 300);  // skin 2 costs 2000
+  EXPECT_EQ(r.text(0, "/Canvas/MainMenuItems/Cash"), "300");
   // The second environment opens for 20 diamonds and can then be chosen.
   EXPECT_EQ(r.key(1, "TotalEnv"), 2);
   EXPECT_EQ(r.key(1, "ENV"), 2);

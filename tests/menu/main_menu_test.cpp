@@ -52,11 +52,11 @@ TEST(MenuSetUp, FreshProfileAfterTheOpeningDelay) {
       {"DefenceTextStats", "5"},
       {"HealthTextStats", "100"},
       {"HealthAttributeText", "1"},
-      {"HealthAmount", "100"},
+      {"HealthAmount", "500"},
       {"DefenceAttributeText", "1"},
-      {"DefenceAmount", "100"},
+      {"DefenceAmount", "500"},
       {"AttackattributeText", "1"},
-      {"AttackAmount", "100"},
+      {"AttackAmount", "500"},
       {"chestTimer", "Ready"},
   };
   for (auto [field, text] : labels) EXPECT_EQ(m.label(field), text) << field;
@@ -230,16 +230,16 @@ TEST(MenuUpgrades, PricesLevelsAndValues) {
     std::string level, price, value;
   };
   const row rows[] = {
-      {"health with 100", "HealthAttributeBtnClicked", 100, 1, 0, "HealthAttributeText",
-       "HealthAmount", "HealthTextStats", "2", "120", "120"},
-      {"health with 99", "HealthAttributeBtnClicked", 99, 1, 99, "HealthAttributeText",
-       "HealthAmount", "HealthTextStats", "1", "100", "100"},
-      {"three defence", "DefenceAttributeBtnClicked", 360, 3, 0, "DefenceAttributeText",
-       "DefenceAmount", "DefenceTextStats", "4", "160", "20"},
-      {"defence runs out at the third", "DefenceAttributeBtnClicked", 359, 3, 139,
-       "DefenceAttributeText", "DefenceAmount", "DefenceTextStats", "3", "140", "15"},
-      {"attack", "AttackAttributeBtnClicked", 150, 1, 50, "AttackattributeText", "AttackAmount",
-       "AttackTextStats", "2", "120", "15"},
+      {"health with 500", "HealthAttributeBtnClicked", 500, 1, 0, "HealthAttributeText",
+       "HealthAmount", "HealthTextStats", "2", "750", "120"},
+      {"health with 499", "HealthAttributeBtnClicked", 499, 1, 499, "HealthAttributeText",
+       "HealthAmount", "HealthTextStats", "1", "500", "100"},
+      {"three defence", "DefenceAttributeBtnClicked", 2250, 3, 0, "DefenceAttributeText",
+       "DefenceAmount", "DefenceTextStats", "4", "1250", "20"},
+      {"defence runs out at the third", "DefenceAttributeBtnClicked", 2249, 3, 999,
+       "DefenceAttributeText", "DefenceAmount", "DefenceTextStats", "3", "1000", "15"},
+      {"attack", "AttackAttributeBtnClicked", 550, 1, 50, "AttackattributeText", "AttackAmount",
+       "AttackTextStats", "2", "750", "15"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -255,23 +255,23 @@ TEST(MenuUpgrades, PricesLevelsAndValues) {
 }
 
 TEST(MenuUpgrades, StoredValuesAndTheLabelsLeftAlone) {
-  menu_world m([](profile& p) { p.set(keys::Cash, 1000); });
+  menu_world m([](profile& p) { p.set(keys::Cash, 2000); });
   m.set_up();
   m.call("HealthAttributeBtnClicked");
   m.call("AttackAttributeBtnClicked");
   m.call("AttackAttributeBtnClicked");
   EXPECT_EQ(m.p.get(keys::HealthAttribute), 2);
-  EXPECT_EQ(m.p.get(keys::UpgradeHealthCash), 120);
+  EXPECT_EQ(m.p.get(keys::UpgradeHealthCash), 750);
   EXPECT_FLOAT_EQ(m.p.get(keys::HealthGameplay), 120);
   EXPECT_EQ(m.p.get(keys::AttackAttribute), 3);
-  EXPECT_EQ(m.p.get(keys::UpgradeAttackCash), 140);
+  EXPECT_EQ(m.p.get(keys::UpgradeAttackCash), 1000);
   EXPECT_EQ(m.p.get(keys::Attack), 20);
-  EXPECT_EQ(m.p.get(keys::Cash), 1000 - 100 - 100 - 120);
+  EXPECT_EQ(m.p.get(keys::Cash), 2000 - 500 - 500 - 750);
   // The attack upgrade shows on the combat-power label at once; a second set-up in the same
   // visit rewrites nothing.
   EXPECT_EQ(m.label("AttackTextStats"), "20");
   EXPECT_EQ(m.label("CPText"), "CP 20");
-  EXPECT_EQ(m.label("CashText"), "680");
+  EXPECT_EQ(m.label("CashText"), "250");
   m.p.set(keys::Attack, 55);
   m.call("MainStart");
   EXPECT_EQ(m.label("CPText"), "CP 20");
@@ -293,7 +293,7 @@ TEST(MenuUpgrades, EachRowShowsWhatItsNextTierGives) {
 }
 
 TEST(MenuUpgrades, NotEnoughCashChangesNothingAndLogs) {
-  menu_world m([](profile& p) { p.set(keys::Cash, 99); });
+  menu_world m([](profile& p) { p.set(keys::Cash, 499); });
   m.set_up();
   const auto before = m.w.store.entries();
   for (const char* op :

@@ -117,23 +117,23 @@ TEST(MenuEnvironments, AChoiceMadeOnAnotherScreenMovesTheMark) {
 }
 
 TEST(MenuUpgrades, ShortCashIsDimmedAndAPressSaysHowMuchIsMissing) {
-  feedback_menu m([](profile& p) { p.set(keys::Cash, 130); });
+  feedback_menu m([](profile& p) { p.set(keys::Cash, 530); });
   auto dimmed = [&](const char* a) {
     return m.w.get<button>(std::string("/Extra/") + a + "Upgrade").dimmed;
   };
   EXPECT_FALSE(dimmed("Health"));
   EXPECT_EQ(m.w.text("/Extra/HealthNext"), upgrades::next_health_text(100));
 
-  ASSERT_TRUE(m.call("HealthAttributeBtnClicked"));  // 130 - 100 leaves 30
+  ASSERT_TRUE(m.call("HealthAttributeBtnClicked"));  // 530 - 500 leaves 30
   EXPECT_EQ(m.w.text("/Extra/HealthNext"), upgrades::next_health_text(120));
   for (const char* a : {"Health", "Defence", "Attack"}) EXPECT_TRUE(dimmed(a)) << a;
   EXPECT_FALSE(m.w.active("/Extra/CashNote"));
 
-  // Still pressable: the press buys nothing and says what is missing (price 120 against 30).
+  // Still pressable: the press buys nothing and says what is missing (price 750 against 30).
   ASSERT_TRUE(m.call("HealthAttributeBtnClicked"));
   EXPECT_EQ(m.p.get(keys::Cash), 30);
   EXPECT_TRUE(m.w.active("/Extra/CashNote"));
-  EXPECT_EQ(m.w.text("/Extra/CashNote"), "Not enough cash: 90 more needed");
+  EXPECT_EQ(m.w.text("/Extra/CashNote"), "Not enough cash: 720 more needed");
   m.w.wait(2.1);
   EXPECT_FALSE(m.w.active("/Extra/CashNote"));
 
