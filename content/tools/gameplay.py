@@ -287,7 +287,8 @@ def tutorial_ui():
         C("TutorialScript", Btns=[f"{T}/{s[0]}" for s in steps],
           Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
           Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],
-        [label("Text", 0, 250, 1400, 250, texts[0], 40)] + btns + hands + [
+        # Below the top step's button, so no step covers the sentence.
+        [label("Text", 0, 90, 1400, 250, texts[0], 40)] + btns + hands + [
             btn("SkipBtn", 820, TOP_Y, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"),
                 edge="tr")],
         active=False)

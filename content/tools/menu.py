@@ -100,13 +100,15 @@ def name_dialog():
         label("FlagCaption", 0, 70, 700, 60, "Choose your flag", 36),
         ui("FlagRow", 0, 0, 1000, 200, [], flag_buttons),
         ui("NoFlag", 0, -120, 40, 40, [image((0.5, 0.5, 0.5), "question", False)]),
+        label("Hint", 0, -200, 800, 50, "Type a name and pick a flag", 32, color=(1, 0.85, 0.5)),
         btn("OkBtn", 120, -300, 260, 100, "OK", call(D, "EnterNameAndFlagScript", "OkBtnClicked"),
             interactable=False),
         btn("Later", -200, -300, 260, 100, "Later", switch(ITEMS + "/Flags/Flag0", False)),
     ], comps=[C("EnterNameAndFlagScript",
                 Flags=[D + "/NoFlag"] + [f"{D}/FlagRow/FlagBtn{i + 1}/Chosen"
                                          for i in range(len(FLAG_COLOURS))],
-                InputField=D + "/NameInput", OKBtn=D + "/OkBtn", Handler=M)], active=True)
+                InputField=D + "/NameInput", OKBtn=D + "/OkBtn", Hint=D + "/Hint", Handler=M)],
+            active=True)
 
 
 def gift():
@@ -290,10 +292,11 @@ def animal_panel():
         obj("TopBand", [strip("t", 110, BANNER), band]),
         obj("BottomBand", [strip("b", 380), band]),
         label("Title", 0, TOP_Y, 700, 80, "Choose your cheetah", 56, edge="t"),
-        label("Cash", 500, TOP_Y, 200, 60, "0", 36, edge="tr"),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
-        gain("CashGain", 500, TOP_Y - 70, "tr"),
-        gain("DiamondGain", 750, TOP_Y - 70, "tr"),
+        # Where the menu's balances stand, so they do not jump as the screen opens.
+        label("Cash", 470, TOP_Y, 200, 60, "0", 36, edge="tr"),
+        label("Diamonds", 700, TOP_Y, 180, 60, "0", 36, edge="tr"),
+        gain("CashGain", 470, TOP_Y - 70, "tr"),
+        gain("DiamondGain", 700, TOP_Y - 70, "tr"),
         btn("Left", -500, -20, 120, 120, "<", cs("LeftButtonClicked")),
         btn("Right", 500, -20, 120, 120, ">", cs("RightButtonClicked")),
         # Tapping the price asks before buying; the buy button buys at once.
@@ -359,21 +362,24 @@ def level_panel():
         buttons.append(ui(f"Level{n}Stars", x, y - 68, 120, 36, [], [
             ui(f"Star{k}", -40 + 40 * (k - 1), 0, 34, 34,
                [image((1, 0.8, 0.2), "star_empty", False)]) for k in (1, 2, 3)]))
+    from levels import OBJECTIVES
     return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
-                 [btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
-                 comps=[C("LevelSelectionScript",
+                 [label("Hint", 0, -385, 1300, 100, "", 28, color=(0.85, 0.9, 0.85)),
+                  btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
+                 comps=[C("LevelSelectionScript", Hint=LV + "/Hint", Goals=OBJECTIVES,
                           locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)],
                           stars=[f"{LV}/Level{n}Stars" for n in range(1, 21)])])
 
 
 # What each skill is called and does, shown under its button in the skill shop. Every skill
-# fells the animals close around the cheetah; they differ in how they look.
+# fells the animals within its 4 m reach (the skill effect's 8 m collider); each says how, and
+# the roar, which the shrines of levels 8 and 20 also give, says so.
 SKILLS = [
-    ("Sprint", "A dash that fells every animal close by"),
-    ("Roar", "A roar that fells every animal close by"),
-    ("Pounce", "A leap that fells every animal close by"),
-    ("Stalk", "A hidden strike on every animal close by"),
-    ("Second wind", "A last burst that fells every animal close by"),
+    ("Sprint", "Dashes through all within 4\u00a0m"),
+    ("Roar", "Fells all within 4\u00a0m; also at the shrine, levels 8 and 20"),
+    ("Pounce", "Leaps onto all within 4\u00a0m"),
+    ("Stalk", "Strikes unseen at all within 4\u00a0m"),
+    ("Second wind", "A last burst at all within 4\u00a0m"),
 ]
 
 
@@ -395,14 +401,16 @@ def skill_panel():
         # The card's top edge keeps just under the banner's strip: the title stands lower than
         # the top row's buttons so it does not crowd that edge.
         label("Title", 0, TOP_Y - 40, 800, 80, "Skills", 56),
-        label("Diamonds", 750, TOP_Y, 200, 60, "0", 36, edge="tr"),
-        gain("DiamondGain", 750, TOP_Y - 70, "tr"),
+        # Over the menu's own diamonds, which show dimmed behind the card.
+        label("Diamonds", 700, TOP_Y, 180, 60, "0", 36, edge="tr"),
+        gain("DiamondGain", 700, TOP_Y - 70, "tr"),
         # The chosen skill's price, beside the button that buys it.
         label("GemPrice", -180, -250, 300, 60, "", 40),
         btn("Buy", 160, -250, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
             active=False),
         btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False), edge="tl"),
-        ui("NotEnough", 0, 300, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
+        # Under the buy row, clear of the title.
+        ui("NotEnough", 0, -370, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
                                           text("Not enough gems", 40), C("DestroyScript")],
            active=False),
     ] + skills + about,

@@ -105,11 +105,13 @@ def build():
     # A row of a quest day: 0 caption, 1 in-progress mark, 2 progress label, 3 done mark,
     # 4 collect control (its click is set by each row).
     PREFABS["task_row"] = {"root": ui("Task", 0, 0, 900, 90, [image((0.15, 0.2, 0.15), "row")], [
-        ui("Caption", -200, 0, 480, 80, [text("Task", 28)]),
+        ui("Caption", -200, 16, 480, 44, [text("Task", 28)]),
         ui("InProgress", 140, 0, 60, 60, [image((0.8, 0.6, 0.1), "hourglass", False)]),
         ui("Progress", 260, 0, 160, 80, [text("0", 28)]),
         ui("Done", 380, 0, 60, 60, [image((0.2, 0.8, 0.2), "tick", False)], active=False),
         btn("Collect", 380, 0, 140, 70, "Collect", active=False, sound="coin"),
+        # Child 5: what the task pays, or that it was collected.
+        ui("Reward", -200, -22, 480, 34, [text("", 22, (0.85, 0.9, 0.85))]),
     ])}
     # A level button of the level screen; its lock overlay is child 0, drawn over it.
     PREFABS["level_button"] = {"root": ui("Level", 0, 0, 160, 120, [

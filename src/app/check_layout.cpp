@@ -1,6 +1,7 @@
 #include "app/check_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -96,6 +97,33 @@ bool readable(const scene_object& o) {
   return t && t->enabled() && !t->text.empty();
 }
 
+// Where a label's words are drawn: their measured size, centred in its rect (a wide rect around
+// short words leaves room that nothing should be faulted for).
+ui_rect text_extent(const scene_object& o, const ui_rect& r) {
+  auto* t = o.get_component<text_label>();
+  vec2 need = shipped_text_size(o.owner().eng().content_dir(), t->text, t->font_size, r.w);
+  const float w = std::min(need.x, r.w), h = std::min(need.y, r.h);
+  return {r.x + (r.w - w) * 0.5F, r.y + (r.h - h) * 0.5F, w, h};
+}
+
+// A caption a lock overlay would hide: a word, not a number or a skill's "S1" under its icon.
+bool worded(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }) >=
+         2;
+}
+
+// A picture or card that hides what lies under it (not a touch area, a bar or an underline).
+bool card(const scene_object& o) {
+  auto* img = o.get_component<bar_image>();
+  if (!img || !img->enabled()) return false;
+  const std::string& s = img->sprite;
+  return s == "toast" || s == "plate" || s == "row" || s == "panel" || s == "button";
+}
+
+bool related(const scene_object* a, const scene_object* b) {
+  return a == b || is_ancestor(a, b) || is_ancestor(b, a);
+}
+
 bool drawn(const scene_object& o) {
   if (readable(o) || pressable(o)) return true;
   auto* img = o.get_component<bar_image>();
@@ -139,7 +167,28 @@ class layout_state {
     return false;
   }
 
-  void check(const std::string& label, std::vector<std::string>& out) const {
+  // Words the player reads are crossed by no control and no other words: a button over a caption
+  // or a note over a title hides what it covers.
+  void check_text(std::size_t i, const std::string& where, std::vector<std::string>& out) const {
+    const node& n = all_[i];
+    const ui_rect words = text_extent(*n.object, n.rect);
+    for (std::size_t j = 0; j < all_.size(); ++j) {
+      const node& m = all_[j];
+      if (j == i || !shown(m.object) || related(n.object, m.object) || under_screen(j)) continue;
+      if (pressable(*m.object) && overlap(words, m.rect)) {
+        out.push_back(where + ": its words lie under the control " + m.object->path());
+      } else if (j > i && readable(*m.object) && !pressable(*n.object) &&
+                 overlap(words, text_extent(*m.object, m.rect))) {
+        out.push_back(where + ": its words cross those of " + m.object->path());
+      } else if (j > i && !pressable(*n.object) && card(*m.object) && overlap(words, m.rect)) {
+        out.push_back(where + ": its words lie under " + m.object->path() + ", drawn over them");
+      }
+    }
+  }
+
+  // `texts`: also look for words under controls and crossing words. Two overlays opened together
+  // can show what never shows at once (two days of quests), so those states skip it.
+  void check(const std::string& label, std::vector<std::string>& out, bool texts = true) const {
     const ui_rect strip = banner_strip(canvas_);
     const ui_rect safe = canvas_.safe_rect();
     for (std::size_t i = 0; i < all_.size(); ++i) {
@@ -169,11 +218,19 @@ class layout_state {
           out.push_back(s.str());
         }
       }
+      if (texts && readable(*n.object) && !under_screen(i)) check_text(i, where, out);
       if (!pressable(*n.object) || under_screen(i)) continue;
       for (std::size_t j = i + 1; j < all_.size(); ++j) {
         const node& m = all_[j];
         if (!shown(m.object) || !takes_touches(*m.object) || !overlap(n.rect, m.rect)) continue;
-        if (lock_overlay(m, all_)) continue;  // a lock is meant to take the touch
+        if (lock_overlay(m, all_)) {
+          // A lock is meant to take the touch, but drawn over a word it hides what is locked.
+          if (m.object->parent() == n.object && readable(*n.object) &&
+              worded(n.object->get_component<text_label>()->text))
+            out.push_back(where + ": its caption \"" + n.object->get_component<text_label>()->text +
+                          "\" lies under the lock " + m.object->path());
+          continue;
+        }
         out.push_back(where + ": covered by " + m.object->path() + ", which takes its touches");
       }
     }
@@ -247,7 +304,7 @@ std::vector<std::string> check_layout_on(const scene& s, const std::string& labe
     for (std::size_t b = a + 1; b < overlays.size(); ++b)
       if (!is_ancestor(overlays[a], overlays[b]) && !is_ancestor(overlays[b], overlays[a]))
         layout_state(all, overlay_set, open_path(overlays[b], open_path(overlays[a])), canvas)
-            .check(label, out);
+            .check(label, out, false);
   }
   return out;
 }

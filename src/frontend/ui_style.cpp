@@ -65,16 +65,18 @@ button_look look_of(button_role role, button_state state) {
       l.edge = palette::danger_edge;
       break;
   }
-  l.text = palette::text;
+  // White on green and red, dark on the bright orange: every caption reads at 4.5:1 or more.
+  l.text = role == button_role::primary ? palette::text_dark : palette::text;
   const ui_color white{1, 1, 1, 1}, black{0, 0, 0, 1};
   switch (state) {
     case button_state::normal:
       break;
+    // Light enough to see, not so far that the caption stops reading.
     case button_state::hover:
-      l.fill = mix(l.fill, white, 0.14F);
+      l.fill = mix(l.fill, white, role == button_role::primary ? 0.14F : 0.06F);
       break;
     case button_state::pressed:
-      l.fill = mix(l.fill, black, 0.2F);
+      l.fill = mix(l.fill, black, role == button_role::primary ? 0.12F : 0.2F);
       l.press_depth = 4;
       l.squash = 0.96F;
       break;

@@ -18,7 +18,17 @@ void EnterNameAndFlagScript::start() {
 }
 
 void EnterNameAndFlagScript::update() {
-  if (auto* ok = OKBtn ? OKBtn->get_component<button>() : nullptr) ok->interactable = can_confirm();
+  const bool ready = can_confirm();
+  if (auto* ok = OKBtn ? OKBtn->get_component<button>() : nullptr) ok->interactable = ready;
+  if (!Hint) return;
+  // While OK is shut, the line above it says what it waits for.
+  const std::string* name = typed_name();
+  const bool named = name && !name->empty(), flagged = Count == 1;
+  set_active(&Hint->object(), !ready);
+  if (!ready)
+    set_text(Hint, !named && !flagged ? "Type a name and pick a flag"
+                   : !flagged         ? "Pick a flag to go on"
+                                      : "Type a name to go on");
 }
 
 const std::string* EnterNameAndFlagScript::typed_name() const {
@@ -59,6 +69,7 @@ void EnterNameAndFlagScript::OkBtnClicked() {
 
 void EnterNameAndFlagScript::reflect(type_builder<EnterNameAndFlagScript>& b) {
   b.field("Flags", &EnterNameAndFlagScript::Flags)
+      .field("Hint", &EnterNameAndFlagScript::Hint)
       .field("InputField", &EnterNameAndFlagScript::InputField)
       .field("OKBtn", &EnterNameAndFlagScript::OKBtn)
       .field("Handler", &EnterNameAndFlagScript::Handler)

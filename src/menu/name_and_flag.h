@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 
 namespace prowl {
 
@@ -15,6 +16,7 @@ class EnterNameAndFlagScript : public component {
   std::vector<scene_object*> Flags;
   scene_object* InputField = nullptr;  // carries the name's input field
   scene_object* OKBtn = nullptr;       // carries the OK button
+  text_label* Hint = nullptr;          // says what OK waits for while it is shut
   MainMenuScript* Handler = nullptr;   // the menu, whose flag and name it shows
 
   void start() override;

@@ -77,6 +77,7 @@ constexpr std::size_t in_progress_mark = 1;
 constexpr std::size_t progress_label = 2;
 constexpr std::size_t done_mark = 3;
 constexpr std::size_t collect_control = 4;
+constexpr std::size_t reward_line = 5;  // "Reward: 100 cash, 2 gems", or "Collected: ..."
 
 // Distances are shown cut to whole units toward zero.
 std::string whole(float v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
@@ -188,6 +189,7 @@ void DailyQuestScript::SetQuestTaskDayWaise(int day) {
     }
     p.set(keys::CompleteQuestNo, 0);
     p.set(keys::TotalCompleteQuest, 0.0F);
+    show_rewards(day);
     return;
   }
   TotalCompleteQuest = p.get(keys::TotalCompleteQuest);
@@ -202,7 +204,26 @@ void DailyQuestScript::SetQuestTaskDayWaise(int day) {
   } else if (TotalCompleteQuest == 5) {
     for (int n = 1; n <= 5; ++n) show_finished(n);
   }
+  show_rewards(day);
   UpdateTaskWithKills();
+}
+
+void DailyQuestScript::show_rewards(int day) {
+  if (!is_quest_day(day)) return;
+  const quest_day& q = quest_days[day - 1];
+  profile p(eng().store());
+  for (int n = 1; n <= 5; ++n) {
+    scene_object* r = row(n);
+    auto* t =
+        r && r->child(reward_line) ? r->child(reward_line)->get_component<text_label>() : nullptr;
+    if (!t) continue;
+    const auto i = static_cast<std::size_t>(n - 1);
+    std::string what = std::to_string(q.cash[i]) + " cash";
+    if (q.diamonds[i] > 0) what += ", " + std::to_string(q.diamonds[i]) + " gems";
+    // Collected marks only a task completed and collected this day.
+    const bool collected = p.get(keys::TaskCompleted(n)) == 1 && p.get(keys::TaskCollected(n)) == 1;
+    set_text(t, (collected ? "Collected: " : "Reward: ") + what);
+  }
 }
 
 void DailyQuestScript::show_finished(int n) {

@@ -66,6 +66,7 @@ class DailyQuestScript : public component {
   void write_labels();
   // A completed task shows collectable until its reward is collected, then done.
   void show_finished(int n);
+  void show_rewards(int day);  // each row's reward, and whether it was collected
   void set_row_child(int n, std::size_t child, bool on);
   float seconds_left() const;
   scene_object* row(int n) const;

@@ -27,6 +27,21 @@ void LevelSelectionScript::on_enable() {
     set_active(row, level <= t);
     show_stars(row->children(), std::clamp(p.get(keys::LevelStars(level)), 0, 3));
   }
+  show_hint(t);
+}
+
+void LevelSelectionScript::show_hint(int open) {
+  if (!Hint) return;
+  const int levels = static_cast<int>(locks.size());
+  std::string text;
+  if (open >= 1 && open <= static_cast<int>(Goals.size()))
+    text = "Level " + std::to_string(open) + ": " + Goals[static_cast<std::size_t>(open - 1)];
+  if (open >= 1 && open < levels)
+    text += (text.empty() ? "" : " ") + std::string("Finish level ") + std::to_string(open) +
+            " to open level " + std::to_string(open + 1) + ".";
+  else if (open >= levels)
+    text = "Every level is open.";
+  set_text(Hint, text);
 }
 
 void LevelSelectionScript::LevelButtonClicked(int level) {
@@ -40,6 +55,8 @@ void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
   using T = LevelSelectionScript;
   b.field("locks", &T::locks)
       .field("stars", &T::stars)
+      .field("Hint", &T::Hint)
+      .field("Goals", &T::Goals)
       .op("LevelButtonClicked", &T::LevelButtonClicked)
       .op("LoadLevel", &T::LoadLevel);
 }

@@ -242,3 +242,32 @@ TEST(HurtFeedback, TranslucentEdgesThatLeaveTheMiddleInView) {
     }
   }
 }
+
+// Words the player reads stay clear: each break puts back an overlap a player met, and the check
+// names it.
+TEST(LayoutCheck, FindsWordsUnderControlsLocksAndNotes) {
+  content_copy c;
+  nlohmann::json menu = c.read("main_menu.json");
+  // A lock overlay back over Select.
+  auto& select = at(menu, "/Canvas/AnimalPanel/SelectBtn");
+  select["children"] = nlohmann::json::array(
+      {{{"name", "Lock"},
+        {"components",
+         {{{"type", "RectTransform"}, {"size", {260, 90}}},
+          {{"type", "Image"}, {"sprite", "lock"}, {"raycast_target", true}}}}}});
+  // The video button back against the "<" arrow, across its sign.
+  component(at(menu, "/Canvas/AnimalPanel/VideoBtn"), "RectTransform")["anchored_position"] = {-560,
+                                                                                               -60};
+  // The skill shop's note back where its box covered the title.
+  component(at(menu, "/Canvas/SkillPanel/NotEnough"), "RectTransform")["anchored_position"] = {0,
+                                                                                               300};
+  c.write("main_menu.json", menu);
+
+  const std::string f = faults_of(c.dir);
+  for (const char* line :
+       {"/Canvas/AnimalPanel/SelectBtn: its caption \"Select\" lies under the lock "
+        "/Canvas/AnimalPanel/SelectBtn/Lock",
+        "/Canvas/AnimalPanel/Left: its words lie under the control /Canvas/AnimalPanel/VideoBtn",
+        "/Canvas/SkillPanel/Title: its words lie under /Canvas/SkillPanel/NotEnough, drawn over"})
+    EXPECT_NE(f.find(line), std::string::npos) << line << "\nin:\n" << f;
+}

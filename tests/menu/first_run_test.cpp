@@ -44,9 +44,11 @@ struct dialog_world {
                                        {{{"target", "/Dialog"},
                                          {"component", "EnterNameAndFlagScript"},
                                          {"op", "OkBtnClicked"}}}}});
+    dialog.child("Hint").add("Text");
     dialog.add("EnterNameAndFlagScript", {{"Flags", marks},
                                           {"InputField", "/Dialog/Input"},
                                           {"OKBtn", "/Dialog/OK"},
+                                          {"Hint", "/Dialog/Hint"},
                                           {"Handler", "/Menu"}});
     w.load(b);
     w.frames(1);
@@ -77,12 +79,14 @@ TEST(MenuNameDialog, OkNeedsAFlagChosenAndANonEmptyName) {
     bool choose_flag;
     std::string typed;
     bool enabled;
+    std::string hint;  // what the line over OK says while it is shut ("" when hidden)
   };
   const row rows[] = {
-      {"name without flag", false, "Kito", false},
-      {"flag without name", true, "", false},
-      {"flag and name", true, "Kito", true},
-      {"a name of spaces counts", true, "   ", true},
+      {"nothing yet", false, "", false, "Type a name and pick a flag"},
+      {"name without flag", false, "Kito", false, "Pick a flag to go on"},
+      {"flag without name", true, "", false, "Type a name to go on"},
+      {"flag and name", true, "Kito", true, ""},
+      {"a name of spaces counts", true, "   ", true, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -93,6 +97,10 @@ TEST(MenuNameDialog, OkNeedsAFlagChosenAndANonEmptyName) {
     d.type(r.typed);
     d.w.frames(1);
     EXPECT_EQ(d.ok_enabled(), r.enabled);
+    EXPECT_EQ(d.w.active("/Dialog/Hint"), !r.hint.empty());
+    if (!r.hint.empty()) {
+      EXPECT_EQ(d.w.text("/Dialog/Hint"), r.hint);
+    }
     EXPECT_EQ(d.w.click("/Dialog/OK"), r.enabled);
     EXPECT_EQ(d.w.store.find("Tutorial").has_value(), r.enabled);
   }

@@ -254,8 +254,11 @@ TEST(ShopDailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
     q.w.frames(1);
     ASSERT_TRUE(q.call("UpdateTaskWithKills"));  // as after a kill
     ASSERT_EQ(q.row_state(2, 4), "collectable");
+    // Each row says what it pays, and says so once it has been collected.
+    EXPECT_EQ(q.w.text(q.row_path(2, 4) + "/Reward"), "Reward: 200 cash, 40 gems");
 
     ASSERT_TRUE(q.w.click(q.row_path(2, 4) + "/Collect"));
+    EXPECT_EQ(q.w.text(q.row_path(2, 4) + "/Reward"), "Collected: 200 cash, 40 gems");
     EXPECT_EQ(q.store().get(keys::Cash), 1200);
     EXPECT_EQ(q.store().get(keys::Diamond), 47);
     EXPECT_EQ(q.store().get(keys::TaskCollected(4)), 1);

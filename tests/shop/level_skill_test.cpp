@@ -15,7 +15,11 @@ struct level_world {
     scene_builder b("MainMenu");
     auto& screen = b.object("LevelScreen");
     nlohmann::json locks = add_set(screen, "/LevelScreen", "Lock", 20);
-    screen.add("LevelSelectionScript", {{"locks", locks}});
+    screen.child("Hint").add("Text");
+    nlohmann::json goals = nlohmann::json::array();
+    for (int n = 1; n <= 20; ++n) goals.push_back("Goal " + std::to_string(n) + ".");
+    screen.add("LevelSelectionScript",
+               {{"locks", locks}, {"Hint", "/LevelScreen/Hint"}, {"Goals", goals}});
     w.load(b);
     add_gameplay_stub(w);
     w.frames(1);
@@ -34,6 +38,20 @@ struct level_world {
     return true;
   }
 };
+
+TEST(ShopLevelSelection, TheLineUnderTheGridSaysTheNextGoalAndHowTheNextLevelOpens) {
+  const std::pair<int, const char*> rows[] = {
+      {0, "Level 1: Goal 1. Finish level 1 to open level 2."},  // a fresh profile
+      {6, "Level 6: Goal 6. Finish level 6 to open level 7."},
+      {20, "Every level is open."},
+      {21, "Every level is open."},
+  };
+  for (auto [total, want] : rows) {
+    SCOPED_TRACE(total);
+    level_world l(total);
+    EXPECT_EQ(l.w.text("/LevelScreen/Hint"), want);
+  }
+}
 
 TEST(ShopLevelSelection, LevelsUpToTotalLevelsAreOpen) {
   const std::pair<int, int> rows[] = {{0, 1}, {1, 1}, {7, 7}, {20, 20}, {21, 20}};

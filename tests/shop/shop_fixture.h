@@ -148,6 +148,7 @@ struct quest_world {
                                                            {"component", "DailyQuestScript"},
                                                            {"op", "GetReward"},
                                                            {"arg", n}}}}});
+        r.child("Reward").add("Text");
       }
     }
     fields["chestTimer"] = "/UI/Timer";

@@ -184,6 +184,7 @@ TEST(UiStyle, TheWrittenPaletteIsThePaletteDrawn) {
       {"track", palette::track},
       {"track_edge", palette::track_edge},
       {"text", palette::text},
+      {"text_dark", palette::text_dark},
       {"text_muted", palette::text_muted},
       {"gold", palette::gold},
       {"text_shadow", palette::text_shadow},
