@@ -446,6 +446,93 @@ bool write_small_file(const std::string& p, const std::string& text) {
   return ok;
 }
 
+// What a file tells of itself: its identity and its stamp; false when it has none to tell.
+struct file_stamp {
+  std::string id, stamp_id;
+  int64_t commits = 0;
+};
+
+bool read_stamp(sqlite3* db, file_stamp& out) {
+  return query_text(db, "SELECT id FROM identity", out.id) == SQLITE_OK &&
+         query_text(db, "SELECT id FROM stamp", out.stamp_id) == SQLITE_OK &&
+         query_int(db, "SELECT commits FROM stamp", out.commits) == SQLITE_OK && !out.id.empty();
+}
+
+// The stamp of `path` alone, its journals not read (the file opened as immutable).
+bool stamp_of_file_alone(const std::filesystem::path& path, file_stamp& out) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            read_stamp(db, out);
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// Why the journal `suffix` beside `path` is not the file's own (another profile's, or older than
+// the file), or empty when it is or cannot be told. The pair is tried on copies, so neither the
+// file nor the journal changes.
+std::string journal_problem(const std::filesystem::path& path, const char* suffix) {
+  const std::string journal = path.string() + suffix;
+  std::error_code ec;
+  if (!is_regular(journal) || std::filesystem::file_size(journal, ec) == 0 || ec) return {};
+  file_stamp alone;
+  if (!stamp_of_file_alone(path, alone)) return {};  // the open that follows judges the file
+  const std::string copy = path.string() + ".check";
+  for (const char* s : journal_suffixes) std::filesystem::remove(copy + s, ec);
+  std::string problem;
+  if (copy_plain(path, copy) && copy_plain(journal, copy + suffix)) {
+    sqlite3* db = nullptr;
+    file_stamp with;
+    const bool read =
+        sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        (sqlite3_extended_result_codes(db, 1), read_stamp(db, with));
+    const bool hot_rollback = std::string_view(suffix) == "-journal";
+    if (!read) {
+      problem = "it does not read with the file (" + one_line(db_error(db, "read")) + ")";
+    } else if (with.id != alone.id || with.stamp_id != alone.id) {
+      problem = "it belongs to another profile";
+    } else if (with.commits < alone.commits - (hot_rollback ? 1 : 0)) {
+      // A rollback journal undoes the one commit it was written for, never more.
+      problem = "it is older than the file (commit " + std::to_string(with.commits) + " of " +
+                std::to_string(alone.commits) + ")";
+    }
+    if (db != nullptr) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
+  }
+  std::filesystem::remove(copy, ec);
+  for (const char* s : journal_suffixes) std::filesystem::remove(copy + s, ec);
+  return problem;
+}
+
+// Moves a journal that is not the profile's own to "<journal>.stray-<N>" (with the write-ahead
+// journal's index, which describes it); the new name, or empty when it could not be moved.
+std::string move_stray_journal(const std::filesystem::path& path, const char* suffix) {
+  const std::string journal = path.string() + suffix;
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = journal + ".stray-" + std::to_string(n);
+    if (path_exists(aside)) continue;
+    if (!rename_no_replace(journal, aside)) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    if (std::string_view(suffix) == "-wal" && is_regular(path.string() + "-shm"))
+      rename_no_replace(path.string() + "-shm", path.string() + "-shm.stray-" + std::to_string(n));
+    return aside;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string profile_path_problem(const std::filesystem::path& path) {
@@ -499,6 +586,22 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::filesystem::path& pa
   // A start killed while it set a damaged profile aside is finished before anything else.
   if (std::string finished = store->finish_set_aside(); !finished.empty()) store->tell(finished);
   if (std::string moved = move_orphan_journals(path); !moved.empty()) store->note(moved);
+  // SQLite plays back a journal beside the file before anything can look at it: one that is not
+  // this profile's own would bring another's progress in, or take ours back.
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const std::string problem = journal_problem(path, suffix);
+    if (problem.empty()) continue;
+    const std::string journal = path.string() + suffix;
+    const std::string aside = move_stray_journal(path, suffix);
+    if (aside.empty()) {
+      store->tell("profile: " + journal + " does not belong to " + path.string() + " (" + problem +
+                  ") and could not be moved (" + std::strerror(errno) + ")" + unsaved);
+      store->save_problem_ = store->notice_;
+      return store;
+    }
+    store->tell("profile: " + journal + " does not belong to " + path.string() + " (" + problem +
+                "); moved it to " + aside + " and left the profile as it was");
+  }
 
   std::string reason;
   open_status status = store->open_file(reason);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -228,25 +229,85 @@ TEST_F(ProfileSafety, OnlyARegularFileIsEverSetAside) {
   EXPECT_EQ(open_game()->get_int("Cash"), 7) << "the profile inside the folder is untouched";
 }
 
-// A journal copied in from another profile is replayed by SQLite, but its stamp is not ours: the
-// pair is set aside and the file's own pages (without the journal) come over.
-TEST_F(ProfileSafety, JournalOfAnotherProfileIsDetected) {
+// A journal beside the profile that is not its own (another profile's write-ahead journal or hot
+// rollback journal, or a stale copy of its own) would be played back into it by SQLite. It is
+// looked at first, moved aside with the profile left as it was, and the line names it.
+TEST_F(ProfileSafety, JournalThatIsNotTheProfilesOwnIsMovedAsideBeforeItIsRead) {
   PROWL_NATIVE_ONLY("the write-ahead journal; the browser uses a rollback journal");
   const fs::path other = dir / "other" / "profile.db";
   memory_log quiet;
-  { open_game()->set_int("Cash", 2); }  // closed: its pages are in the file, no journal left
-  auto writer = sqlite_store::open(other, quiet);
-  writer->set_int("Cash", 1);
-  writer->set_string("Name", "Someone else");
-  ASSERT_TRUE(writer->commit());
-  fs::copy_file(other.string() + "-wal", db_path.string() + "-wal");
-  writer.reset();
+  struct row {
+    const char* name;
+    const char* suffix;
+    std::function<std::string()> make;  // leaves our profile at Cash 2, returns the journal
+  };
+  const auto ours_at_two = [&] {
+    fs::remove_all(db_path.parent_path());
+    fs::remove_all(other.parent_path());
+    auto store = sqlite_store::open(db_path, quiet);
+    store->set_int("Cash", 2);
+  };
+  const row rows[] = {
+      {"another profile's write-ahead journal", "-wal",
+       [&] {
+         ours_at_two();
+         auto writer = sqlite_store::open(other, quiet);
+         writer->set_int("Cash", 1);
+         writer->set_string("Name", "Someone else");
+         EXPECT_TRUE(writer->commit());
+         return read_file(other.string() + "-wal");
+       }},
+      {"another profile's hot rollback journal", "-journal",
+       [&] {
+         ours_at_two();
+         { sqlite_store::open(other, quiet)->set_string("Name", "Someone else"); }
+         sqlite3* db = nullptr;
+         EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db,
+                                "PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF; BEGIN;"
+                                "UPDATE profile SET value = 'Changed' WHERE key = 'Name';"
+                                "UPDATE stamp SET commits = commits + 1;",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         const std::string journal = read_file(other.string() + "-journal");  // as a crash left it
+         sqlite3_close_v2(db);
+         return journal;
+       }},
+      {"a stale copy of its own write-ahead journal", "-wal",
+       [&] {
+         fs::remove_all(db_path.parent_path());
+         auto writer = sqlite_store::open(db_path, quiet);
+         writer->set_int("Cash", 1);
+         EXPECT_TRUE(writer->commit());
+         const std::string stale = read_file(db_path.string() + "-wal");
+         writer->set_int("Cash", 2);
+         EXPECT_TRUE(writer->commit());
+         writer.reset();
+         return stale;
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string journal = r.make();
+    ASSERT_FALSE(journal.empty());
+    const fs::path beside = db_path.string() + r.suffix;
+    std::ofstream(beside, std::ios::binary) << journal;
 
-  auto store = open_game();
-  EXPECT_NE(err.find("belongs to another profile"), std::string::npos) << err;
-  EXPECT_TRUE(fs::exists(db_path.string() + ".damaged-1-wal"));
-  EXPECT_EQ(store->get_int("Cash"), 2);
-  EXPECT_EQ(store->get_string("Name", "none"), "none");
+    auto store = open_game();
+    const fs::path aside = beside.string() + ".stray-1";
+    EXPECT_EQ(store->get_int("Cash"), 2) << err;
+    EXPECT_EQ(store->get_string("Name", "none"), "none");
+    EXPECT_TRUE(read_file(aside) == journal) << "the journal is kept as it was";
+    EXPECT_FALSE(fs::exists(db_path.string() + ".damaged-1")) << "the profile was set aside";
+    EXPECT_NE(err.find(beside.string() + " does not belong to " + db_path.string()),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("moved it to " + aside.string()), std::string::npos) << err;
+    EXPECT_EQ(store->notice() + "\n", err);
+    store.reset();
+    EXPECT_EQ(open_game()->get_int("Cash"), 2);
+    EXPECT_TRUE(err.empty()) << err;
+  }
 }
 
 // A kill between the renames of a set-aside leaves the damaged file's journal behind; the next
