@@ -10,6 +10,20 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The difficulty report of the shipped levels at three seeds a model (docs/balance.md has the full
+# one). The levels still outside their bands are listed; a failure to play or a broken bands file
+# stops the run.
+status=0
+build/prowl balance --seeds 3 >build/balance.txt 2>build/balance-bands.txt || status=$?
+tail -n 1 build/balance.txt
+if ((status > 1)); then
+  cat build/balance-bands.txt >&2
+  exit 1
+fi
+if ((status == 1)); then
+  echo "balance: $(wc -l <build/balance-bands.txt) measures outside their bands (build/balance-bands.txt)"
+fi
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPROWL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # intercept_tls_get_addr=0: the leak checker's tracking of dlopen'd libraries' thread-local

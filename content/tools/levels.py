@@ -138,14 +138,14 @@ def build_levels():
     R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p] for p in
                             [(-44, 0, 84), (52, 0, 78), (-40, 0, -34)]])
     L[4] = [intro(4),
-            hunt("Targets", named("fox", 5), 4, active=False, near=25, far=90),
+            hunt("Targets", named("fox", 4), 4, active=False, near=25, far=90),
             group("Foxholes", [decor("Den1", (-12, 0, 30), (0.4, 0.3, 0.2), "sphere", (3, 1.5, 3))])]
     L[5] = [intro(5),
             hunt("Targets", named("ibex", 4), 5, active=False, near=30, far=100, roam=10),
             group("Ridge", [decor("Rock1", (-6, 0, 34), (0.5, 0.5, 0.5), "box", (4, 3, 4)),
                             decor("Rock2", (7, 0, 36), (0.5, 0.5, 0.5), "box", (3, 2, 3))])]
     L[6] = [intro(6),
-            hunt("Targets", named("deer", 6), 6, active=False, near=25, far=110, roam=10),
+            hunt("Targets", named("deer", 8), 6, active=False, near=25, far=110, roam=10),
             group("Grove", [decor("Tree1", (-14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2)),
                             decor("Tree2", (14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2))]),
             group("HerdFlees", [decor("Dust", (0, 0, 40), (0.8, 0.7, 0.5), "sphere", (8, 2, 8))],
@@ -174,9 +174,9 @@ def build_levels():
                              holder("Rabbit2", "rabbit", (12, 0, 30))] +
                   coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
     L[8][1]["components"] = [varied(L[8][1]["children"], coin_sets)]
-    # Six pigs for a target of six: the den opens on the third carcass carried.
+    # Seven pigs for a target of seven: the den opens on the third carcass carried.
     L[9] = [intro(9),
-            hunt("Targets", named("pig", 6), 9, active=False, near=25, far=110, roam=9),
+            hunt("Targets", named("pig", 7), 9, active=False, near=25, far=110, roam=9),
             group("Thicket", [decor("Brush", (0, 0, 40), (0.3, 0.4, 0.2), "sphere", (6, 2, 3))]),
             group("FeastAtDen", [decor("Meal", (0, 0, -8), (0.6, 0.2, 0.2), "box", (2, 0.5, 2))],
                   active=False),
@@ -185,12 +185,12 @@ def build_levels():
                                 active=False)], active=False)]
     # The first boss: beyond the gorge the deer graze under two bears' watch.
     L[10] = [intro(10),
-             hunt("Targets", named("deer", 4) + named("bear", 2), 10, active=False, near=35,
+             hunt("Targets", named("deer", 5) + named("bear", 2), 10, active=False, near=35,
                   far=110, gap=16, roam=9),
              group("Gorge", [prefab("checkpoint", "Leap", pos=(0, 0, 20), tag="JumpStop"),
                              prefab("plant", "Plant1", pos=(6, 0, 12)),
                              prefab("plant", "Plant2", pos=(-7, 0, 30))])]
-    # The cub walks toward the cliff 30 m on from where it is found; three places to find it.
+    # The cub walks toward the cliff 40 m on from where it is found; three places to find it.
     L[11] = [intro(11),
              group("Cub", [obj("WanderingCub", [model("cheetah", CUB_SCALE),
                                                 C("Collider", size=[1.2, 1.2, 1.2]),
@@ -198,12 +198,12 @@ def build_levels():
                                pos=(0, 0, 0), rot=(0, 90, 0), tag="Complete")], active=False),
              group("Cliff", [obj("CliffEdge", [visual("prop_cliff", (0.3, 0.3, 0.35), (1, 1, 1)),
                                                C("Collider", size=[2, 4, 30]), C("newcollider")],
-                                 pos=(32, 0, 0))])]
+                                 pos=(40, 0, 0))])]
     R[11] = placed(11, L[11], [[(0, 0, 0), p, p] for p in
-                               [(-40, 0, 70), (-10, 0, 86), (-48, 0, 40)]])
+                               [(-30, 0, 50), (-10, 0, 62), (-40, 0, 30)]])
     coin_sets12 = spawn_sets(12, 10, near=10, far=100, gap=10, salt=2)
     L[12] = [intro(12),
-             hunt("Targets", named("pig", 5, label="Boar"), 12, active=False, near=25, far=100),
+             hunt("Targets", named("pig", 7, label="Boar"), 12, active=False, near=25, far=100),
              group("Coins", coins(coin_sets12[0]))]
     L[12][2]["components"] = [varied(L[12][2]["children"], coin_sets12)]
     L[13] = [intro(13),
@@ -220,7 +220,7 @@ def build_levels():
     R[13] = placed(13, L[13], [[(0, 0, 0), (p[0], 0, p[2] - 50), (p[0] / 2, 0, p[2] / 2 - 30)]
                                for p in meadow])
     L[14] = [intro(14),
-             hunt("Targets", named("fox", 4) + named("pig", 2), 14, active=False,
+             hunt("Targets", named("fox", 5) + named("pig", 3), 14, active=False,
                   comps=[marker()], near=0, far=40, gap=10, x=(-28, 28), z=(-28, 28)),
              group("HerbPatch", [prefab("herb", "HealingHerb", pos=(0, 0, 0), active=False)],
                    comps=[marker()])]
@@ -235,13 +235,15 @@ def build_levels():
                   far=115, roam=10),
              group("Cliffs", [decor("Crag", (0, 0, 42), (0.55, 0.5, 0.45), "box", (10, 4, 3))])]
     # The third pig only comes out of the far bank's reeds once the cub has crossed the ford.
-    pig_sets = spawn_sets(16, 3, near=40, far=120, x=(-45, 55), z=(40, 90), salt=3)
+    pig_sets = spawn_sets(16, 5, near=40, far=120, x=(-45, 55), z=(40, 88), gap=12, salt=3)
     L[16] = [intro(16),
              group("Targets", [holder("Pig1", "pig", pig_sets[0][0], roam=8),
                                holder("Pig2", "pig", pig_sets[0][1], roam=8),
                                obj("Pig3", children=[prefab("pig", "pig", active=False),
                                                      holder("x", "pig", (0, 0, 0))["children"][1]],
-                                   pos=pig_sets[0][2])], active=False),
+                                   pos=pig_sets[0][2]),
+                               holder("Pig4", "pig", pig_sets[0][3], roam=8),
+                               holder("Pig5", "pig", pig_sets[0][4], roam=8)], active=False),
              group("Ford", [obj("Cub", [model("cheetah", CUB_SCALE),
                                         C("Collider", size=[1, 1, 1]),
                                         C("FollowScript", Target="/CheetahRig/Player")],
@@ -290,7 +292,7 @@ def build_levels():
                                [(40, 0, 80), (-40, 0, 84), (48, 0, 30)]])
     L[19] = [intro(19),
              hunt("Targets", named("rabbit", 2) + named("fox", 2) + named("deer", 2) +
-                  named("pig", 2), 19, active=False, near=25, far=120, gap=12, roam=9)]
+                  named("pig", 2) + named("fox", 1, 3), 19, active=False, near=25, far=120, gap=12, roam=9)]
     L[20] = [intro(20),
              hunt("Targets", named("bear", 4), 20, active=False, near=30, far=115, gap=18),
              group("Shrine", [decor("Stone", (-14, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),

@@ -44,27 +44,28 @@ constexpr int kill_diamonds = 2;
 }  // namespace
 
 // Tag, health lost to each bite, health a strike takes from the cheetah. The strikes rise with
-// the animal's size: a fox's barely marks the cheetah, a bear's takes a tenth of it.
+// the animal's size: a fox's takes a seventh of the cheetah's health, a bear's over a fifth;
+// four or five blows in a hunt leave a cheetah hurt, seven or more end it.
 EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
   switch (t) {
     case AnimalType::Rabbit:
       return {"Rabbits", 100, 5};
     case AnimalType::Fox:
-      return {"Fox", 50, 6};
+      return {"Fox", 50, 14};
     case AnimalType::Deer:
-      return {"Deer", 50, 8};
+      return {"Deer", 50, 16};
     case AnimalType::Ibex:
-      return {"Ibex", 50, 9};
+      return {"Ibex", 50, 18};
     case AnimalType::Sheep:
       return {"Sheep", 50, 5};
     case AnimalType::Bear:
-      return {"Bear", 20, 10};
+      return {"Bear", 20, 22};
     case AnimalType::Moose:
-      return {"Moose", 50, 9};
+      return {"Moose", 50, 18};
     case AnimalType::Pig:
-      return {"Pig", 50, 8};
+      return {"Pig", 50, 16};
     case AnimalType::Scorpio:
-      return {"Scorpio", 50, 12};
+      return {"Scorpio", 50, 20};
   }
   return {"Untagged", 50, 5};
 }

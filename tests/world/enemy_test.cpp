@@ -256,7 +256,7 @@ TEST(WorldAnimals, StrikesFromTheFightingClipHurtOnlyInPlay) {
     float per_strike;
   };
   // The bear's step sets "Fighting" off and on again each frame; its clip must still run.
-  for (const row& r : {row{"Fox", 6}, row{"Scorpio", 12}, row{"Bear", 10}}) {
+  for (const row& r : {row{"Fox", 14}, row{"Scorpio", 20}, row{"Bear", 22}}) {
     SCOPED_TRACE(r.kind);
     wild_world a({.kinds = {r.kind}});
     a.player().set_position(a.animal().position() + vec3{1, 0, 0});
@@ -289,7 +289,7 @@ TEST(WorldAnimals, ABearInReachStrikesOnItsClip) {
   a.handler().currenthealth = 100;
   a.animal().get_component<collider>()->set_enabled(false);
   a.w.wait(2.0);
-  EXPECT_NEAR(a.handler().currenthealth, 80, 1e-4);  // two strikes of 10
+  EXPECT_NEAR(a.handler().currenthealth, 56, 1e-4);  // two strikes of 22
 }
 
 TEST(WorldAnimals, ADeadAnimalLiesWhereItFell) {
