@@ -36,13 +36,18 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTI
 fuzz_seconds=${PROWL_FUZZ_SECONDS:-30}
 if [[ "$fuzz_seconds" != 0 ]]; then
   mkdir -p build-fuzz
-  for target in scene_loader headless_script profile_values; do
+  # font_loader is left to scripts/fuzz.sh for now: it still finds reads of a damaged font's
+  # kerning (GPOS) table past the file, which the font check does not cover yet.
+  for target in scene_loader headless_script profile_values model_loader sound_loader icon_loader; do
     log=build-fuzz/ci-$target.log
-    if ! PROWL_JOBS="$jobs" scripts/fuzz.sh "$target" "$fuzz_seconds" >"$log" 2>&1; then
+    # The file loaders take half the time each, to keep the whole run near its old length.
+    seconds=$fuzz_seconds
+    [[ "$target" == *_loader && "$target" != scene_loader ]] && seconds=$(((fuzz_seconds + 1) / 2))
+    if ! PROWL_JOBS="$jobs" scripts/fuzz.sh "$target" "$seconds" >"$log" 2>&1; then
       cat "$log"
       echo "fuzz: $target failed (the input is in build-fuzz/crash-*)" >&2
       exit 1
     fi
-    echo "fuzz: $target $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${fuzz_seconds} s, no faults"
+    echo "fuzz: $target $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s, no faults"
   done
 fi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -77,6 +78,8 @@ class font_checker {
     if (std::string p = cmap_problem(); !p.empty()) return p;
     if (tables_["glyf"].found || !tables_["CFF "].found) {
       if (std::string p = outlines_problem(be16(&b_[head.at + 50])); !p.empty()) return p;
+    } else if (std::string p = cff_problem(); !p.empty()) {
+      return "its CFF outlines: " + p;
     }
     return "";
   }
@@ -91,6 +94,124 @@ class font_checker {
   }
 
  private:
+  // The rasterizer reads CFF data as if it ran on for 512 MB: every INDEX and DICT it follows
+  // is checked to lie inside the table first.
+  std::string cff_problem() {
+    const table cff = tables_["CFF "];
+    const unsigned char* t = &b_[cff.at];
+    const std::size_t n = cff.length;
+    if (n < 4 || t[0] != 1) return "an unknown header";
+    // An INDEX at `at`: its end in `end`, its first entry's bytes in [first, first_end).
+    auto index = [&](std::size_t at, std::size_t& end, std::size_t* first = nullptr,
+                     std::size_t* first_end = nullptr) -> bool {
+      if (at + 2 > n) return false;
+      const std::size_t count = be16(t + at);
+      if (count == 0) {
+        end = at + 2;
+        return !first;
+      }
+      if (at + 3 > n) return false;
+      const std::size_t size = t[at + 2];
+      if (size < 1 || size > 4) return false;
+      const std::size_t offsets = at + 3;
+      if (offsets + (count + 1) * size > n) return false;
+      auto offset = [&](std::size_t i) {
+        std::size_t v = 0;
+        for (std::size_t k = 0; k < size; ++k) v = (v << 8) | t[offsets + i * size + k];
+        return v;
+      };
+      const std::size_t data = offsets + (count + 1) * size - 1;
+      std::size_t prev = offset(0);
+      if (prev != 1) return false;
+      for (std::size_t i = 1; i <= count; ++i) {
+        const std::size_t o = offset(i);
+        if (o < prev || data + o > n) return false;
+        prev = o;
+      }
+      end = data + prev;
+      if (first) {
+        *first = data + 1;
+        *first_end = data + offset(1);
+      }
+      return true;
+    };
+    std::size_t at = t[2], top = 0, top_end = 0, end = 0;
+    if (!index(at, end)) return "its name index runs past the table";
+    if (!index(end, at, &top, &top_end)) return "its top dictionary runs past the table";
+    if (!index(at, end)) return "its string index runs past the table";
+    if (!index(end, at)) return "its shared subroutines run past the table";
+    // A dictionary's operators with their operands; false when it runs past its bytes.
+    auto dict = [&](std::size_t from, std::size_t to,
+                    const std::function<void(int, const std::vector<long>&)>& seen) {
+      std::vector<long> operands;
+      for (std::size_t i = from; i < to;) {
+        const unsigned char b0 = t[i];
+        if (b0 == 28 || b0 == 29) {
+          const std::size_t len = b0 == 28 ? 2 : 4;
+          if (i + 1 + len > to) return false;
+          long v = 0;
+          for (std::size_t k = 0; k < len; ++k) v = (v << 8) | t[i + 1 + k];
+          operands.push_back(len == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v));
+          i += 1 + len;
+        } else if (b0 == 30) {
+          for (++i; i < to && (t[i] & 0x0F) != 0x0F && (t[i] >> 4) != 0x0F;) ++i;
+          ++i;
+          operands.push_back(0);
+        } else if (b0 >= 32 && b0 <= 246) {
+          operands.push_back(static_cast<long>(b0) - 139);
+          ++i;
+        } else if (b0 >= 247 && b0 <= 254) {
+          if (i + 2 > to) return false;
+          const long w = static_cast<long>(t[i + 1]);
+          operands.push_back(b0 <= 250 ? (b0 - 247) * 256 + w + 108 : -(b0 - 251) * 256 - w - 108);
+          i += 2;
+        } else {
+          int op = b0;
+          if (b0 == 12) {
+            if (i + 2 > to) return false;
+            op = 1200 + t[i + 1];
+            ++i;
+          }
+          ++i;
+          seen(op, operands);
+          operands.clear();
+        }
+      }
+      return true;
+    };
+    long charstrings = -1, private_size = -1, private_at = -1;
+    bool cid = false;
+    if (!dict(top, top_end, [&](int op, const std::vector<long>& v) {
+          if (op == 17 && !v.empty()) charstrings = v.back();
+          if (op == 18 && v.size() >= 2) {
+            private_size = v[v.size() - 2];
+            private_at = v.back();
+          }
+          cid = cid || op == 1236 || op == 1237;
+        }))
+      return "its top dictionary is cut short";
+    if (cid) return "CID-keyed outlines are not supported";
+    if (charstrings < 0 || !index(static_cast<std::size_t>(charstrings), end))
+      return "its glyphs run past the table";
+    if (private_at >= 0) {
+      if (private_size < 0 || static_cast<std::size_t>(private_at) > n ||
+          static_cast<std::size_t>(private_size) > n - static_cast<std::size_t>(private_at))
+        return "its private dictionary runs past the table";
+      // Its own subroutines, at an offset from the dictionary's start.
+      long subrs = -1;
+      const auto from = static_cast<std::size_t>(private_at);
+      if (!dict(from, from + static_cast<std::size_t>(private_size),
+                [&](int op, const std::vector<long>& v) {
+                  if (op == 19 && !v.empty()) subrs = v.back();
+                }))
+        return "its private dictionary is cut short";
+      if (subrs >= 0 &&
+          (subrs > static_cast<long>(n) || !index(from + static_cast<std::size_t>(subrs), end)))
+        return "its subroutines run past the table";
+    }
+    return "";
+  }
+
   std::string cmap_problem() {
     const table c = tables_["cmap"];
     if (c.length < 4) return "its character map is cut short";
