@@ -83,6 +83,14 @@ bool play_all(const std::vector<job>& jobs, const balance_options& opt, int work
     std::string buffer;
   };
   std::vector<worker> pool;
+  const auto play_job = [&](std::size_t i) {
+    trial_options t;
+    t.level = jobs[i].level;
+    t.player = jobs[i].player;
+    t.seed = jobs[i].seed;
+    t.content = opt.content;
+    return play_trial(t);
+  };
   std::cout.flush();
   err.flush();
   for (int w = 0; w < workers; ++w) {
@@ -93,7 +101,10 @@ bool play_all(const std::vector<job>& jobs, const balance_options& opt, int work
     }
     pid_t pid = ::fork();
     if (pid < 0) {
-      err << "balance: cannot start a worker: " << std::strerror(errno) << "\n";
+      // Where no process can be started (the browser build's runtime), this one plays them all.
+      if (pool.empty())
+        err << "balance: no worker processes (" << std::strerror(errno)
+            << "); playing every trial in this process\n";
       ::close(fds[0]);
       ::close(fds[1]);
       break;
@@ -104,12 +115,7 @@ bool play_all(const std::vector<job>& jobs, const balance_options& opt, int work
       bool ok = true;
       for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size() && ok;
            i += static_cast<std::size_t>(workers)) {
-        trial_options t;
-        t.level = jobs[i].level;
-        t.player = jobs[i].player;
-        t.seed = jobs[i].seed;
-        t.content = opt.content;
-        ok = write_all(fds[1], encode(i, play_trial(t)));
+        ok = write_all(fds[1], encode(i, play_job(i)));
       }
       ::close(fds[1]);
       std::_Exit(ok ? 0 : 1);
@@ -119,6 +125,11 @@ bool play_all(const std::vector<job>& jobs, const balance_options& opt, int work
   }
   std::size_t done = 0;
   if (opt.progress) draw_progress(err, 0, jobs.size());
+  for (std::size_t i = 0; pool.empty() && i < jobs.size(); ++i) {
+    results[i] = play_job(i);
+    got[i] = true;
+    if (opt.progress) draw_progress(err, ++done, jobs.size());
+  }
   std::vector<pollfd> open;
   for (const worker& w : pool) open.push_back({w.fd, POLLIN, 0});
   while (!open.empty()) {

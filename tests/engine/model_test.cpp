@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +105,12 @@ TEST(Model, DamagedAndUnsupportedModelsAreRefusedByName) {
        [](auto& j) { j["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 100000; },
        "no such accessor"},
       {"buffer index", [](auto& j) { j["bufferViews"][0]["buffer"] = 7; }, "names no buffer"},
-      {"huge count", [&](auto& j) { j["accessors"][position]["count"] = 4611686018427387904ULL; },
+      // Half the size type's range: count times an element's size wraps (a 32-bit build too).
+      {"huge count",
+       [&](auto& j) {
+         j["accessors"][position]["count"] =
+             static_cast<std::uint64_t>(std::numeric_limits<std::size_t>::max() / 2 + 1);
+       },
        "data runs past the end of its buffer"},
       {"offset past the view", [&](auto& j) { j["accessors"][position]["byteOffset"] = 1u << 30; },
        "data runs past the end of its buffer"},
