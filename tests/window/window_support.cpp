@@ -1,6 +1,10 @@
 #include "window/window_support.h"
 
 #include <dlfcn.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define PROWL_LSAN 1
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +27,8 @@ const std::string& suppressions() {
 }
 [[maybe_unused]] const bool read_at_start = !suppressions().empty();
 
+}  // namespace
+
 void pin_driver_libraries() {
   std::ifstream maps("/proc/self/maps");
   std::string line;
@@ -30,8 +36,9 @@ void pin_driver_libraries() {
     auto at = line.find('/');
     if (at == std::string::npos) continue;
     std::string path = line.substr(at);
-    for (const char* part : {"_dri.so", "libgallium", "libLLVM", "libEGL", "libglapi", "libgbm",
-                             "libGLdispatch", "libGLESv2"})
+    for (const char* part :
+         {"_dri.so", "libgallium", "libLLVM", "libEGL", "libglapi", "libgbm", "libGLdispatch",
+          "libGLESv2", "libGLX", "libX", "libxcb", "libxkb", "libdbus"})
       if (path.find(part) != std::string::npos) {
         // A second reference that is never dropped: the library stays mapped after the driver
         // unloads.
@@ -41,7 +48,16 @@ void pin_driver_libraries() {
   }
 }
 
-}  // namespace
+leak_check_paused::leak_check_paused() {
+#ifdef PROWL_LSAN
+  __lsan_disable();
+#endif
+}
+leak_check_paused::~leak_check_paused() {
+#ifdef PROWL_LSAN
+  __lsan_enable();
+#endif
+}
 
 std::unique_ptr<gl_window> open_offscreen(int width, int height, std::string& why) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

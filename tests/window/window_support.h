@@ -23,5 +23,16 @@ inline void load_window_fixture(test_world& w) {
 // Opens SDL's offscreen driver with a GL ES 2.0 context; keeps the driver loaded to the end of the
 // process so leak reports inside it can be told apart (tests/window/lsan.supp).
 std::unique_ptr<gl_window> open_offscreen(int width, int height, std::string& why);
+// Keeps the GL driver's and the display's libraries mapped to the end of the process, so the
+// leaks they never free resolve to their names in lsan.supp (after a window opened).
+void pin_driver_libraries();
+
+// Allocations made while one lives are not reported as leaks (a no-op without LeakSanitizer).
+struct leak_check_paused {
+  leak_check_paused();
+  ~leak_check_paused();
+  leak_check_paused(const leak_check_paused&) = delete;
+  leak_check_paused& operator=(const leak_check_paused&) = delete;
+};
 
 }  // namespace prowl::testing

@@ -17,6 +17,7 @@
 #include "engine/scene_object.h"
 #include "frontend/front_end.h"
 #include "screen/png.h"
+#include "window/window_support.h"
 
 extern char** environ;
 
@@ -203,6 +204,10 @@ void played_window::SetUp() {
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The X display's GL loader tries drivers and unloads the ones it does not take; what they keep
+  // is reported with no library to name, so a window on X is left out of the leak check (the
+  // offscreen window tests check the game's own allocations).
+  paused_ = std::make_unique<leak_check_paused>();
 }
 
 void played_window::TearDown() {
@@ -210,6 +215,7 @@ void played_window::TearDown() {
     game_->close();
     game_.reset();
   }
+  paused_.reset();
 }
 
 void played_window::preset(const std::string& key, const std::string& value) {
@@ -239,6 +245,7 @@ void played_window::start(int width, int height) {
   int status = 0;
   game_ = window_game::open(opt, err, why, status);
   ASSERT_TRUE(game_) << why << err.str();
+  pin_driver_libraries();
   opened_ticks_ = SDL_GetTicks64();
   // The opening plays before the menu; the play button takes presses once it is drawn.
   ASSERT_TRUE(until(

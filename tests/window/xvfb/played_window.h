@@ -18,6 +18,7 @@
 #include "screen/ui_layout.h"
 #include "services/scratch_dir.h"
 #include "window/window.h"
+#include "window/window_support.h"
 
 namespace prowl::testing {
 
@@ -114,6 +115,7 @@ class played_window : public ::testing::Test {
 
   scratch_dir dir;
   std::unique_ptr<window_game> game_;
+  std::unique_ptr<leak_check_paused> paused_;
 
  private:
   void push_mouse(Uint32 type, float x, float y);
