@@ -237,8 +237,8 @@ def main_items():
         btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
         btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
         btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True), edge="tr"),
-        btn("AdBtn", 860, 220, 140, 90, "Ad", m("AdCall"), edge="tr"),
-        btn("VideoBtnShop", 810, 110, 240, 90, "+500", cs("VideoButtonClicked"), edge="tr",
+        # The one video button of the menu says what it pays; no button shows an ad for nothing.
+        btn("VideoBtnShop", 810, 220, 240, 90, "+500", cs("VideoButtonClicked"), edge="tr",
             active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.

@@ -137,6 +137,8 @@ ui_rect front_end::quit_no_button() const {
 }
 
 bool front_end::overlay_press(vec2 at) {
+  // An ad covers everything, the help and the quit question too: its buttons take the press.
+  if (ads_ && ads_->press(at)) return true;
   if (quit_question_) {
     if (quit_yes_button().contains(at)) quit_ = true;
     if (quit_no_button().contains(at)) quit_question_ = false;
@@ -146,7 +148,7 @@ bool front_end::overlay_press(vec2 at) {
     help_ = false;  // a press anywhere puts the help away
     return true;
   }
-  return ads_ && ads_->press(at);
+  return false;
 }
 
 bool front_end::ad_on_show() const { return ads_ && ads_->showing() != window_ads::overlay::none; }
@@ -199,7 +201,12 @@ void front_end::key_down(key k, bool repeat) {
   if (repeat || typing) return;
   if (k == key::f1 || k == key::question) {
     // In play the game's own pause holds time while the player reads.
-    if (scene_object* pause = play_button("pause")) eng_.click(*pause);
+    // The help is no chance for an ad: the pause under it shows none.
+    if (scene_object* pause = play_button("pause")) {
+      if (ads_) ads_->hold_interstitials(true);
+      eng_.click(*pause);
+      if (ads_) ads_->hold_interstitials(false);
+    }
     help_ = true;
   } else if (k == key::escape) {
     if (scene_object* back = topmost_button(back_words))

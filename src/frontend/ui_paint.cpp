@@ -150,7 +150,6 @@ constexpr button_icon button_icons[] = {
     {"SoundOffBtn", "sound_off", false},
     {"QuestsBtn", "quests", false},
     {"GiftBtn", "gift", false},
-    {"AdBtn", "video", true},
     {"VideoBtnShop", "video", false},
     {"VideoBtn", "video", false},
     {"PlayBtn", "play", false},

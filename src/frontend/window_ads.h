@@ -24,7 +24,11 @@ class window_ads final : public ad_service {
   // The house ads' frequency cap holds here too.
   interstitial_cap cap;
 
-  bool interstitial_available() override { return showing_ == overlay::none && cap.allow(); }
+  // Held, no interstitial is available and the cap spends no chance on the asking.
+  bool interstitial_available() override {
+    return !held_ && showing_ == overlay::none && cap.allow();
+  }
+  void hold_interstitials(bool on) { held_ = on; }
   void show_interstitial() override;
   bool rewarded_available() override { return showing_ == overlay::none; }
   void show_rewarded(std::function<void(bool completed)> on_closed) override;
@@ -55,6 +59,7 @@ class window_ads final : public ad_service {
   void record(const char* call) { append_bounded(calls_, std::string(call), house_ads::max_calls); }
 
   bool banner_ = false;
+  bool held_ = false;
   canvas_frame canvas_;
   overlay showing_ = overlay::none;
   float shown_for_ = 0;

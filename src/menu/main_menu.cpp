@@ -594,7 +594,6 @@ void MainMenuScript::validate(MainMenuScript& m, check_context& ctx) {
                     {"MainMenuScript.EffectsLouder"},
                     {"MainMenuScript.GenderClick", 1, 2},
                     {"MainMenuScript.ChooseEnvironment", 1, 3},
-                    {"MainMenuScript.AdCall"},
                     {"MainMenuScript.MoreAppsBtn"},
                     {"MainMenuScript.RateUsBtn"},
                     {"MainMenuScript.SkillBtnClicked", 1, 5}});

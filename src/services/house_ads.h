@@ -11,7 +11,8 @@ namespace prowl {
 
 // How often an interstitial may show, as ad networks cap it: at most one in any `min_gap_seconds`
 // of play, and a chance right after a shown one is refused however long ago that one was (two
-// chances in a row never both show). The front end feeds the seconds as they pass (`advance`).
+// chances in a row never both show). The gap is counted from the session's start for the first
+// one. The front end feeds the seconds as they pass (`advance`).
 // 0 lets every chance show one (for tests).
 class interstitial_cap {
  public:
@@ -29,7 +30,8 @@ class interstitial_cap {
   }
 
  private:
-  double since_shown_ = 1e300;  // none shown yet
+  // A session starts as if one had just shown: the first waits a whole gap too.
+  double since_shown_ = 0;
   bool last_chance_shown_ = false;
 };
 

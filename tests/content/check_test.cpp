@@ -215,3 +215,29 @@ TEST(ContentCheck, ValuesThatBreakPlayAreNamedByTheirField) {
            {"/Broken/Still: Animator field 'clips'", "\"length\" is 0, but must be more than 0"}})
     EXPECT_TRUE(has_line(faults, "broken.json: " + where, what)) << where << "\n" << all;
 }
+
+// No menu button shows an ad that pays nothing: a video button says what it pays ("+500").
+TEST(ShippedMenu, EveryAdButtonSaysWhatItPays) {
+  nlohmann::json m = read(prowl::default_content_dir() / "scenes" / "main_menu.json");
+  std::vector<std::string> unpaid, video_captions;
+  std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& o, const std::string& path) {
+        const std::string here = path + "/" + o.value("name", std::string());
+        std::string caption;
+        bool video = false;
+        for (const auto& c : o.value("components", nlohmann::json::array())) {
+          if (c.value("type", std::string()) == "Text") caption = c.value("text", std::string());
+          for (const auto& b : c.value("on_click", nlohmann::json::array())) {
+            if (b.value("op", std::string()) == "AdCall") unpaid.push_back(here);
+            video |= b.value("op", std::string()) == "VideoButtonClicked";
+          }
+        }
+        if (video) video_captions.push_back(here + " " + caption);
+        for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch, here);
+      };
+  for (const auto& o : m["objects"]) walk(o, "");
+  EXPECT_TRUE(unpaid.empty()) << unpaid.front();
+  ASSERT_FALSE(video_captions.empty());
+  for (const std::string& v : video_captions)
+    EXPECT_NE(v.find(" +"), std::string::npos) << v << ": says nothing of what it pays";
+}

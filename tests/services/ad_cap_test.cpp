@@ -1,5 +1,6 @@
-// The interstitial frequency cap: at most one in any 3 minutes of play and never at two chances
-// in a row; 0 lets every chance show one; the banner and rewarded videos are not capped.
+// The interstitial frequency cap: at most one in any 3 minutes of play, counted from the session's
+// start for the first, and never at two chances in a row; 0 lets every chance show one; the banner
+// and rewarded videos are not capped.
 #include <gtest/gtest.h>
 
 #include "services/house_ads.h"
@@ -13,9 +14,9 @@ TEST(InterstitialCap, OneInThreeMinutesAndNeverTwoChancesInARow) {
     bool shows;
   };
   const chance chances[] = {
-      {0, true},     // the first chance
+      {0, false},    // the first waits a whole gap from the session's start
       {10, false},   // too soon
-      {200, true},   // 200 s after the last one
+      {200, true},   // 200 s into the session
       {400, false},  // long enough, but the chance before showed one
       {410, true},   //
       {411, false},  // too soon and in a row
@@ -35,6 +36,7 @@ TEST(InterstitialCap, OneInThreeMinutesAndNeverTwoChancesInARow) {
 
 TEST(InterstitialCap, HouseAdsCapTheInterstitialOnlyAndAnOffSettingSpendsNoChance) {
   house_ads ads;
+  ads.advance(180);  // past the session's first gap
   ads.interstitials = false;
   EXPECT_FALSE(ads.interstitial_available());
   ads.interstitials = true;

@@ -30,7 +30,10 @@ struct test_world {
   explicit test_world(const type_registry& types = game_types())
       : eng(types,
             services{
-                &store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}) {}
+                &store, &clock, &random, &ads, &analytics, &links, &log, nullptr, &graphics, {}}) {
+    // A session long under way: the first chance may show an interstitial.
+    ads.advance(ads.cap.min_gap_seconds);
+  }
 
   static constexpr double frame = 1.0 / 60.0;
 

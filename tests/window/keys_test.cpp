@@ -205,23 +205,50 @@ TEST_F(Keys, InPlaySpacePicksDigitsPressSkillsAndEscPausesAndResumes) {
   key(SDLK_ESCAPE);
   EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
   EXPECT_EQ(rt->eng().time_scale(), 0);
-  // The pause is a chance for an interstitial: Esc waits for its close button, then closes it.
-  EXPECT_EQ(ads.showing(), window_ads::overlay::interstitial);
-  wait(window_ads::close_after + 0.1);
-  key(SDLK_ESCAPE);
+  // The first pause of a session comes before the cap's first gap: no interstitial.
   EXPECT_EQ(ads.showing(), window_ads::overlay::none);
-  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
   // Paused, the heads-up buttons lie under the dialog: Space picks nothing.
   key(SDLK_SPACE);
   EXPECT_EQ(pick, 2);
   key(SDLK_ESCAPE);
   EXPECT_FALSE(active("/Canvas/GameplayUI/PauseDialog"));
   EXPECT_EQ(rt->eng().time_scale(), 1);
-  // F1 in play pauses under the help; within 3 minutes of the last, no second interstitial.
+  // Later in the session a pause is a chance: Esc waits for its close button, then closes it.
+  ads.tick(200);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::interstitial);
+  wait(window_ads::close_after + 0.1);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
+  key(SDLK_ESCAPE);
+  // The chance right after a shown one is refused, however long ago that one showed.
+  ads.tick(400);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+  key(SDLK_ESCAPE);
+  ASSERT_FALSE(active("/Canvas/GameplayUI/PauseDialog"));
+  // F1 in play pauses under the help, and is no chance for an ad however long since the last.
+  ads.tick(400);
   key(SDLK_F1);
   EXPECT_TRUE(fe->help_shown());
   EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
   EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+}
+
+// An ad that comes up over the help takes the first click on its X; the help stays behind it.
+TEST_F(Keys, AnAdOverTheHelpTakesTheFirstClickOnItsClose) {
+  key(SDLK_F1);
+  ASSERT_TRUE(fe->help_shown());
+  ads.show_interstitial();
+  wait(window_ads::close_after + 0.1);
+  ui_rect x = ads.close_button();
+  ASSERT_GT(x.w, 0);
+  mouse(SDL_MOUSEBUTTONDOWN, x.center());
+  mouse(SDL_MOUSEBUTTONUP, x.center());
+  frame();
+  EXPECT_EQ(ads.showing(), window_ads::overlay::none);
+  EXPECT_TRUE(fe->help_shown());
 }
 
 TEST_F(Keys, AFullScreenAdKeepsKeysAndPressesFromTheGameUntilEscClosesIt) {
