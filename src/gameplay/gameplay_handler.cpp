@@ -46,8 +46,10 @@ constexpr float ignored_hit_health = 2;    // hits at or below this are ignored
 constexpr int skill_count = 5;
 constexpr std::size_t shared_skill_effect_child = 7;
 // Rewards of a completed level, drawn from the shared generator: [from, to) each.
-constexpr int stamina_reward_from = 100, stamina_reward_to = 200;
-constexpr int coins_reward_from = 100, coins_reward_to = 200;
+// The two flat bonuses are kept small so that kills earn most of a level's cash and the skins'
+// prices fall along the campaign (docs/balance.md, Economy).
+constexpr int stamina_reward_from = 40, stamina_reward_to = 80;
+constexpr int coins_reward_from = 40, coins_reward_to = 80;
 constexpr int kill_reward_from = 30, kill_reward_to = 60;  // per kill
 constexpr int video_reward_times = 2;  // a watched rewarded video doubles the level's reward
 

@@ -232,8 +232,8 @@ TEST(GameplayVitals, RewardsAreDrawnInOrderFromTheSharedGenerator) {
       for (int i = 0; i < kills; ++i) c.UpdateKillCount(1);
 
       random_source expect(seed);
-      const int stamina = expect.range(100, 200);
-      const int coins = expect.range(100, 200);
+      const int stamina = expect.range(40, 80);
+      const int coins = expect.range(40, 80);
       const int kill = expect.range(30, 60) * kills;
       w.random.reseed(seed);
       int cash_when_offered = -1;
@@ -251,8 +251,8 @@ TEST(GameplayVitals, RewardsAreDrawnInOrderFromTheSharedGenerator) {
       EXPECT_EQ(pr.get(keys::Cash), 1000 + c.total_reward());
       if (kills == 0) {
         EXPECT_EQ(kill, 0);
-        EXPECT_GE(c.total_reward(), 200);
-        EXPECT_LE(c.total_reward(), 398);
+        EXPECT_GE(c.total_reward(), 80);
+        EXPECT_LE(c.total_reward(), 158);
       } else {
         EXPECT_EQ(kill % 4, 0);
         EXPECT_GE(kill, 120);
