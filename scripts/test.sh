@@ -36,9 +36,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTI
 fuzz_seconds=${PROWL_FUZZ_SECONDS:-30}
 if [[ "$fuzz_seconds" != 0 ]]; then
   mkdir -p build-fuzz
-  # font_loader is left to scripts/fuzz.sh for now: it still finds reads of a damaged font's
-  # kerning (GPOS) table past the file, which the font check does not cover yet.
-  for target in scene_loader headless_script profile_values model_loader sound_loader icon_loader; do
+  for target in scene_loader headless_script profile_values model_loader font_loader sound_loader \
+    icon_loader; do
     log=build-fuzz/ci-$target.log
     # The file loaders take half the time each, to keep the whole run near its old length.
     seconds=$fuzz_seconds

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "engine/file_bytes.h"
@@ -62,7 +63,8 @@ class font_checker {
           if (c < 0x20 || c > 0x7e) c = '?';
         return "table '" + tag + "' runs past the file";
       }
-      tables_[std::string(reinterpret_cast<const char*>(r), 4)] = {at, length, true};
+      // The first of a repeated tag is the one the rasterizer finds.
+      tables_.emplace(std::string(reinterpret_cast<const char*>(r), 4), table{at, length, true});
     }
     for (const char* need : {"cmap", "head", "hhea", "hmtx", "maxp"})
       if (!tables_[need].found) return std::string("no '") + need + "' table";
@@ -91,6 +93,73 @@ class font_checker {
     if (k.length < 18) return false;
     const std::size_t pairs = be16(&b_[k.at + 10]);
     return 18 + 6 * pairs <= k.length;
+  }
+
+  // A kerning (GPOS) table whose pair lookups the rasterizer can follow without leaving the
+  // table: every offset, count and index it reads checked. Otherwise it is left unused.
+  bool gpos_readable() {
+    const table gp = tables_["GPOS"];
+    if (!gp.found) return true;
+    const unsigned char* t = &b_[gp.at];
+    const std::size_t n = gp.length;
+    auto fits = [&](std::size_t at, std::size_t len) { return at <= n && len <= n - at; };
+    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(be16(t + at)); };
+    if (!fits(0, 10)) return false;
+    if (u16(0) != 1 || u16(2) != 0) return true;  // read as no kerning
+    const std::size_t list = u16(8);
+    if (!fits(list, 2) || !fits(list + 2, 2 * u16(list))) return false;
+    // The coverage indexes a coverage table can give, all below `limit`.
+    auto coverage_ok = [&](std::size_t cov, std::size_t limit) {
+      if (!fits(cov, 4)) return false;
+      const std::size_t format = u16(cov), count = u16(cov + 2);
+      if (format == 1) return fits(cov + 4, 2 * count) && count <= limit;
+      if (format != 2) return true;
+      if (!fits(cov + 4, 6 * count)) return false;
+      for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t at = cov + 4 + 6 * r, start = u16(at), end = u16(at + 2);
+        if (end >= start && u16(at + 4) + (end - start) >= limit) return false;
+      }
+      return true;
+    };
+    auto classes_ok = [&](std::size_t cd) {
+      if (!fits(cd, 4)) return false;
+      const std::size_t format = u16(cd);
+      if (format == 1) return fits(cd, 6) && fits(cd + 6, 2 * u16(cd + 4));
+      return format != 2 || fits(cd + 4, 6 * u16(cd + 2));
+    };
+    for (std::size_t i = 0; i < u16(list); ++i) {
+      const std::size_t lookup = list + u16(list + 2 + 2 * i);
+      if (!fits(lookup, 6)) return false;
+      if (u16(lookup) != 2) continue;
+      const std::size_t subtables = u16(lookup + 4);
+      if (!fits(lookup + 6, 2 * subtables)) return false;
+      for (std::size_t k = 0; k < subtables; ++k) {
+        const std::size_t st = lookup + u16(lookup + 6 + 2 * k);
+        if (!fits(st, 8)) return false;
+        const std::size_t format = u16(st), cov = st + u16(st + 2);
+        const bool pairs = u16(st + 4) == 4 && u16(st + 6) == 0;
+        if (format == 1) {
+          if (!fits(st, 10)) return false;
+          const std::size_t sets = u16(st + 8);
+          if (!coverage_ok(cov, pairs ? sets : SIZE_MAX)) return false;
+          if (!pairs) continue;
+          if (!fits(st + 10, 2 * sets)) return false;
+          for (std::size_t s = 0; s < sets; ++s) {
+            const std::size_t set = st + u16(st + 10 + 2 * s);
+            if (!fits(set, 2) || !fits(set + 2, 4 * u16(set))) return false;
+          }
+        } else if (format == 2) {
+          if (!coverage_ok(cov, SIZE_MAX)) return false;
+          if (!pairs) continue;
+          if (!fits(st, 16) || !classes_ok(st + u16(st + 8)) || !classes_ok(st + u16(st + 10)))
+            return false;
+          if (!fits(st + 16, 2 * u16(st + 12) * u16(st + 14))) return false;
+        } else if (!coverage_ok(cov, SIZE_MAX)) {
+          return false;
+        }
+      }
+    }
+    return true;
   }
 
  private:
@@ -140,36 +209,41 @@ class font_checker {
     if (!index(end, at, &top, &top_end)) return "its top dictionary runs past the table";
     if (!index(at, end)) return "its string index runs past the table";
     if (!index(end, at)) return "its shared subroutines run past the table";
-    // A dictionary's operators with their operands; false when it runs past its bytes.
+    // A dictionary's operators with their operands, read as the rasterizer reads them (32-bit
+    // unsigned values; every byte from 28 up an operand); false when it runs past its bytes.
     auto dict = [&](std::size_t from, std::size_t to,
-                    const std::function<void(int, const std::vector<long>&)>& seen) {
-      std::vector<long> operands;
+                    const std::function<void(int, const std::vector<uint32_t>&)>& seen) {
+      std::vector<uint32_t> operands;
       for (std::size_t i = from; i < to;) {
         const unsigned char b0 = t[i];
         if (b0 == 28 || b0 == 29) {
           const std::size_t len = b0 == 28 ? 2 : 4;
           if (i + 1 + len > to) return false;
-          long v = 0;
+          uint32_t v = 0;
           for (std::size_t k = 0; k < len; ++k) v = (v << 8) | t[i + 1 + k];
-          operands.push_back(len == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v));
+          operands.push_back(v);
           i += 1 + len;
         } else if (b0 == 30) {
           for (++i; i < to && (t[i] & 0x0F) != 0x0F && (t[i] >> 4) != 0x0F;) ++i;
           ++i;
           operands.push_back(0);
         } else if (b0 >= 32 && b0 <= 246) {
-          operands.push_back(static_cast<long>(b0) - 139);
+          operands.push_back(static_cast<uint32_t>(b0 - 139));
           ++i;
         } else if (b0 >= 247 && b0 <= 254) {
           if (i + 2 > to) return false;
-          const long w = static_cast<long>(t[i + 1]);
-          operands.push_back(b0 <= 250 ? (b0 - 247) * 256 + w + 108 : -(b0 - 251) * 256 - w - 108);
+          const int w = t[i + 1];
+          operands.push_back(static_cast<uint32_t>(b0 <= 250 ? (b0 - 247) * 256 + w + 108
+                                                             : -(b0 - 251) * 256 - w - 108));
           i += 2;
+        } else if (b0 == 31 || b0 == 255) {
+          operands.push_back(0);
+          ++i;
         } else {
           int op = b0;
           if (b0 == 12) {
             if (i + 2 > to) return false;
-            op = 1200 + t[i + 1];
+            op = 0x100 | t[i + 1];
             ++i;
           }
           ++i;
@@ -179,34 +253,32 @@ class font_checker {
       }
       return true;
     };
-    long charstrings = -1, private_size = -1, private_at = -1;
+    // The first of each operator counts, its operands in order, as the rasterizer takes them.
+    std::optional<uint32_t> charstrings, private_size, private_at;
     bool cid = false;
-    if (!dict(top, top_end, [&](int op, const std::vector<long>& v) {
-          if (op == 17 && !v.empty()) charstrings = v.back();
-          if (op == 18 && v.size() >= 2) {
-            private_size = v[v.size() - 2];
-            private_at = v.back();
+    if (!dict(top, top_end, [&](int op, const std::vector<uint32_t>& v) {
+          if (op == 17 && !charstrings) charstrings = v.empty() ? 0 : v[0];
+          if (op == 18 && !private_size) {
+            private_size = v.size() > 0 ? v[0] : 0;
+            private_at = v.size() > 1 ? v[1] : 0;
           }
-          cid = cid || op == 1236 || op == 1237;
+          cid = cid || op == (0x100 | 36) || op == (0x100 | 37);
         }))
       return "its top dictionary is cut short";
     if (cid) return "CID-keyed outlines are not supported";
-    if (charstrings < 0 || !index(static_cast<std::size_t>(charstrings), end))
+    if (!charstrings || *charstrings == 0 || !index(*charstrings, end))
       return "its glyphs run past the table";
-    if (private_at >= 0) {
-      if (private_size < 0 || static_cast<std::size_t>(private_at) > n ||
-          static_cast<std::size_t>(private_size) > n - static_cast<std::size_t>(private_at))
+    if (private_size && *private_size && *private_at) {
+      if (*private_at > n || *private_size > n - *private_at)
         return "its private dictionary runs past the table";
       // Its own subroutines, at an offset from the dictionary's start.
-      long subrs = -1;
-      const auto from = static_cast<std::size_t>(private_at);
-      if (!dict(from, from + static_cast<std::size_t>(private_size),
-                [&](int op, const std::vector<long>& v) {
-                  if (op == 19 && !v.empty()) subrs = v.back();
+      std::optional<uint32_t> subrs;
+      if (!dict(*private_at, *private_at + *private_size,
+                [&](int op, const std::vector<uint32_t>& v) {
+                  if (op == 19 && !subrs) subrs = v.empty() ? 0 : v[0];
                 }))
         return "its private dictionary is cut short";
-      if (subrs >= 0 &&
-          (subrs > static_cast<long>(n) || !index(from + static_cast<std::size_t>(subrs), end)))
+      if (subrs && *subrs && !index(static_cast<uint32_t>(*private_at + *subrs), end))
         return "its subroutines run past the table";
     }
     return "";
@@ -225,12 +297,30 @@ class font_checker {
       const uint16_t format = be16(s);
       std::size_t need = 0;
       if (format == 0) {
-        need = 6 + 256;
+        if (room < 4) return "a character map is cut short";
+        need = std::max<std::size_t>(6 + 256, be16(s + 2));
       } else if (format == 4) {
         if (room < 14) return "a character map is cut short";
+        // The rasterizer's search trusts the header's search fields: they must be the ones the
+        // segment count gives, and each segment's glyph array must lie inside the subtable.
         const std::size_t segs = be16(s + 6) / 2;
-        need = std::max<std::size_t>(be16(s + 2), 16 + 8 * segs);
-        need = std::max(need, 16 + 8 * segs);
+        if (segs == 0) return "a character map without segments";
+        std::size_t range = 1, selector = 0;
+        while (range * 2 <= segs) {
+          range *= 2;
+          ++selector;
+        }
+        if (be16(s + 8) != 2 * range || be16(s + 10) != selector ||
+            be16(s + 12) != 2 * segs - 2 * range)
+          return "a character map whose search fields do not match it";
+        need = 16 + 8 * segs;
+        if (need > room) return "a character map runs past its table";
+        for (std::size_t k = 0; k < segs; ++k) {
+          const std::size_t last = be16(s + 14 + 2 * k), first = be16(s + 16 + 2 * segs + 2 * k);
+          const std::size_t at = 16 + 6 * segs + 2 * k, delta = be16(s + at);
+          if (delta != 0 && last >= first && at + delta + 2 * (last - first) + 2 > room)
+            return "a character map's glyph array runs past its table";
+        }
       } else if (format == 6) {
         if (room < 10) return "a character map is cut short";
         need = 10 + 2 * static_cast<std::size_t>(be16(s + 8));
@@ -404,7 +494,8 @@ std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, st
     why = file.string() + " holds no TrueType or OpenType font";
     return nullptr;
   }
-  if (!check.kern_readable()) s.info.kern = 0;  // set without kerning rather than read past it
+  if (!check.kern_readable()) s.info.kern = 0;
+  if (!check.gpos_readable()) s.info.gpos = 0;  // set without kerning rather than read past it
   stbtt_GetFontVMetrics(&s.info, &s.ascent, &s.descent, &s.gap);
   f->name_ = file.filename().string();
   return f;

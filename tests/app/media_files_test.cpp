@@ -177,6 +177,17 @@ TEST(FontFiles, DamagedFontsAreRefusedBeforeTheRasterizerReadsThem) {
     EXPECT_EQ(why.rfind(file.string(), 0), 0U) << why;
     EXPECT_NE(why.find(r.why), std::string::npos) << why;
   }
+  // Kerning that points past its table is left unused: the face still sets text.
+  bytes spartan = read(content / "fonts" / "LeagueSpartan-Bold.otf");
+  const auto [gpos, gpos_length] = font_table(spartan, "GPOS");
+  ASSERT_GT(gpos_length, 10U);
+  spartan[gpos + 8] = 0xff;  // the lookup list far past the table
+  spartan[gpos + 9] = 0xf0;
+  write(dir / "kern.otf", spartan);
+  std::string kern_why;
+  auto kerned = text_font::load(dir / "kern.otf", kern_why);
+  ASSERT_TRUE(kerned) << kern_why;
+  EXPECT_GT(kerned->measure("AVAWAY 12,500", 40, 0).w, 100);
   // Both real faces, TrueType and CFF, pass the check whole.
   for (const char* face : {"Lato-Bold.ttf", "LeagueSpartan-Bold.otf"}) {
     std::string why;
@@ -184,6 +195,8 @@ TEST(FontFiles, DamagedFontsAreRefusedBeforeTheRasterizerReadsThem) {
     ASSERT_TRUE(f) << why;
     EXPECT_TRUE(f->has_glyph(U'W'));
     EXPECT_FALSE(f->has_glyph(U'\u6f22'));
+    // Their kerning passes the check too: a pair set closer than its letters apart.
+    EXPECT_LT(f->line_width("AV", 40), f->line_width("A", 40) + f->line_width("V", 40)) << face;
   }
 }
 
