@@ -56,6 +56,8 @@ void skill_panel::check_status(profile& p, int val) {
     return;
   }
   set_active(buy_button, false);
+  // The price line speaks of the chosen skill: one already owned has none to show.
+  if (val >= 0 && val <= 4) set_text(price_text, std::string("Owned"));
 }
 
 int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_object* canvas) {
@@ -72,12 +74,15 @@ int skill_panel::buy(profile& p, int skilln, scene_object* not_enough, scene_obj
   p.set(keys::SkillLocked(skilln + 1), 1);
   set_active(entry(lock_marks, skilln), false);
   set_active(buy_button, false);
+  set_text(price_text, std::string("Owned"));
   d = saturating_sub(d, price);
   p.set(keys::Diamond, d);
   return d;
 }
 
 void skill_panel::show_price(int i) {
+  // With its buy button put away the chosen skill is owned, and the line says so already.
+  if (buy_button && !buy_button->active_self()) return;
   if (i >= 0 && i <= 4 && has_entry(prices, i))
     set_text(price_text, prices[static_cast<std::size_t>(i)]);
 }

@@ -201,8 +201,8 @@ TEST(ShopSkillPanel, BuyButtonShowsOnlyForSkillsOnSale) {
     bool shown;
     std::string price;
   };
-  // Skill 3 (index 2) is owned.
-  const row rows[] = {{0, true, "5"}, {1, true, "10"}, {2, false, ""}, {4, true, "40"}};
+  // Skill 3 (index 2) is owned: its line says so, and its button's price call leaves it.
+  const row rows[] = {{0, true, "5"}, {1, true, "10"}, {2, false, "Owned"}, {4, true, "40"}};
   for (const char* screen : skill_screens) {
     for (const row& r : rows) {
       SCOPED_TRACE(std::string(screen) + " skill index " + std::to_string(r.val));
@@ -210,6 +210,7 @@ TEST(ShopSkillPanel, BuyButtonShowsOnlyForSkillsOnSale) {
       s.w.obj("/UI/BuySkill").set_active(!r.shown);
       ASSERT_TRUE(s.call("checkskillstatus", r.val));
       EXPECT_EQ(s.w.active("/UI/BuySkill"), r.shown);
+      ASSERT_TRUE(s.call("skillunlock", r.val));  // the second binding of every skill button
       EXPECT_EQ(s.w.text("/UI/SkillPrice"), r.price);
     }
   }
