@@ -28,6 +28,7 @@
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "screen/ui_layout.h"
+#include "world/enemy_script.h"
 
 namespace prowl {
 
@@ -39,8 +40,9 @@ constexpr const char* pick_button = "/Canvas/GameplayUI/GameplayButtons/PickBtn"
 
 // Tags of the animals as a player tells them apart by sight.
 bool is_animal_tag(const std::string& t) {
-  return t == "Rabbits" || t == "Fox" || t == "Deer" || t == "Ibex" || t == "Sheep" ||
-         t == "Bear" || t == "Moose" || t == "Pig" || t == "Scorpio";
+  for (const EnemyScript::kind_rules& k : EnemyScript::kinds())
+    if (t == k.tag) return true;
+  return false;
 }
 
 float flat_distance(vec3 a, vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }

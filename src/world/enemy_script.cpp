@@ -28,12 +28,9 @@ const animator::flag_id flag_dead = animator::flag("Dead");
 const animator::flag_id flag_attack = animator::flag("Attack");
 
 bool same_place(vec3 a, vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-constexpr float bear_chase_distance = 6;
 constexpr float contact_distance = 2;
 constexpr float point_reached = 3;
 constexpr float full_health = 100;
-// The child holding the health bar (its child 0 / child 0); the ibex model has fewer parts.
-constexpr std::size_t bar_child = 3, ibex_bar_child = 1;
 constexpr float body_seconds = 2;  // a dead animal lies this long before it leaves the level
 // What a kill pays the player.
 constexpr float kill_stamina = 5;
@@ -41,33 +38,36 @@ constexpr float kill_experience = 50;
 constexpr int kill_cash = 50;
 constexpr int kill_diamonds = 2;
 
+using Kind = EnemyScript::AnimalType;
+using Handler = GameplayHandlerScript;
+constexpr std::size_t bar = 3, ibex_bar = 1;  // the ibex model has fewer parts
+
+// The strikes rise with the animal's size: a fox's takes a seventh of the cheetah's health, a
+// bear's over a fifth; four or five blows in a hunt leave a cheetah hurt, seven or more end it.
+// clang-format off
+const EnemyScript::kind_rules kind_rows[] = {
+  // kind          tag        defense attack fights chase patrols counter              quest  death sound             bar
+  {Kind::Rabbit,  "Rabbits", 100,    5,     false,  0,    true,   &keys::RabbitsKilled, true,  nullptr,                bar},
+  {Kind::Fox,     "Fox",     50,     14,     true,   0,    true,   &keys::FoxKilled,     true,  &Handler::FoxDieSound,  bar},
+  {Kind::Deer,    "Deer",    50,     16,     true,   0,    true,   &keys::DeerKilled,    true,  &Handler::DeerDieSound, bar},
+  {Kind::Ibex,    "Ibex",    50,     18,     true,   0,    true,   &keys::IbexKilled,    true,  nullptr,                ibex_bar},
+  {Kind::Sheep,   "Sheep",   50,     5,     true,   0,    true,   nullptr,              false, nullptr,                bar},
+  {Kind::Bear,    "Bear",    20,     22,    true,   6,    false,  &keys::BearKilled,    false, &Handler::BearDieSound, bar},
+  {Kind::Moose,   "Moose",   50,     18,     true,   0,    true,   nullptr,              false, nullptr,                bar},
+  {Kind::Pig,     "Pig",     50,     16,     true,   0,    true,   &keys::PigKilled,     true,  &Handler::PigDieSound,  bar},
+  {Kind::Scorpio, "Scorpio", 50,     20,    true,   0,    true,   nullptr,              false, nullptr,                bar},
+};
+const EnemyScript::kind_rules unknown_kind =
+  {Kind::Rabbit,  "Untagged", 50,    5,     true,   0,    true,   nullptr,              false, nullptr,                bar};
+// clang-format on
+
 }  // namespace
 
-// Tag, health lost to each bite, health a strike takes from the cheetah. The strikes rise with
-// the animal's size: a fox's takes a seventh of the cheetah's health, a bear's over a fifth;
-// four or five blows in a hunt leave a cheetah hurt, seven or more end it.
-EnemyScript::kind_rules EnemyScript::rules(AnimalType t) {
-  switch (t) {
-    case AnimalType::Rabbit:
-      return {"Rabbits", 100, 5};
-    case AnimalType::Fox:
-      return {"Fox", 50, 14};
-    case AnimalType::Deer:
-      return {"Deer", 50, 16};
-    case AnimalType::Ibex:
-      return {"Ibex", 50, 18};
-    case AnimalType::Sheep:
-      return {"Sheep", 50, 5};
-    case AnimalType::Bear:
-      return {"Bear", 20, 22};
-    case AnimalType::Moose:
-      return {"Moose", 50, 18};
-    case AnimalType::Pig:
-      return {"Pig", 50, 16};
-    case AnimalType::Scorpio:
-      return {"Scorpio", 50, 20};
-  }
-  return {"Untagged", 50, 5};
+std::span<const EnemyScript::kind_rules> EnemyScript::kinds() { return kind_rows; }
+
+const EnemyScript::kind_rules& EnemyScript::rules(AnimalType t) {
+  const auto i = static_cast<std::size_t>(t);
+  return i < std::size(kind_rows) && kind_rows[i].type == t ? kind_rows[i] : unknown_kind;
 }
 
 // ---- activation
@@ -78,7 +78,7 @@ void EnemyScript::on_enable() {
   Handler_ = eng().find_component<GameplayHandlerScript>();
   Player_ = Handler_ ? Handler_->Player : nullptr;
 
-  const std::size_t bar_holder = AnimalTyp == AnimalType::Ibex ? ibex_bar_child : bar_child;
+  const std::size_t bar_holder = rules(AnimalTyp).bar_child;
   HealthBar = nullptr;
   if (scene_object* c = object().child(bar_holder))
     if (scene_object* c0 = c->child(0))
@@ -89,7 +89,7 @@ void EnemyScript::on_enable() {
   if (PointsObject) Points = PointsObject->children();
   currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
 
-  const kind_rules r = rules(AnimalTyp);
+  const kind_rules& r = rules(AnimalTyp);
   object().set_tag(r.tag);
   set_health(full_health);
   Defense = r.defense;
@@ -167,9 +167,9 @@ void EnemyScript::face(vec3 from, vec3 where) {
 EnemyScript::stance EnemyScript::stance_at(float d) const {
   if (health_ <= 0) return stance::dead;
   if (d >= far_distance) return stance::far;
-  // Rabbits never fight back: in reach they keep to their walk.
-  if (d < contact_distance && AnimalTyp != AnimalType::Rabbit) return stance::fight;
-  if (AnimalTyp == AnimalType::Bear && d < bear_chase_distance) return stance::chase;
+  const kind_rules& r = rules(AnimalTyp);
+  if (d < contact_distance && r.fights) return stance::fight;
+  if (d < r.chase_range) return stance::chase;
   return stance::patrol;
 }
 
@@ -179,7 +179,7 @@ void EnemyScript::UpdateMovement() {
   const vec3 here = object().position();
   const vec3 player = Player_->position();
   const float d = distance(here, player);
-  const bool bear = AnimalTyp == AnimalType::Bear;
+  const kind_rules& kind = rules(AnimalTyp);
   const stance now = stance_at(d);
   if (now == stance::far) {
     // Parked where it stood last frame: flags off and its agent held there already.
@@ -197,10 +197,10 @@ void EnemyScript::UpdateMovement() {
   scene_object* point = patrol_point();
   if (now != stance::far && now != stance::dead) {
     // How near the animal is to where it heads decides when it picks its next patrol point; a
-    // bear heads for the player while it is within chase distance.
-    if (bear && d < bear_chase_distance)
+    // chaser heads for the player while it is within chase distance.
+    if (d < kind.chase_range)
       DisPoint = d;
-    else if (!bear && point)
+    else if (kind.patrols && point)
       DisPoint = distance(here, point->position());
     if (DisPoint < point_reached) {
       currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
@@ -218,8 +218,8 @@ void EnemyScript::UpdateMovement() {
       islook = false;
       break;
     case stance::patrol:
-      if (bear) {
-        go_to(here + vec3{0, 1, 0});  // a bear keeps its ground until the player comes close
+      if (!kind.patrols) {
+        go_to(here + vec3{0, 1, 0});  // it keeps its ground until the player comes close
       } else {
         islook = false;
         if (point) {
@@ -258,7 +258,7 @@ void EnemyScript::note_step(vec3 here) {
 
 void EnemyScript::show(stance s) {
   // Walking for patrol and chase, except a bear standing its ground.
-  const bool moving = s == stance::chase || (s == stance::patrol && AnimalTyp != AnimalType::Bear);
+  const bool moving = s == stance::chase || (s == stance::patrol && rules(AnimalTyp).patrols);
   set_flag(flag_moving, moving);
   set_flag(flag_fighting, s == stance::fight);
   set_flag(flag_dead, s == stance::dead);
@@ -306,42 +306,10 @@ void EnemyScript::die() {
   p.set(keys::HuntedAnimals, saturating_add(p.get(keys::HuntedAnimals), 1));
   p.set(keys::AnimalsKilled, saturating_add(p.get(keys::AnimalsKilled), 1));
 
-  const int_key* counter = nullptr;
-  audio_source* death_sound = nullptr;
-  bool quests = false;
-  switch (AnimalTyp) {
-    case AnimalType::Rabbit:
-      counter = &keys::RabbitsKilled;
-      quests = true;
-      break;
-    case AnimalType::Fox:
-      counter = &keys::FoxKilled;
-      quests = true;
-      if (Handler_) death_sound = Handler_->FoxDieSound;
-      break;
-    case AnimalType::Deer:
-      counter = &keys::DeerKilled;
-      quests = true;
-      if (Handler_) death_sound = Handler_->DeerDieSound;
-      break;
-    case AnimalType::Ibex:
-      counter = &keys::IbexKilled;
-      quests = true;
-      break;
-    case AnimalType::Bear:
-      counter = &keys::BearKilled;
-      if (Handler_) death_sound = Handler_->BearDieSound;
-      break;
-    case AnimalType::Pig:
-      counter = &keys::PigKilled;
-      quests = true;
-      if (Handler_) death_sound = Handler_->PigDieSound;
-      break;
-    case AnimalType::Sheep:
-    case AnimalType::Moose:
-    case AnimalType::Scorpio:
-      break;
-  }
+  const kind_rules& kind = rules(AnimalTyp);
+  const int_key* counter = kind.counter;
+  const bool quests = kind.quest;
+  audio_source* death_sound = Handler_ && kind.death_sound ? Handler_->*kind.death_sound : nullptr;
   if (counter) p.set(*counter, saturating_add(p.get(*counter), 1));
   if (Handler_) Handler_->Killed.raise({quests});
   play(death_sound);
@@ -395,8 +363,8 @@ void EnemyScript::reflect(type_builder<EnemyScript>& b) {
 
 void EnemyScript::validate(EnemyScript& a, check_context& ctx) {
   scene_object& o = a.object();
-  const bool ibex = a.AnimalTyp == AnimalType::Ibex;
-  const std::size_t at = ibex ? ibex_bar_child : bar_child;
+  const kind_rules& kind = rules(a.AnimalTyp);
+  const std::size_t at = kind.bar_child;
   scene_object* holder = o.child(at);
   scene_object* bar = holder && holder->child(0) ? holder->child(0)->child(0) : nullptr;
   if (!bar || !bar->get_component<bar_image>())
@@ -411,7 +379,7 @@ void EnemyScript::validate(EnemyScript& a, check_context& ctx) {
     for (auto& clip : anim->clips)
       if (clip.flag == "Fighting")
         for (auto& e : clip.events) strikes = strikes || e.op == "Damage";
-  if (!strikes && a.AnimalTyp != AnimalType::Rabbit)
+  if (!strikes && kind.fights)
     ctx.fault(&o, "the animal's \"Fighting\" clip never calls Damage, so it never strikes");
   if (o.child_count() < 5)
     ctx.fault(&o, "the animal has " + std::to_string(o.child_count()) +
@@ -419,7 +387,7 @@ void EnemyScript::validate(EnemyScript& a, check_context& ctx) {
   // Patrol points live at child 1 of the group; a prefab seen alone has no group yet.
   if (!o.parent()) return;
   scene_object* points = o.parent()->child(1);
-  if (a.AnimalTyp != AnimalType::Bear && (!points || points->child_count() == 0))
+  if (kind.patrols && (!points || points->child_count() == 0))
     ctx.fault(&o, "the animal's group has no patrol points at child 1");
 }
 

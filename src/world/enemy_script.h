@@ -1,6 +1,8 @@
 #pragma once
 // One wild animal: patrols its points, fights the player up close, takes hits and pays the kill.
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/animator.h"
@@ -9,12 +11,14 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "profile/keys.h"
 #include "world/animal_herd.h"
 #include "world/per_instance.h"
 
 namespace prowl {
 
 class GameplayHandlerScript;
+class audio_source;
 
 class EnemyScript : public component {
  public:
@@ -29,6 +33,25 @@ class EnemyScript : public component {
     Pig = 7,
     Scorpio = 8
   };
+
+  // What a kind is, one row per kind: everything the game knows of a kind sits in its row, and
+  // kinds() lists the rows in AnimalType order.
+  struct kind_rules {
+    AnimalType type;
+    const char* tag;         // set on the animal at activation, and what the bot hunts
+    float defense;           // health one bite of the player takes from it
+    float attack;            // health one of its strikes takes from the player
+    bool fights;             // fights back in reach; one that does not keeps to its walk
+    float chase_range;       // runs at the player within this distance (0: never)
+    bool patrols;            // walks its group's patrol points; one that does not holds its ground
+    const int_key* counter;  // the profile's count of its kills, if any
+    bool quest;              // the daily quests count its kills
+    audio_source* GameplayHandlerScript::*death_sound;  // the controller's sound, if any
+    std::size_t bar_child;  // the child holding its health bar (child 0 / child 0 of it)
+  };
+  static std::span<const kind_rules> kinds();
+  // The row of a kind; a value outside the enum gets a plain fighter's row, tagged "Untagged".
+  static const kind_rules& rules(AnimalType t);
 
   // Beyond this distance from the player an animal stands where it is.
   static constexpr float far_distance = 15;
@@ -82,14 +105,6 @@ class EnemyScript : public component {
   static void validate(EnemyScript& self, check_context& ctx);
 
  private:
-  // What a kind is, in one row per kind: its tag, the health one bite of the player takes from
-  // it, and the health one of its strikes takes from the player.
-  struct kind_rules {
-    const char* tag;
-    float defense;
-    float attack;
-  };
-  static kind_rules rules(AnimalType t);
   stance stance_at(float player_distance) const;
   // Sets the animator flags of a stance; the one place that sets them.
   void show(stance s);
