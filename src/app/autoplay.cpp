@@ -24,6 +24,7 @@
 #include "engine/terrain.h"
 #include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/level_rules.h"
 #include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -95,7 +96,8 @@ class bot {
       out_ << line << std::flush;
       if (!r.completed) break;
     }
-    if (!done.empty() && done.back().completed && done.back().level == 20) name_player();
+    if (!done.empty() && done.back().completed && done.back().level == level_rules::last_level)
+      name_player();
     int wanted = 0, completed = 0;
     for (auto& r : done)
       if (r.level >= opt_.first) {
@@ -844,7 +846,7 @@ bool parse_levels(const std::string& text, int& a, int& b) {
   auto p1 = std::from_chars(first.data(), first.data() + first.size(), a);
   auto p2 = std::from_chars(last.data(), last.data() + last.size(), b);
   return p1.ec == std::errc() && p2.ec == std::errc() && p1.ptr == first.data() + first.size() &&
-         p2.ptr == last.data() + last.size() && a >= 1 && b <= 20 && a <= b;
+         p2.ptr == last.data() + last.size() && a >= 1 && b <= level_rules::last_level && a <= b;
 }
 
 }  // namespace
@@ -953,8 +955,8 @@ CLI::App* add_autoplay_command(CLI::App& app) {
       }
     }
     if (!parse_levels(a->levels, a->opt.first, a->opt.last)) {
-      std::cerr << "autoplay: --levels takes A-B with 1 <= A <= B <= 20, not '" << a->levels
-                << "'\n";
+      std::cerr << "autoplay: --levels takes A-B with 1 <= A <= B <= " << level_rules::last_level
+                << ", not '" << a->levels << "'\n";
       throw CLI::RuntimeError(2);
     }
     a->opt.profile = a->profile;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "gameplay/level_rules.h"
 #include "host/runtime.h"
 
 namespace prowl {
@@ -464,7 +465,7 @@ int run_balance(const balance_options& opt, std::ostream& out, std::ostream& err
       out << "  " << p->name << " " << minutes(campaign[std::string(p->name)]);
     out << "\n";
   }
-  const bool whole = opt.first == 1 && opt.last == 20;
+  const bool whole = opt.first == 1 && opt.last == level_rules::last_level;
   const int faults = check_bands(bands, reports, campaign, whole, err);
   if (faults == 0 && !opt.json) out << "every level played lies within its bands\n";
   if (reports_out) *reports_out = reports;
@@ -480,7 +481,7 @@ bool parse_range(const std::string& text, int& a, int& b) {
   auto p1 = std::from_chars(first.data(), first.data() + first.size(), a);
   auto p2 = std::from_chars(last.data(), last.data() + last.size(), b);
   return p1.ec == std::errc() && p2.ec == std::errc() && p1.ptr == first.data() + first.size() &&
-         p2.ptr == last.data() + last.size() && a >= 1 && b <= 20 && a <= b;
+         p2.ptr == last.data() + last.size() && a >= 1 && b <= level_rules::last_level && a <= b;
 }
 
 }  // namespace
@@ -505,8 +506,8 @@ CLI::App* add_balance_command(CLI::App& app) {
   cmd->add_option("--content", a->content, "Content folder (its balance.json holds the bands)");
   cmd->callback([a] {
     if (!parse_range(a->levels, a->opt.first, a->opt.last)) {
-      std::cerr << "balance: --levels takes A-B with 1 <= A <= B <= 20, not '" << a->levels
-                << "'\n";
+      std::cerr << "balance: --levels takes A-B with 1 <= A <= B <= " << level_rules::last_level
+                << ", not '" << a->levels << "'\n";
       throw CLI::RuntimeError(2);
     }
     for (const std::string& name : a->players) {

@@ -14,7 +14,7 @@ namespace prowl {
 namespace {
 
 constexpr int level_count = level_rules::last_level;
-constexpr std::size_t skill_count = 5;
+constexpr std::size_t skill_count = counts::skills;
 constexpr std::size_t story_levels = 5;
 
 using path = std::vector<std::size_t>;
@@ -153,19 +153,24 @@ void GameplayHandlerScript::validate(GameplayHandlerScript& g, check_context& ct
   need(g.GameplayButtons, "GameplayButtons");
   need(g.NextBtn, "NextBtn");
   if (g.ParTimes.size() != level_count || g.ParHealth.size() != level_count)
-    ctx.fault(self, "the pars need a time and a health for each of the 20 levels");
+    ctx.fault(self, "the pars need a time and a health for each of the " +
+                        std::to_string(level_count) + " levels");
   if (g.CompleteStars.size() != 3) ctx.fault(self, "the reward dialog needs three star pictures");
   if (g.Objectives.size() < level_count)
-    ctx.fault(self, std::to_string(g.Objectives.size()) + " objective texts for 20 levels");
+    ctx.fault(self, std::to_string(g.Objectives.size()) + " objective texts for " +
+                        std::to_string(level_count) + " levels");
   for (std::size_t i = 0; i < g.Objectives.size(); ++i)
     if (g.Objectives[i].empty())
       ctx.fault(self, "level " + std::to_string(i + 1) + " has no objective text");
   if (g.cubobjectives.size() < story_levels)
     ctx.fault(self, std::to_string(g.cubobjectives.size()) + " story texts for levels 1 to 5");
   if (g.PlayerPos.size() < level_count)
-    ctx.fault(self, std::to_string(g.PlayerPos.size()) + " start poses for 20 levels");
-  if (g.skillunlocked.size() != skill_count) ctx.fault(self, "skillunlocked needs 5 markers");
-  if (g.Env.size() != 3) ctx.fault(self, "Env needs the 3 environment roots");
+    ctx.fault(self, std::to_string(g.PlayerPos.size()) + " start poses for " +
+                        std::to_string(level_count) + " levels");
+  if (g.skillunlocked.size() != skill_count)
+    ctx.fault(self, "skillunlocked needs " + std::to_string(skill_count) + " markers");
+  if (g.Env.size() != counts::environments)
+    ctx.fault(self, "Env needs the " + std::to_string(counts::environments) + " environment roots");
   if (g.Mat.size() != 2) ctx.fault(self, "Mat needs 2 sky materials");
   // The player's own parts (its skill effects) are its type's to check.
   if (g.Player && !has_component(*g.Player, "PlayerHandlerScript"))
@@ -208,8 +213,8 @@ void GameplayHandlerScript::validate(GameplayHandlerScript& g, check_context& ct
 
   if (!need(g.LevelsObject, "LevelsObject")) return;
   if (g.LevelsObject->child_count() != level_count)
-    ctx.fault(g.LevelsObject,
-              std::to_string(g.LevelsObject->child_count()) + " level roots for 20 levels");
+    ctx.fault(g.LevelsObject, std::to_string(g.LevelsObject->child_count()) + " level roots for " +
+                                  std::to_string(level_count) + " levels");
   for (int n = 1; n <= level_count; ++n)
     if (scene_object* r = g.LevelsObject->child(static_cast<std::size_t>(n - 1)))
       check_level(ctx, n, *r);

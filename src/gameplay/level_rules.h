@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "profile/counts.h"
+
 namespace prowl {
 
 class scene_object;
@@ -14,7 +16,7 @@ class scene_object;
 namespace level_rules {
 
 inline constexpr int first_level = 1;
-inline constexpr int last_level = 20;
+inline constexpr int last_level = counts::levels;
 
 // The level a stored number plays: a number past the last (21 once all are done) or below the
 // first plays the nearest real level.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/text_escape.h"
+#include "profile/counts.h"
 #include "profile/number_format.h"
 
 namespace prowl {
@@ -40,19 +41,19 @@ std::vector<key_info> build_catalogue() {
   add(HealthAttribute, UpgradeHealthCash, HealthGameplay, DefenceAttribute, UpgradeDefenceCash,
       Defence, AttackAttribute, UpgradeAttackCash, Attack);
   add(SelectedBus);
-  for (int n = 2; n <= 5; ++n) add(BusStatus(n));
+  for (int n = 2; n <= counts::skins; ++n) add(BusStatus(n));
   add(ENV, TotalEnv, Mode);
-  for (int n = 1; n <= 5; ++n) add(SkillLocked(n));
+  for (int n = 1; n <= counts::skills; ++n) add(SkillLocked(n));
   for (int i = 0; i <= 4; ++i) add(SkillPrice(i, 0));
   add(Quality, Sound, Gender, Fullscreen, MusicVolume, EffectsVolume);
   add(Name, Flag, Tutorial, MainMenuAnim);
   add(AnimalsKilled, RabbitsKilled, FoxKilled, DeerKilled, IbexKilled, BearKilled, PigKilled);
   add(DayNo, CompleteQuestNo, TotalCompleteQuest);
-  for (int n = 1; n <= 5; ++n) add(TaskCompleted(n));
-  for (int n = 1; n <= 5; ++n) add(TaskCollected(n));
+  for (int n = 1; n <= counts::quest_tasks; ++n) add(TaskCompleted(n));
+  for (int n = 1; n <= counts::quest_tasks; ++n) add(TaskCollected(n));
   add(Distance2, Distance5);
   add(RewardedVideoDay, RewardedVideoPlays);
-  for (int n = 1; n <= 20; ++n) add(LevelStars(n));
+  for (int n = 1; n <= counts::levels; ++n) add(LevelStars(n));
   add(LastChestOpen, LastChestOpen1);
   return all;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/store.h"
+#include "profile/counts.h"
 
 namespace prowl {
 
@@ -45,8 +46,8 @@ inline const int_key Diamond{"Diamond", 0, {0, INT32_MAX}};
 
 // Progress.
 // 21 once the last level is done as the highest open one; the game then plays level 20.
-inline const int_key CurrentLevel{"CurrentLevel", 1, {1, 21}};
-inline const int_key totalLevels{"totalLevels", 1, {1, 21}};
+inline const int_key CurrentLevel{"CurrentLevel", 1, {1, counts::levels + 1}};
+inline const int_key totalLevels{"totalLevels", 1, {1, counts::levels + 1}};
 inline const int_key SelectedMode{"SelectedMode", 1, {0, 100}};
 inline const int_key PlayerLevel{"PlayerLevel", 1, {1, INT32_MAX}};
 inline const float_key Experience{"Experience", 0.0F, {0.0F, 1e9F}};
