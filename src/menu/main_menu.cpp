@@ -9,13 +9,13 @@
 #include "engine/engine.h"
 #include "engine/guards.h"
 #include "menu/name_and_flag.h"
+#include "menu/video_button.h"
 #include "profile/keys.h"
 #include "profile/number_format.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/timestamp.h"
 #include "profile/upgrades.h"
-#include "shop/shop_common.h"
 
 namespace prowl {
 
@@ -190,7 +190,7 @@ void MainMenuScript::HideFlags() {
 }
 
 void MainMenuScript::update() {
-  if (VideoBtnShop) shop::show_video_button(eng(), VideoBtnShop);
+  if (VideoBtnShop) show_video_button(eng(), VideoBtnShop);
   if (set_up_) {
     // Another screen may have bought, paid or chosen: the menu follows the profile.
     profile p(eng().store());

@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/ui_checks.h"
+#include "menu/video_button.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/video_plays.h"
@@ -48,8 +49,8 @@ void CarSelectionScript::start() {
 }
 
 void CarSelectionScript::update() {
-  shop::show_video_button(eng(), wired(*this, VideoButton));
-  shop::show_video_button(eng(), wired(*this, VideoBtnShop));
+  show_video_button(eng(), wired(*this, VideoButton));
+  show_video_button(eng(), wired(*this, VideoBtnShop));
 }
 
 // ---- skins ------------------------------------------------------------------------------------

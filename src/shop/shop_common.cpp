@@ -3,20 +3,8 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "profile/saturate.h"
-#include "profile/video_plays.h"
 
 namespace prowl::shop {
-
-void show_video_button(engine& e, scene_object* b) {
-  if (!b) return;
-  if (e.ads().rewarded_available()) set_active(b, true);
-  const int left = video_plays_left(profile(e.store()), e.clock().now_ticks());
-  if (auto* t = b->get_component<text_label>()) {
-    std::string text = video_button_text(left);
-    if (t->text != text) t->set_text(std::move(text));
-  }
-  if (auto* press = b->get_component<button>()) press->interactable = left > 0;
-}
 
 void show_not_enough(scene_object* templ, scene_object* canvas) {
   if (!templ) return;

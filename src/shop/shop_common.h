@@ -17,10 +17,6 @@ inline bool has_entry(const std::vector<int>& v, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < v.size();
 }
 
-// The menu's rewarded-video button: shown once a video is ready, labelled with the plays left
-// today, and taking no press once none are.
-void show_video_button(engine& e, scene_object* b);
-
 // A copy of the not-enough message where its template sits, under the screen's canvas.
 void show_not_enough(scene_object* templ, scene_object* canvas);
 

@@ -48,13 +48,13 @@ constexpr std::size_t bar = 3, ibex_bar = 1;  // the ibex model has fewer parts
 const EnemyScript::kind_rules kind_rows[] = {
   // kind          tag        defense attack fights chase patrols counter              quest  death sound             bar
   {Kind::Rabbit,  "Rabbits", 100,    5,     false,  0,    true,   &keys::RabbitsKilled, true,  nullptr,                bar},
-  {Kind::Fox,     "Fox",     50,     14,     true,   0,    true,   &keys::FoxKilled,     true,  &Handler::FoxDieSound,  bar},
-  {Kind::Deer,    "Deer",    50,     16,     true,   0,    true,   &keys::DeerKilled,    true,  &Handler::DeerDieSound, bar},
-  {Kind::Ibex,    "Ibex",    50,     18,     true,   0,    true,   &keys::IbexKilled,    true,  nullptr,                ibex_bar},
+  {Kind::Fox,     "Fox",     50,     14,    true,   0,    true,   &keys::FoxKilled,     true,  &Handler::FoxDieSound,  bar},
+  {Kind::Deer,    "Deer",    50,     16,    true,   0,    true,   &keys::DeerKilled,    true,  &Handler::DeerDieSound, bar},
+  {Kind::Ibex,    "Ibex",    50,     18,    true,   0,    true,   &keys::IbexKilled,    true,  nullptr,                ibex_bar},
   {Kind::Sheep,   "Sheep",   50,     5,     true,   0,    true,   nullptr,              false, nullptr,                bar},
   {Kind::Bear,    "Bear",    20,     22,    true,   6,    false,  &keys::BearKilled,    false, &Handler::BearDieSound, bar},
-  {Kind::Moose,   "Moose",   50,     18,     true,   0,    true,   nullptr,              false, nullptr,                bar},
-  {Kind::Pig,     "Pig",     50,     16,     true,   0,    true,   &keys::PigKilled,     true,  &Handler::PigDieSound,  bar},
+  {Kind::Moose,   "Moose",   50,     18,    true,   0,    true,   nullptr,              false, nullptr,                bar},
+  {Kind::Pig,     "Pig",     50,     16,    true,   0,    true,   &keys::PigKilled,     true,  &Handler::PigDieSound,  bar},
   {Kind::Scorpio, "Scorpio", 50,     20,    true,   0,    true,   nullptr,              false, nullptr,                bar},
 };
 const EnemyScript::kind_rules unknown_kind =

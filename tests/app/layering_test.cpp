@@ -70,9 +70,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // Includes that still run the wrong way, each to be turned around (ARCHITECTURE.md says how);
 // the list only shrinks: a new one fails, and so does one that has gone but is still listed.
-const std::vector<std::string> still_to_turn = {
-    "menu/main_menu.cpp:18 includes shop/shop_common.h",
-};
+// None are left.
+const std::vector<std::string> still_to_turn = {};
 
 TEST(Layering, EveryIncludeUnderSrcRunsDownward) {
   const fs::path src = fs::path(PROWL_TEST_SOURCE_DIR).parent_path() / "src";
