@@ -28,6 +28,7 @@ class frame_drawer {
   const std::vector<paint_cmd>& last_paint() const { return ui_.last_paint(); }
   int last_draw_calls() const { return ui_.last_draw_calls(); }
   bool interface_unchanged() const { return ui_.unchanged(); }
+  gl_renderer& renderer() { return gl_; }
   void set_notice(std::string line) { ui_.set_notice(std::move(line)); }
   bool load_fonts(const std::filesystem::path& content_dir, std::string& why) {
     return ui_.load_fonts(content_dir, why);

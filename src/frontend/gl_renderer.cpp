@@ -14,6 +14,7 @@
 #include "engine/orbit_camera.h"
 #include "frontend/frustum.h"
 #include "frontend/gl_program.h"
+#include "frontend/multisample.h"
 #include "frontend/world_art.h"
 
 namespace prowl {
@@ -532,11 +533,29 @@ void main() {
   gl_FragColor = c;
 })";
 
+// The world drawn at a reduced size, stretched over the frame: a plain copy of texels (the
+// interface's shader with its branches cost a software GL three times as much).
+const char* stretch_vs = R"(
+attribute vec3 a_pos;
+varying vec2 v_uv;
+void main() {
+  v_uv = a_pos.xy;
+  gl_Position = vec4(a_pos.xy * 2.0 - 1.0, 0.0, 1.0);
+})";
+const char* stretch_fs = R"(
+precision mediump float;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+void main() { gl_FragColor = texture2D(u_tex, v_uv); })";
+
 }  // namespace
 
 gl_renderer::gl_renderer() {
   world_prog_ = link("world", world_vs, world_fs);
   ui_prog_ = link("overlay", ui_vs, ui_fs);
+  stretch_prog_ = link("stretch", stretch_vs, stretch_fs);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software_ = renderer && software_renderer(renderer);
   w_mvp_ = glGetUniformLocation(world_prog_, "u_mvp");
   w_model_ = glGetUniformLocation(world_prog_, "u_model");
   w_normal_ = glGetUniformLocation(world_prog_, "u_normal");
@@ -631,8 +650,11 @@ gl_renderer::~gl_renderer() {
   if (flake_vbo_) glDeleteBuffers(1, &flake_vbo_);
   glDeleteTextures(1, &white_tex_);
   glDeleteTextures(1, &scaled_tex_);
+  if (scaled_fbo_) glDeleteFramebuffers(1, &scaled_fbo_);
+  if (scaled_depth_) glDeleteRenderbuffers(1, &scaled_depth_);
   glDeleteProgram(world_prog_);
   glDeleteProgram(ui_prog_);
+  glDeleteProgram(stretch_prog_);
 }
 
 const gl_renderer::mesh& gl_renderer::shape(std::string_view name) const {
@@ -817,14 +839,24 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   const graphics_settings& gfx = eng.graphics();
   sky_ = named_color(gfx.sky_material, {0.45F, 0.65F, 0.9F});
 
-  // Low qualities draw the world into a smaller part of the frame and stretch it afterwards.
-  float scale = quality_resolution_scale(gfx.quality_level);
+  // Low qualities draw the world at a reduced size and stretch it afterwards. Not on a software
+  // GL: there the stretch of every pixel costs more than the fewer pixels save (level 4 at
+  // medium took longer than at high).
+  float scale = software_ ? 1.0F : quality_resolution_scale(gfx.quality_level);
   int vw = std::max(1, static_cast<int>(static_cast<float>(width_) * scale));
   int vh = std::max(1, static_cast<int>(static_cast<float>(height_) * scale));
   glViewport(0, 0, width_, height_);
   glClearColor(sky_.x, sky_.y, sky_.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!eng.has_scene()) return stats;
+  GLint frame_fbo = 0;  // the frame's own target (not always 0: a multisampled offscreen one)
+  const bool scaled = vw != width_ || vh != height_;
+  bool into_fbo = false;
+  if (scaled) {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame_fbo);
+    into_fbo = bind_scaled_target(vw, vh);
+    if (into_fbo) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glViewport(0, 0, vw, vh);
   // Effects (soft shadows, grass) belong to the higher qualities.
   const bool effects = gfx.quality_level >= 2;
@@ -1101,7 +1133,17 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   glDisableVertexAttribArray(2);
   glDisable(GL_DEPTH_TEST);
 
-  if (vw != width_ || vh != height_) {
+  if (into_fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame_fbo));
+    glViewport(0, 0, width_, height_);
+    begin_2d(width_, height_);
+    glDisable(GL_BLEND);
+    glUseProgram(ui_prog_);
+    glUseProgram(stretch_prog_);
+    glBindTexture(GL_TEXTURE_2D, scaled_tex_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  } else if (scaled) {
+    // A GL without the framebuffer: the picture is copied out of the frame.
     glBindTexture(GL_TEXTURE_2D, scaled_tex_);
     if (scaled_w_ != vw || scaled_h_ != vh) {
       // RGB: a copy may not ask for channels the framebuffer lacks (a page's has no alpha).
@@ -1123,6 +1165,36 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   }
   glViewport(0, 0, width_, height_);
   return stats;
+}
+
+bool gl_renderer::bind_scaled_target(int w, int h) {
+  if (scaled_fbo_ && !scaled_fbo_ok_) return false;  // refused once: the copy serves from then on
+  if (!scaled_fbo_) {
+    glGenFramebuffers(1, &scaled_fbo_);
+    glGenRenderbuffers(1, &scaled_depth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo_);
+  if (scaled_w_ != w || scaled_h_ != h || !scaled_fbo_ok_) {
+    glBindTexture(GL_TEXTURE_2D, scaled_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_tex_, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth_);
+    scaled_w_ = w;
+    scaled_h_ = h;
+    scaled_fbo_ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!scaled_fbo_ok_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      scaled_w_ = scaled_h_ = 0;  // the copy path makes the texture its own size again
+      return false;
+    }
+  }
+  return true;
 }
 
 void gl_renderer::draw_model_preview(const model& m, std::string_view clip, float time,

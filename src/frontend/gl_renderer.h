@@ -99,6 +99,11 @@ class gl_renderer {
   void draw_model_preview(const model& m, std::string_view clip, float time, std::string_view coat,
                           int x, int y, int w, int h, vec3 background);
 
+  // Whether the GL is a software rasterizer, which draws the world at full size at every
+  // quality; tests turn it off to draw a GPU's reduced-size picture on the software GL.
+  bool software() const { return software_; }
+  void set_software(bool on) { software_ = on; }
+
  private:
   struct mesh {
     GLuint vbo = 0;
@@ -168,8 +173,18 @@ class gl_renderer {
   GLuint flake_vbo_ = 0;  // this frame's snowflakes
   std::vector<float> flake_scratch_;
   GLuint white_tex_ = 0;
+  // Low and medium draw the world into a framebuffer of their own at the reduced size and stretch
+  // it over the frame: copying it out of the frame instead cost a software GL more than drawing
+  // the whole frame at full size.
   GLuint scaled_tex_ = 0;
+  GLuint stretch_prog_ = 0;
+  bool software_ = false;  // a software rasterizer: the world is drawn at the frame's own size
+  GLuint blit_prog_ = 0;
+  GLuint scaled_fbo_ = 0, scaled_depth_ = 0;
   int scaled_w_ = 0, scaled_h_ = 0;
+  bool scaled_fbo_ok_ = false;
+  // Binds the reduced-size framebuffer (made or resized as needed); false when the GL refuses it.
+  bool bind_scaled_target(int w, int h);
   int width_ = 1, height_ = 1;
   vec3 sky_{0.45F, 0.65F, 0.9F};
 };

@@ -106,6 +106,28 @@ TEST_F(Render, SkyHudBarDialogAndButtonLooksHoldTheirColours) {
   EXPECT_GT(white, 40);
 }
 
+// A GPU draws the world of the lower qualities at a reduced size into a framebuffer of its own
+// and stretches it over the frame: the picture matches the full-size one, a little coarser.
+TEST_F(Render, ReducedSizeWorldIsStretchedOverTheWholeFrame) {
+  w.graphics.quality_level = 1;
+  ASSERT_TRUE(drawer->renderer().software()) << "this machine's GL is expected to be llvmpipe";
+  draw();
+  const std::vector<uint8_t> full = pixels;
+  drawer->renderer().set_software(false);
+  draw();
+  double diff = 0;
+  int samples = 0;
+  for (int y = 5; y < H; y += H / 9)
+    for (int x = 5; x < W; x += W / 16) {
+      const std::size_t i = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4;
+      for (int c = 0; c < 3; ++c) diff += std::abs(int(full[i + c]) - int(pixels[i + c]));
+      ++samples;
+    }
+  EXPECT_LT(diff / (samples * 3), 12) << "the stretched picture is not the scene";
+  expect_near(at_canvas(960, 1060), {0.2F, 0.4F, 0.8F}, "sky at the top of the stretched frame");
+  expect_near(at_canvas(100, 915), {0.9F, 0.1F, 0.1F}, "the interface is drawn over it");
+}
+
 // Texts share one atlas with the icons; once a stream of new texts fills it, it starts over and
 // the text of the frame is still drawn, in one draw call.
 TEST_F(Render, TextsKeepDrawingAfterTheAtlasFillsUp) {
