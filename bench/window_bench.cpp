@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "bench_runtime.h"
 #include "engine/animator.h"
@@ -28,6 +30,7 @@
 #include "services/house_ads.h"
 #include "services/link_launcher.h"
 #include "services/memory_store.h"
+#include "services/sqlite_store.h"
 #include "window/window.h"
 
 namespace prowl {
@@ -261,6 +264,81 @@ void BM_FrameLevel4HighMainThread(benchmark::State& state) {
   state.counters["active_visuals"] = l.visuals;
 }
 BENCHMARK(BM_FrameLevel4HighMainThread)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+}  // namespace prowl
+
+namespace prowl {
+namespace {
+
+// Resident and peak memory of this process, in MB (run this benchmark alone for the window's own).
+std::pair<double, double> resident_mb() {
+  std::ifstream status("/proc/self/status");
+  double rss = 0, peak = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::stod(line.substr(6)) / 1024;
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+  }
+  return {rss, peak};
+}
+
+// The whole window game on SDL's offscreen driver at high quality: what it holds at the main
+// menu, then in level 4 after a few seconds of play (counters in MB; wall time means nothing).
+void BM_WindowMemoryMenuAndLevel(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (auto _ : state) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("prowl-memory-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+      memory_log log;
+      auto store = sqlite_store::open(dir / "profile.db", log);
+      profile p(*store);
+      for (auto [k, v] : {std::pair{&keys::Tutorial, 1},
+                          {&keys::MainMenuAnim, 1},
+                          {&keys::CurrentLevel, 4},
+                          {&keys::totalLevels, 4},
+                          {&keys::Quality, 3},
+                          {&keys::Flag, 3}})
+        p.set(*k, v);
+      p.set(keys::Name, std::string("Swift"));
+      store->flush();
+    }
+    window_options opt;
+    opt.run.profile = dir / "profile.db";
+    std::string why;
+    std::stringstream err;
+    int status = 0;
+    auto game = window_game::open(opt, err, why, status);
+    if (!game) {
+      state.SkipWithError(("no window: " + why + err.str()).c_str());
+      break;
+    }
+    const auto play = [&](double seconds) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < end) game->frame();
+    };
+    play(7);
+    const auto [menu, menu_peak] = resident_mb();
+    game->eng().load_scene(1);
+    play(1.5);
+    for (const char* path :
+         {"/Canvas/GameplayUI/BlackScreen/SkipStory", "/Canvas/GameplayUI/ObjectiveDialog/OkBtn"}) {
+      if (scene_object* o = game->eng().active_scene().find(path)) game->eng().click(*o);
+      play(1);
+    }
+    play(4);
+    const auto [level, peak] = resident_mb();
+    game->close();
+    game.reset();
+    std::filesystem::remove_all(dir);
+    state.counters["menu_mb"] = menu;
+    state.counters["level_mb"] = level;
+    state.counters["peak_mb"] = std::max(peak, menu_peak);
+  }
+}
+BENCHMARK(BM_WindowMemoryMenuAndLevel)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace prowl
