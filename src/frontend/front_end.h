@@ -3,6 +3,7 @@
 // topmost user-interface object, arrow keys and WASD drag the joystick as a finger would, Escape
 // and Enter press the buttons a player expects, typing goes to the focused input field. Front ends
 // translate their own events (SDL, the browser) into these calls; nothing here needs a window.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -49,6 +50,23 @@ enum class key {
   digit5,
 };
 
+// A game controller's buttons in the standard layout (the desktop's SDL and the page's Gamepad
+// API both name them so).
+enum class pad_button {
+  a,
+  b,
+  x,
+  y,
+  back,
+  start,
+  left_shoulder,
+  right_shoulder,
+  dpad_up,
+  dpad_down,
+  dpad_left,
+  dpad_right,
+};
+
 // 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
 int direction_of(key k);
 // The letter keys, which type into a focused field instead.
@@ -76,6 +94,12 @@ class front_end {
   void key_up(key k);
   void text(std::string_view utf8);
   void request_quit() { quit_ = true; }
+  // A controller plays as the keys do: the left stick and the d-pad run, A presses the topmost
+  // dialog's default button or else picks, B goes back, Start pauses in play, X, Y, the left and
+  // right shoulders and Back press skills 1 to 5. The stick is x and y in -1..1, y down.
+  void pad_down(pad_button b);
+  void pad_up(pad_button b);
+  void pad_stick(float x, float y);
 
   // Once a frame before the engine steps: held keys drag the joystick.
   void tick(float real_seconds);
@@ -104,6 +128,10 @@ class front_end {
   bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
 
  private:
+  // The key a pad button stands for now (A depends on what the screen offers).
+  key key_for(pad_button b) const;
+  std::array<key, 12> pad_held_{};  // the key each button pressed, released with it
+  std::array<bool, 4> stick_held_{};
   struct pointer {
     scene_object* target = nullptr;  // gets the pointer events
     scene_object* button = nullptr;  // pressed on release over it

@@ -229,4 +229,72 @@ void front_end::key_down(key k, bool repeat) {
   }
 }
 
+// ---- game controllers
+
+key front_end::key_for(pad_button b) const {
+  switch (b) {
+    case pad_button::a:
+      return topmost_button(default_words) ? key::enter : key::space;
+    case pad_button::b:
+      return key::escape;
+    case pad_button::x:
+      return key::digit1;
+    case pad_button::y:
+      return key::digit2;
+    case pad_button::left_shoulder:
+      return key::digit3;
+    case pad_button::right_shoulder:
+      return key::digit4;
+    case pad_button::back:
+      return key::digit5;
+    case pad_button::dpad_up:
+      return key::up;
+    case pad_button::dpad_down:
+      return key::down;
+    case pad_button::dpad_left:
+      return key::left;
+    case pad_button::dpad_right:
+      return key::right;
+    case pad_button::start:
+      break;
+  }
+  return key::other;
+}
+
+void front_end::pad_down(pad_button b) {
+  if (b == pad_button::start) {
+    // Start pauses a level and resumes it; elsewhere it does nothing (it never quits the game).
+    if (scene_object* pause = play_button("pause")) {
+      eng_.click(*pause);
+    } else if (scene_object* back = topmost_button(back_words); back && !at_main_menu()) {
+      eng_.click(*back);
+    }
+    return;
+  }
+  const key k = key_for(b);
+  pad_held_[static_cast<std::size_t>(b)] = k;
+  key_down(k);
+}
+
+void front_end::pad_up(pad_button b) {
+  key& k = pad_held_[static_cast<std::size_t>(b)];
+  if (k != key::other) key_up(k);
+  k = key::other;
+}
+
+void front_end::pad_stick(float x, float y) {
+  // Past a third of its reach the stick holds the direction's key, as an arrow held down would.
+  constexpr float dead = 0.35F;
+  const std::array<bool, 4> want{x<-dead, x> dead, y > dead, y < -dead};
+  const std::array<key, 4> keys{key::left, key::right, key::down, key::up};
+  for (std::size_t d = 0; d < 4; ++d) {
+    if (want[d] == stick_held_[d]) continue;
+    stick_held_[d] = want[d];
+    if (want[d])
+      key_down(keys[d]);
+    else
+      key_up(keys[d]);
+  }
+}
+
 }  // namespace prowl

@@ -108,8 +108,72 @@ void handle_sdl_event(front_end& fe, const SDL_Event& e) {
     case SDL_TEXTINPUT:
       fe.text(e.text.text);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      // Plugged in while the game runs, or there at the start: it plays from then on.
+      SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        SDL_GameControllerClose(c);
+        fe.pad_stick(0, 0);  // a pad pulled out mid-run lets go of the stick
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto b = pad_button_from_sdl(e.cbutton.button)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN)
+          fe.pad_down(*b);
+        else
+          fe.pad_up(*b);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        break;
+      // Both axes of the stick: the other one as the controller holds it now.
+      SDL_GameController* c = SDL_GameControllerFromInstanceID(e.caxis.which);
+      const auto read = [&](SDL_GameControllerAxis axis) {
+        const Sint16 v = e.caxis.axis == axis ? e.caxis.value
+                         : c                  ? SDL_GameControllerGetAxis(c, axis)
+                                              : 0;
+        return static_cast<float>(v) / 32767.0F;
+      };
+      fe.pad_stick(read(SDL_CONTROLLER_AXIS_LEFTX), read(SDL_CONTROLLER_AXIS_LEFTY));
+      break;
+    }
     default:
       break;
+  }
+}
+
+std::optional<pad_button> pad_button_from_sdl(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return pad_button::a;
+    case SDL_CONTROLLER_BUTTON_B:
+      return pad_button::b;
+    case SDL_CONTROLLER_BUTTON_X:
+      return pad_button::x;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return pad_button::y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return pad_button::back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return pad_button::start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return pad_button::left_shoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return pad_button::right_shoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return pad_button::dpad_up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return pad_button::dpad_down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return pad_button::dpad_left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return pad_button::dpad_right;
+    default:
+      return std::nullopt;
   }
 }
 

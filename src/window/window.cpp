@@ -236,6 +236,7 @@ window_game::~window_game() {
   drawer_.reset();
   rt_.reset();
   audio_.reset();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   ads_.reset();
   win_.reset();
 }
@@ -285,6 +286,11 @@ std::unique_ptr<window_game> window_game::open(const window_options& opt, std::o
   }
   g->win_->set_icon();
   g->win_->show();
+  // Controllers on a real display (SDL's offscreen driver is for tests and benchmarks, which feed
+  // controller events themselves); one plugged in later arrives as an event and is opened then.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string_view(driver) != "offscreen" && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(g->win_->sdl()), &mode) == 0)
     g->pacer_.set_rate(mode.refresh_rate);

@@ -251,6 +251,60 @@ TEST_F(Keys, AnAdOverTheHelpTakesTheFirstClickOnItsClose) {
   EXPECT_TRUE(fe->help_shown());
 }
 
+// A controller in SDL's standard layout, as its events arrive; the stick's y is down.
+TEST_F(Keys, AGamepadRunsPicksPressesSkillsAndPausesAsTheKeysDo) {
+  const auto pad = [&](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    SDL_PushEvent(&e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    SDL_PushEvent(&e);
+    frame();
+  };
+  const auto stick = [&](Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    SDL_PushEvent(&e);
+    frame();
+  };
+  into_play();
+  scene_object& player = obj("/CheetahRig/Player");
+  const vec3 start = player.position();
+  stick(SDL_CONTROLLER_AXIS_LEFTY, -32000);  // pushed up: the cheetah runs
+  wait(1);
+  EXPECT_GT(distance(player.position(), start), 2.0F) << "the left stick does not run";
+  stick(SDL_CONTROLLER_AXIS_LEFTY, 1000);  // back in its dead zone: it lets go
+  const vec3 let_go = player.position();
+  wait(1);
+  EXPECT_LT(distance(player.position(), let_go), 1.5F) << "the stick let go, the cheetah runs on";
+
+  obj(hud + "/PickBtn").set_active(true);
+  int& pick = clicks(hud + "/PickBtn");
+  pad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(pick, 1) << "A picks in play";
+  const Uint8 skill_buttons[] = {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+                                 SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                 SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK};
+  for (int n = 1; n <= 5; ++n) {
+    std::string path = hud + "/Skill" + std::to_string(n);
+    int& skill = clicks(path);
+    pad(skill_buttons[n - 1]);
+    EXPECT_EQ(skill, active(path + "/Locked") ? 0 : 1) << path;
+  }
+  pad(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_TRUE(active("/Canvas/GameplayUI/PauseDialog")) << "Start pauses";
+  if (ads.showing() != window_ads::overlay::none) {  // the pause's interstitial, if its time
+    wait(window_ads::close_after + 0.1);
+    key(SDLK_ESCAPE);
+  }
+  pad(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(active("/Canvas/GameplayUI/PauseDialog")) << "B resumes";
+  EXPECT_EQ(rt->eng().time_scale(), 1);
+}
+
 TEST_F(Keys, AFullScreenAdKeepsKeysAndPressesFromTheGameUntilEscClosesIt) {
   key(SDLK_ESCAPE);  // the welcome dialog
   int& play = clicks(menu + "/PlayBtn");
