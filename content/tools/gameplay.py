@@ -5,7 +5,7 @@ import os
 from art.species import PLAYER_SCALE, CUB_SCALE
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
                 button, lock_overlay, sound, rect, strip, TOP_Y, BANNER, REF_W, REF_H)
-from levels import build_levels, START_POSES, OBJECTIVES, STORIES
+from levels import aim_group_markers, build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
 GH = "GameplayHandlerScript"
@@ -63,7 +63,7 @@ def player():
     comps = [
         # The stick is read in the main camera's frame: "up" runs into the screen.
         C("AnimalController", walk_speed=4, run_speed=6, start_event="/RunEvent",
-          camera_ref="/MainCamera"),
+          camera_ref="/MainCamera", stay_in_play_area=True),
         C("Collider", size=[1, 1.5, 1], center=[0, 0.75, 0]),
         C("PlayerHandlerScript", PickBtn=BTNS + "/PickBtn",
           GhostinJaw=PH + "/CarcassInJaw", PlantinJaw=PH + "/PlantInJaw", Handler=G,
@@ -310,7 +310,7 @@ def env_theme(env):
 
 def build_gameplay():
     from menu import quest_days
-    levels = build_levels()
+    levels = aim_group_markers(build_levels())
     poses = [obj(f"Start{n + 1}", pos=p, rot=r) for n, (p, r) in enumerate(START_POSES)]
     sounds = obj("Sounds", children=[
         sound("Angry", "angry_growl", 2), sound("Complete", "complete_fanfare", 3),

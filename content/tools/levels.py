@@ -7,7 +7,7 @@ play, R/1 the target group (its child count is the kill target), R/2 to R/4 furt
 import math
 import random
 
-from art.species import CUB_SCALE
+from art.species import CUB_SCALE, KIND_MODELS
 from ui import C, obj, prefab, visual, model
 
 
@@ -338,3 +338,25 @@ STORIES = [
     "High on the ridge the air is thin and the footing loose. Only the bold eat here.",
 ]
 
+
+
+# Pieces a marker points the player at, and the animals' prefab names.
+ANIMAL_PREFABS = tuple(k.lower() for k in KIND_MODELS)
+MARKED_PREFABS = ("goal", "power", "herb", "plant")
+
+
+def aim_group_markers(levels):
+    """A group stands at its level's origin, so its marker names what it marks: the goals and
+    pick-ups among its children, else the animal of each of its holders (the nearest living one
+    is shown)."""
+    for lv in levels:
+        for g in lv.get("children", []):
+            m = next((c for c in g.get("components", []) if c["type"] == "MinimapMarker"), None)
+            if not m or "at" in m or "position" in g:
+                continue
+            kids = g.get("children", [])
+            things = [k["name"] for k in kids if k.get("prefab") in MARKED_PREFABS]
+            animals = [f"#{i}/#0" for i, k in enumerate(kids)
+                       if k.get("children") and k["children"][0].get("prefab") in ANIMAL_PREFABS]
+            m["at"] = things or animals
+    return levels

@@ -1,6 +1,12 @@
 """Prefabs: one per animal kind, and the small things levels and screens repeat."""
 from ui import C, obj, visual, model, image, text, ui, btn, call, lock_overlay
+import json
+import struct
+from pathlib import Path
+
 from art.species import KIND_MODELS
+
+MODELS = Path(__file__).resolve().parent.parent / "models"
 
 # kind: (tag-free name, colour, body size, nav speed, fight clip length, strike moment)
 # The strike comes 0.5 s into the fight, about 0.35 s after the bite lands: a cheetah that bites
@@ -19,29 +25,43 @@ ANIMALS = {
 }
 
 
-def health_bar():
-    # child 0 / child 0 of the holder carries the bar the animal finds at activation
+def model_top(name):
+    """The top of a committed model in its own units: the highest vertex position of its meshes
+    (the glTF accessors keep their bounds)."""
+    with open(MODELS / f"{name}.glb", "rb") as f:
+        data = f.read()
+    length = struct.unpack_from("<I", data, 12)[0]
+    gltf = json.loads(data[20:20 + length])
+    tops = [gltf["accessors"][p["attributes"]["POSITION"]]["max"][1]
+            for m in gltf["meshes"] for p in m["primitives"]]
+    return max(tops)
+
+
+def health_bar(height):
+    # child 0 / child 0 of the holder carries the bar the animal finds at activation; it sits
+    # a hand's breadth over the animal's head, where the eye looks for it
     return obj("HealthBar", children=[
         obj("Frame", [visual("quad", (0.1, 0.1, 0.1), (1.2, 0.15, 0.01))], [
             obj("Fill", [image((0.8, 0.1, 0.1), "bar", False, 1.0),
                          visual("quad", (0.8, 0.1, 0.1), (1.2, 0.12, 0.01))])
         ])
-    ], pos=(0, 2.2, 0))
+    ], pos=(0, round(height + 0.3, 3), 0))
 
 
 def animal(kind):
     colour, size, speed, clip, strike = ANIMALS[kind]
     name, scale = KIND_MODELS[kind]
     body = obj("Body", [model(name, scale)])
+    top = model_top(name) * scale
     head = obj("Head", pos=(0, size[1], size[2] / 2))
     arrow = obj("TargetArrow", [visual("cone", (1, 0.85, 0.1), (0.5, 0.6, 0.5))],
                 pos=(0, size[1] + 1.2, 0), active=False)
     glow = obj("TargetGlow", [visual("cylinder", (1, 0.9, 0.3), (2.4, 0.05, 2.4))], active=False)
     if kind == "Ibex":
         horns = obj("Horns", pos=(0, size[1] + 0.4, size[2] / 2))
-        children = [body, health_bar(), arrow, horns, glow]
+        children = [body, health_bar(top), arrow, horns, glow]
     else:
-        children = [body, head, arrow, health_bar(), glow]
+        children = [body, head, arrow, health_bar(top), glow]
     # Its voice comes last, so the children the game finds by index keep their places.
     name = kind.lower()
     cry = [] if kind == "Rabbit" else [
@@ -85,7 +105,10 @@ def build():
     for kind in ANIMALS:
         PREFABS[kind.lower()] = animal(kind)
     # The pick-ups and goals are pieces the renderer builds (shape "prop_NAME").
+    # A coin a level counts is a goal the player finds on the minimap, a gold dot.
     PREFABS["coin"] = pickup("Coin", "Coin", (1, 0.8, 0.1), "prop_coin", (1.4, 1.4, 1.4))
+    PREFABS["coin"]["root"]["components"].append(C("MinimapMarker", icon="dot",
+                                                   color=[1, 0.8, 0.1]))
     PREFABS["checkpoint"] = pickup("Checkpoint", "Check1", (0.2, 0.6, 1), "prop_checkpoint",
                                    (1.2, 1.2, 1.2), (2.5, 2, 2.5))
     PREFABS["herb"] = pickup("Herb", "Herb", (0.3, 0.8, 0.3), "prop_herb", (1.5, 1.5, 1.5),

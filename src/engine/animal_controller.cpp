@@ -1,10 +1,12 @@
 #include "engine/animal_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/scene_object.h"
+#include "engine/terrain.h"
 
 namespace prowl {
 
@@ -69,7 +71,14 @@ void animal_controller::update() {
   vec3 dir = right * h + fwd * v;
   float len = dir.length();
   if (len > 1) dir = dir / len;
-  object().set_position(object().position() + dir * (current_speed() * eng().delta_time()));
+  vec3 to = object().position() + dir * (current_speed() * eng().delta_time());
+  if (stay_in_play_area) {
+    const terrain::area& a = terrain::play_area;
+    to.x = std::clamp(to.x, a.x0 + edge_margin, a.x1 - edge_margin);
+    to.z = std::clamp(to.z, a.z0 + edge_margin, a.z1 - edge_margin);
+    to.y = terrain::height(to.x, to.z);
+  }
+  object().set_position(to);
   if (len > 1e-6F) object().set_rotation(quat::look_rotation(dir));
 }
 
@@ -78,7 +87,8 @@ void animal_controller::reflect(type_builder<animal_controller>& b) {
       .field("run_speed", &animal_controller::run_speed)
       .field("camera_ref", &animal_controller::camera_ref)
       .field("start_event", &animal_controller::start_event)
-      .field("health", &animal_controller::health);
+      .field("health", &animal_controller::health)
+      .field("stay_in_play_area", &animal_controller::stay_in_play_area);
 }
 
 }  // namespace prowl

@@ -42,6 +42,10 @@ class animal_controller : public component {
   // The start event this animal listens to; none: it only walks.
   animal_start_event* start_event = nullptr;
   float health = 100;
+  // Kept inside the play area (a margin from its edge) and standing on the ground's surface, so
+  // a held stick can neither run it off the level nor sink it into a slope.
+  bool stay_in_play_area = false;
+  static constexpr float edge_margin = 1.5F;
 
   // Changes a stat by an amount; identifier 1 is health. Unknown identifiers change nothing.
   void change_stat(int id, float amount);

@@ -432,8 +432,9 @@ void draw_minimap(painter_ctx& p, const ui_rect& r) {
   draw_minimap_ground(p, r, centre, per_unit);
   for (component* c : p.eng.active_scene().components()) {
     auto* m = dynamic_cast<minimap_marker*>(c);
-    if (!m || m->destroyed() || !m->visible()) continue;
-    vec3 d = m->object().position() - centre;
+    vec3 where;
+    if (!m || m->destroyed() || !m->visible() || !m->position(centre, where)) continue;
+    vec3 d = where - centre;
     float x = r.x + r.w * 0.5F + d.x * per_unit, y = r.y + r.h * 0.5F + d.z * per_unit;
     float dx = x - r.center().x, dy = y - r.center().y;
     if (dx * dx + dy * dy > r.w * r.w * 0.25F) continue;
@@ -441,7 +442,7 @@ void draw_minimap(painter_ctx& p, const ui_rect& r) {
     if (m->icon.empty() || m->icon == "dot")
       p.box(scaled(at, 0.55F), tint(m->color), head, {1, 1, 1, 0.9F}, 2);
     else
-      p.icon(at, "head_" + m->icon);
+      p.icon(at, "marker_" + m->icon);
   }
   if (player) {
     ui_rect me{r.center().x - head * 0.6F, r.center().y - head * 0.6F, head * 1.2F, head * 1.2F};

@@ -80,7 +80,9 @@ void EnemyScript::on_enable() {
 
   const std::size_t bar_holder = rules(AnimalTyp).bar_child;
   HealthBar = nullptr;
-  if (scene_object* c = object().child(bar_holder))
+  bar_holder_ = object().child(bar_holder);
+  if (bar_holder_) bar_holder_->set_active(true);
+  if (scene_object* c = bar_holder_)
     if (scene_object* c0 = c->child(0))
       if (scene_object* c00 = c0->child(0)) HealthBar = c00->get_component<bar_image>();
 
@@ -291,6 +293,8 @@ void EnemyScript::damagecall() {
 
 void EnemyScript::die() {
   show(stance::dead);
+  // A dead animal has no health to show.
+  if (bar_holder_) bar_holder_->set_active(false);
   go_to(object().position());
   if (box_) box_->set_enabled(false);
 

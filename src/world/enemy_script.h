@@ -105,6 +105,7 @@ class EnemyScript : public component {
   static void validate(EnemyScript& self, check_context& ctx);
 
  private:
+  scene_object* bar_holder_ = nullptr;  // the bar's frame: shown while the animal lives
   stance stance_at(float player_distance) const;
   // Sets the animator flags of a stance; the one place that sets them.
   void show(stance s);

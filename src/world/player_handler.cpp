@@ -48,12 +48,14 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
   // off, so its body is not struck again).
   if (other.get_component<EnemyScript>())
     if (auto* a = object().get_component<animator>()) a->set_trigger("Attack");
+  // The pick button shows only where a press does something on this level.
+  const level_rules::level_rule& rule = level_rules::rule(curentLevel);
   if (tag == "Ghost") {
-    set_active(wired(*this, PickBtn), true);
     Ghost = &other;
+    if (rule.ghosts_to_pick > 0) set_active(wired(*this, PickBtn), true);
   } else if (tag == "power") {
-    set_active(wired(*this, PickBtn), true);
     power = &other;
+    if (rule.power_unlocks_skill) set_active(wired(*this, PickBtn), true);
   } else if (tag == "Plant") {
     set_active(wired(*this, PickBtn), true);
     Plant = &other;
@@ -92,7 +94,7 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
     invoke<&PlayerHandlerScript::GameComplete>(5);
     if (Handler) set_active(Handler->Player, false);
   } else if (tag == "Herb") {
-    set_active(wired(*this, PickBtn), true);
+    if (!rule.pick.empty()) set_active(wired(*this, PickBtn), true);
   }
 }
 
@@ -107,6 +109,8 @@ void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
   } else if (tag == "power") {
     set_active(wired(*this, PickBtn), false);
     power = nullptr;
+  } else if (tag == "Herb") {
+    set_active(wired(*this, PickBtn), false);
   }
 }
 
@@ -119,7 +123,10 @@ void PlayerHandlerScript::PickBtnClicked() {
   const level_rules::anchors here{Handler ? Handler->CL : nullptr};
 
   if (rule.power_unlocks_skill && in_level(power)) {
+    // Taken: it leaves no contact to end, so the button goes with it.
     power->set_active(false);
+    power = nullptr;
+    set_active(wired(*this, PickBtn), false);
     p.set(keys::SkillLocked(2), 1);
     // The skill is the player's at once: its button in play comes out from under its lock.
     if (Handler) Handler->checkforpowers();

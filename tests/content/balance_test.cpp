@@ -53,11 +53,12 @@ TEST(PlayerModels, NamedInOneTableBestFirst) {
   }
 }
 
-// A rabbit far behind the start, beyond the minimap's reach and any look around: the perfect
-// bot knows where everything is and runs to it; a person never learns it is there.
+// A rabbit far behind the start (inside the play area's edge), beyond the minimap's reach and
+// any look around: the perfect bot knows where everything is and runs to it; a person never
+// learns it is there.
 TEST(PlayerModels, KnowOnlyWhatTheViewAndTheMinimapShow) {
   content_copy c;
-  c.targets(1)["children"][1]["children"][0]["position"] = {0, 0, -220};
+  c.targets(1)["children"][1]["children"][0]["position"] = {0, 0, -72};  // z -46 in the world
   c.save();
   for (const prowl::player_model* m :
        {static_cast<const prowl::player_model*>(nullptr), prowl::find_player_model("careful")}) {

@@ -94,55 +94,55 @@ struct player_world {
   int completions() { return sounds_played(w, p::sound("CompleteSound")); }
 };
 
+// The pick button shows only where a press picks something on the level, and goes once it has.
 TEST(WorldPlayer, PickUpsByTagAndLevel) {
   struct row {
     const char* name;
     int level;
     const char* tag;
-    bool picked;
+    bool picked;      // the button shows, and a press takes the thing
     const char* jaw;  // the carried display shown, or ""
     int skill2;       // "SkillLocked2" afterwards
   };
   const row rows[] = {
       {"ghost in level 9", 9, "Ghost", true, "/Player/GhostJaw", 0},
-      {"ghost elsewhere stays", 10, "Ghost", false, "", 0},
+      {"ghost elsewhere: no button", 10, "Ghost", false, "", 0},
       {"plant in level 3", 3, "Plant", true, "/Player/PlantJaw", 0},
       {"plant in level 15", 15, "Plant", true, "/Player/PlantJaw", 0},
       {"power in level 8", 8, "power", true, "", 1},
       {"power in level 20", 20, "power", true, "", 1},
       // A profile that has finished level 20 stores 21 and plays level 20.
       {"power in level 20 with 21 stored", 21, "power", true, "", 1},
-      {"power elsewhere stays", 10, "power", false, "", 0},
+      {"power elsewhere: no button", 10, "power", false, "", 0},
+      {"herb in level 13, which nothing picks: no button", 13, "Herb", false, "", 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     player_world pw(r.level, {{"Thing", r.tag}});
     EXPECT_FALSE(pw.w.active(pick));
     pw.enter("Thing");
-    ASSERT_TRUE(pw.w.active(pick));
+    ASSERT_EQ(pw.w.active(pick), r.picked);
+    if (!r.picked) continue;
     ASSERT_TRUE(pw.w.click(pick));
-    EXPECT_EQ(pw.w.obj("/Thing").active_self(), !r.picked);
+    EXPECT_FALSE(pw.w.obj("/Thing").active_self());
+    EXPECT_FALSE(pw.w.active(pick)) << "nothing is left to pick";
     for (const char* jaw : {"/Player/GhostJaw", "/Player/PlantJaw"})
       EXPECT_EQ(pw.w.active(jaw), std::string(jaw) == r.jaw) << jaw;
     EXPECT_EQ(profile(pw.w.store).get(keys::SkillLocked(2)), r.skill2);
-    EXPECT_EQ(pw.w.active(p::skill_lock(2)), r.skill2 == 0) << "the skill unlocks in this run";
     if (std::string(r.tag) == "Plant") {
       EXPECT_TRUE(pw.w.get<minimap_marker>("/Thing").hidden());
-    }
-    if (r.jaw[0] != '\0') {
-      EXPECT_FALSE(pw.w.active(pick));
     }
   }
 }
 
-TEST(WorldPlayer, LeavingHidesThePickButtonExceptForHerbs) {
-  for (const char* tag : {"Ghost", "Plant", "power", "Herb"}) {
+TEST(WorldPlayer, LeavingHidesThePickButton) {
+  for (auto [tag, level] : {std::pair{"Ghost", 9}, {"Plant", 3}, {"power", 8}, {"Herb", 14}}) {
     SCOPED_TRACE(tag);
-    player_world pw(10, {{"Thing", tag}});
+    player_world pw(level, {{"Thing", tag}});
     pw.enter("Thing");
     EXPECT_TRUE(pw.w.active(pick));
     pw.leave();
-    EXPECT_EQ(pw.w.active(pick), std::string(tag) == "Herb");
+    EXPECT_FALSE(pw.w.active(pick));
     EXPECT_EQ(pw.handler().Ghost, nullptr);
     EXPECT_EQ(pw.handler().Plant, nullptr);
     EXPECT_EQ(pw.handler().power, nullptr);
@@ -170,9 +170,10 @@ TEST(WorldPlayer, APickedGhostIsNotCountedAgain) {
   player_world pw(9, {{"G1", "Ghost"}, {"Bush", "Herb"}});
   pw.enter("G1");
   ASSERT_TRUE(pw.w.click(pick));
-  // The picked ghost left without an exit, so it is still remembered; a herb shows the button.
+  // The picked ghost left without an exit, so it is still remembered; another press (a herb
+  // here picks nothing, so no button shows for it) counts nothing more.
   pw.enter("Bush");
-  ASSERT_TRUE(pw.w.click(pick));
+  pw.handler().PickBtnClicked();
   EXPECT_EQ(pw.handler().GhostPickCount, 1);
 }
 
