@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime.h"
+#include "host/runtime.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/minimap.h"
