@@ -58,7 +58,8 @@ TEST(PlayerModels, NamedInOneTableBestFirst) {
 // learns it is there.
 TEST(PlayerModels, KnowOnlyWhatTheViewAndTheMinimapShow) {
   content_copy c;
-  c.targets(1)["children"][1]["children"][0]["position"] = {0, 0, -72};  // z -46 in the world
+  // In the world at (-55, -45): the play area's far corner behind the start.
+  c.targets(1)["children"][1]["children"][0]["position"] = {-61, 0, -71};
   c.save();
   for (const prowl::player_model* m :
        {static_cast<const prowl::player_model*>(nullptr), prowl::find_player_model("careful")}) {
