@@ -56,6 +56,12 @@ bool minimap_marker::position(vec3 from, vec3& out) const {
       out = o->position();
     }
   }
+  // Nothing named is out yet: a group placed somewhere of its own (a spawn set moved it off its
+  // level's origin) marks that place.
+  if (!found && object().local_position().length() > 0.5F) {
+    out = object().position();
+    found = true;
+  }
   return found;
 }
 

@@ -16,7 +16,8 @@ class minimap_marker : public component {
   vec3 color{1, 0, 0};
   // What a group's marker sits on, since the group stands at its level's origin: paths below
   // the object ("FoundCub", "#0/#0"). The marker shows at the one nearest the player among
-  // those active and not hidden themselves, and not at all when none is; empty: the object.
+  // those active and not hidden themselves; when none is, at the object if it was placed away
+  // from its level's origin, else not at all. Empty: the object.
   std::vector<std::string> at;
 
   // Shows the marker (and undoes a hide).

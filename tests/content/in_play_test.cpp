@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "host/runtime.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/minimap.h"
@@ -14,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/terrain.h"
+#include "host/runtime.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
@@ -86,11 +86,11 @@ TEST_F(InPlay, AGroupMarkerFollowsTheNearestLivingAnimalAndGoesWithTheLast) {
   auto& marker = *level(2).child(1)->get_component<minimap_marker>();
   ASSERT_TRUE(marker.visible());
   scene_object* near = level(2).child(1)->child(0)->child(0);
-  scene_object* far = level(2).child(1)->child(1)->child(0);
   vec3 at;
   ASSERT_TRUE(marker.position(near->position(), at));
   EXPECT_LT(distance(at, near->position()), 0.01F);
-  for (scene_object* a : {near, far}) a->get_component<minimap_marker>()->hide();
+  for (scene_object* holder : level(2).child(1)->children())
+    holder->child(0)->get_component<minimap_marker>()->hide();
   EXPECT_FALSE(marker.position(near->position(), at)) << "nothing left to mark";
 }
 
