@@ -170,6 +170,11 @@ def gameplay_buttons():
         btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
             active=False, sound="pick_chime"),
         btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked"), edge="tr"),
+        # Level 1's first seconds, once, for a player who skipped the tutorial's steps.
+        ui("ControlHint", 0, 150, 1300, 120, [
+            image((0.11, 0.18, 0.25), "plate", False), text(HINT_KEYS, 36)], active=False),
+        obj("HintTimer", [C("ControlHints", Hint=BTNS + "/ControlHint", Touch=HINT_TOUCH,
+                            Keys=HINT_KEYS, Seconds=8)]),
     ] + skills)
 
 
@@ -258,39 +263,63 @@ def quest_panel(path, days=4):
     return quest_days(path)
 
 
+# The controls in the words of the input in use: a touch screen's, or keys and a mouse.
+HINT_TOUCH = "Drag the stick to run. Run into prey to bite it, then spring away before it bites back."
+HINT_KEYS = ("Arrow keys or WASD run. Run into prey to bite it, then spring away before it "
+             "bites back.")
+
+
 def tutorial_ui():
     T = "/Canvas/TutorialUI"
-    tut = call(T, "TutorialScript", "OkbtnClicked")
-    # Each step sits by the control it points at, anchored to the same edge of the screen.
+    # The script sits on a plain child: the full-screen layer itself takes no touches, so the
+    # controls under it work.
+    S = T + "/Script"
+    tut = call(S, "TutorialScript", "OkbtnClicked")
+    # Each step sits by the control it points at, anchored to the same edge of the screen, and
+    # clear of the sentence in the middle; the first sits above the stick, which it leaves free.
     steps = [
-        ("Step1", -660, -290, "Drag here", "bl"),
-        ("Step2", 700, -200, "Pick", "br"),
-        ("Step3", 360, -440, "Skill", "br"),
-        ("Step4", 0, 300, "Targets", "t"),
+        ("Step1", -810, 40, "Next", "bl"),
+        ("Step2", 700, -200, "Next", "br"),
+        ("Step3", 360, -300, "Next", "br"),
+        ("Step4", 0, 300, "Next", "t"),
         ("Step5", 0, -300, "Go!", None),
     ]
     btns = [btn(n, x, y, 220, 110, t, tut, active=(i == 0), edge=e)
             for i, (n, x, y, t, e) in enumerate(steps)]
     hands = [ui(f"Hand{i + 1}", x + 120, y + 90, 80, 80, [image((1, 0.9, 0.7), "hand", False)],
                 edge=e, active=(i == 0)) for i, (_, x, y, _, e) in enumerate(steps)]
+    # Each step says what to do with the input in use; the first moves on once the cheetah runs.
     texts = [
-        "Welcome, hunter. Drag the stick to move; the further you drag, the faster you run.",
-        "When something can be picked up, the Pick button appears. Press it to take the herb, "
-        "plant or carcass in your jaws.",
-        "Skills you own light up here. A skill strikes every animal close around you.",
-        "The counter shows how many targets remain. Strike prey and spring away before it strikes back.",
-        "Your health, stamina and experience sit top left. Now go and hunt!",
+        "Welcome, hunter. Drag the stick to run: the further you drag, the faster you go. "
+        "Try it now.",
+        "When something can be picked up, the Pick button appears: tap it to take the herb, "
+        "plant or carcass in your jaws. Tap Next.",
+        "Skills you own light up here: tap one to strike every animal close around you. Tap Next.",
+        "Bite by running into an animal, then spring away before it bites back. The counter "
+        "shows how many targets remain. Tap Next.",
+        "Your health, stamina and experience sit top left. Tap Go! and hunt.",
     ]
-    # The tutorial dims the game rather than hiding it, so each step points at the real control.
+    key_texts = [
+        "Welcome, hunter. Hold the arrow keys or WASD to run. Try it now.",
+        "When something can be picked up, the Pick button appears: press Space or E to take the "
+        "herb, plant or carcass in your jaws. Press Enter for the next tip.",
+        "Skills you own light up here: press 1 to 5 to strike every animal close around you. "
+        "Press Enter.",
+        "Bite by running into an animal, then spring away before it bites back. The counter "
+        "shows how many targets remain. Press Enter.",
+        "Your health, stamina and experience sit top left. Press Enter and hunt.",
+    ]
+    # The tutorial dims the game rather than hiding it, so each step points at the real control,
+    # and the dimming lets presses through to the stick.
     return ui("TutorialUI", 0, 0, 1920, 1080, [
-        image((0.05, 0.1, 0.05), "tutorial", alpha=0.45),
+        image((0.05, 0.1, 0.05), "tutorial", False, alpha=0.45)], [obj("Script", [
         C("TutorialScript", Btns=[f"{T}/{s[0]}" for s in steps],
           Hands=[f"{T}/Hand{i + 1}" for i in range(5)], DisplayObjectives=texts,
-          Displaytext=f"{T}/Text", Loading="/Canvas/Loading")],
-        # Below the top step's button, so no step covers the sentence.
-        [label("Text", 0, 90, 1400, 250, texts[0], 40)] + btns + hands + [
-            btn("SkipBtn", 820, TOP_Y, 200, 80, "Skip", call(T, "TutorialScript", "skipbtnclicked"),
-                edge="tr")],
+          KeyObjectives=key_texts, Player=PH,
+          Displaytext=f"{T}/Text", Loading="/Canvas/Loading")]),
+        label("Text", 0, 40, 1300, 220, key_texts[0], 40)] + btns + hands + [
+            btn("SkipBtn", 0, -450, 200, 80, "Skip", call(S, "TutorialScript", "skipbtnclicked"),
+                edge="b")],
         active=False)
 
 

@@ -77,6 +77,10 @@ class engine {
   float delta_time() const { return delta_; }  // scaled time of the current frame
   float time_scale() const { return time_scale_; }
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+  // Whether the player steers by touch (the last press was a finger) rather than keys and a mouse:
+  // what the game's hints name. Front ends report it.
+  bool touch_input() const { return touch_input_; }
+  void set_touch_input(bool on) { touch_input_ = on; }
   // Runs after every frame (the store commit hangs here by default).
   void on_end_of_frame(std::function<void()> fn) { end_of_frame_.push_back(std::move(fn)); }
 
@@ -201,6 +205,7 @@ class engine {
   double unscaled_time_ = 0;
   float delta_ = 0;
   float time_scale_ = 1;
+  bool touch_input_ = false;
 
   std::vector<scheduled> scheduled_;  // a heap by due time, see scheduled::later
   std::vector<scheduled> deferred_;

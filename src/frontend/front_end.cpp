@@ -70,6 +70,7 @@ vec2 front_end::to_canvas(float x, float y) const {
 
 void front_end::pointer_down(int64_t id, float x, float y) {
   forget_scene_if_changed();
+  eng_.set_touch_input(id != mouse);
   press(id, to_canvas(x, y));
 }
 

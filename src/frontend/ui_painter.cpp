@@ -72,6 +72,7 @@ void main() {
 constexpr int atlas_size = 2048;
 // The atlas's last rows hold the frame's images (the minimap's ground); texts stay above them.
 constexpr int image_rows = 66, text_bottom = atlas_size - image_rows;
+constexpr int text_pad = 2;  // cleared texels around each text in the atlas
 constexpr gl_attribute attributes[] = {{0, "a_pos"},  {1, "a_local"}, {2, "a_size"}, {3, "a_shape"},
                                        {4, "a_mode"}, {5, "a_fill"},  {6, "a_edge"}, {7, "a_uv"}};
 constexpr int attribute_sizes[] = {2, 2, 2, 4, 2, 4, 4, 2};
@@ -232,27 +233,39 @@ const ui_painter::text_entry* ui_painter::text_in_atlas(const paint_cmd& c, int 
   auto it = texts_.find(key);
   if (it != texts_.end()) return &it->second;
   text_image img = c.font->render(c.name, static_cast<float>(px), static_cast<float>(wrap));
-  if (img.w + 2 > atlas_size || img.h + 2 > text_bottom - text_top_) return nullptr;
+  // Each text goes in with a cleared border of its own: after the atlas starts over, a new text
+  // lies where others were, and filtering at its edge must find nothing of theirs.
+  constexpr int pad = text_pad;
+  const int cw = img.w + 2 * pad, ch = img.h + 2 * pad;
+  if (cw > atlas_size || ch > text_bottom - text_top_) return nullptr;
   // Shelves left to right, top to bottom; when the atlas is full, what is queued is drawn and the
   // texts start over (the icons stay).
-  if (shelf_x_ + img.w + 2 > atlas_size) {
+  if (shelf_x_ + cw > atlas_size) {
     shelf_x_ = 0;
     shelf_y_ += shelf_h_;
     shelf_h_ = 0;
   }
-  if (shelf_y_ + img.h + 2 > text_bottom) {
+  if (shelf_y_ + ch > text_bottom) {
     flush();
     reset_texts();
   }
-  std::vector<uint8_t> rgba_px(img.alpha.size() * 4, 255);
-  for (std::size_t i = 0; i < img.alpha.size(); ++i) rgba_px[i * 4 + 3] = img.alpha[i];
+  std::vector<uint8_t> rgba_px(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4,
+                               255);
+  for (std::size_t i = 3; i < rgba_px.size(); i += 4) rgba_px[i] = 0;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      rgba_px[(static_cast<std::size_t>(y + pad) * static_cast<std::size_t>(cw) +
+               static_cast<std::size_t>(x + pad)) *
+                  4 +
+              3] = img.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.w) +
+                             static_cast<std::size_t>(x)];
   glBindTexture(GL_TEXTURE_2D, atlas_tex_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_ + 1, shelf_y_ + 1, img.w, img.h, GL_RGBA,
-                  GL_UNSIGNED_BYTE, rgba_px.data());
-  text_entry e{shelf_x_ + 1, shelf_y_ + 1, img.w, img.h};
-  shelf_x_ += img.w + 2;
-  shelf_h_ = std::max(shelf_h_, img.h + 2);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_, shelf_y_, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba_px.data());
+  text_entry e{shelf_x_ + pad, shelf_y_ + pad, img.w, img.h};
+  shelf_x_ += cw;
+  shelf_h_ = std::max(shelf_h_, ch);
   return &texts_.emplace(key, e).first->second;
 }
 
@@ -269,9 +282,11 @@ void ui_painter::text(const paint_cmd& c, const canvas_view& view) {
       std::min({1.0F, wr.w / std::max(w, 1.0F), std::max(wr.h, h * 0.5F) / std::max(h, 1.0F)});
   w *= fit;
   h *= fit;
+  // Sampled from texel centre to texel centre, so filtering stays inside the text's own cell.
   const float a = atlas_size;
-  const float uv[4] = {static_cast<float>(t->x) / a, static_cast<float>(t->y) / a,
-                       static_cast<float>(t->w) / a, static_cast<float>(t->h) / a};
+  const float uv[4] = {(static_cast<float>(t->x) + 0.5F) / a, (static_cast<float>(t->y) + 0.5F) / a,
+                       static_cast<float>(std::max(t->w - 1, 1)) / a,
+                       static_cast<float>(std::max(t->h - 1, 1)) / a};
   const float shape[4] = {0, 0, 0, 1};
   quad({wr.x + (wr.w - w) * 0.5F, wr.y + (wr.h - h) * 0.5F, w, h}, shape, 2, 0, c.fill, {}, uv);
 }
@@ -372,7 +387,8 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input, co
   // The banner as the game's ad service shows it, in the window and in screenshots alike.
   if (banner) {
     const ui_rect strip = banner_strip(canvas);
-    add_box(strip, {0.12F, 0.12F, 0.16F, 0.92F});
+    // Opaque: the interface lies over the world, and no scenery shows through it.
+    add_box(strip, banner_fill);
     add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
   }
   if (!ads) return;

@@ -18,6 +18,9 @@
 
 namespace prowl {
 
+// The house ads' top banner strip.
+inline constexpr ui_color banner_fill{0.12F, 0.12F, 0.16F, 1};
+
 class engine;
 class front_end;
 class window_ads;

@@ -35,9 +35,8 @@ void set_controller_enabled(scene_object* player, bool on) {
 constexpr float stamina_full = 100;
 constexpr float stamina_drain_per_second = 0.1F;
 constexpr const char* stamina_out_of = " / 100";  // the HUD shows stamina out of stamina_full
-constexpr double story_screen_seconds = 8;
-constexpr float splash_to_dialog_seconds = 3;  // complete splash to the complete dialog
-constexpr float next_button_seconds = 4;       // complete dialog to its Next button
+constexpr float splash_to_dialog_seconds = 3;     // complete splash to the complete dialog
+constexpr float next_button_seconds = 4;          // complete dialog to its Next button
 constexpr float last_kill_to_complete_seconds = 2;
 constexpr float damage_flash_seconds = 0.3F;
 constexpr float fail_splash_seconds = 4;   // the fatal hit's splash before the fail dialog
@@ -77,7 +76,9 @@ void GameplayHandlerScript::start() {
     set_active(wired(*this, TutorialUI), false);
     GameStart();
   } else {
-    set_active(wired(*this, GameplayUI), false);
+    // The tutorial's steps point at the real controls, which work under it: the stick runs the
+    // cheetah, as the first step asks.
+    set_active(wired(*this, GameplayUI), true);
     set_active(wired(*this, TutorialUI), true);
   }
 
@@ -150,7 +151,9 @@ void GameplayHandlerScript::GameStart() {
         orbit->set_horizontal_angle(yaw);
   }
 
-  if (rule.story_screen) {
+  // The story is told once: a retry of the level goes straight to its objective.
+  if (rule.story_screen && p.get(keys::StorySeen) != curentLevel) {
+    p.set(keys::StorySeen, curentLevel);
     eng().start_sequence(*this, blacktext());
   } else {
     set_active(wired(*this, ObjectiveDialog), true);
@@ -193,9 +196,9 @@ void GameplayHandlerScript::GameStart() {
 }
 
 sequence GameplayHandlerScript::blacktext() {
+  // It stays until the player taps Begin or Skip, however long the reading takes.
   set_active(wired(*this, blackscreenText), true);
-  co_await wait(story_screen_seconds);
-  set_active(wired(*this, blackscreenText), false);
+  co_return;
 }
 
 // ---- play -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@ void register_menu_types(type_registry& r) {
   r.add<MainMenuScript>("MainMenuScript");
   r.add<EnterNameAndFlagScript>("EnterNameAndFlagScript");
   r.add<TutorialScript>("TutorialScript");
+  r.add<ControlHints>("ControlHints");
   r.add<TextTyper>("TextTyper");
   r.add<LoadingScript>("LoadingScript");
   r.add<AnimationEnd>("AnimationEnd");

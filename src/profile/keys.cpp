@@ -46,7 +46,7 @@ std::vector<key_info> build_catalogue() {
   for (int n = 1; n <= counts::skills; ++n) add(SkillLocked(n));
   for (int i = 0; i <= 4; ++i) add(SkillPrice(i, 0));
   add(Quality, Sound, Gender, Fullscreen, MusicVolume, EffectsVolume);
-  add(Name, Flag, Tutorial, MainMenuAnim);
+  add(Name, Flag, Tutorial, ControlHints, StorySeen, MainMenuAnim);
   add(AnimalsKilled, RabbitsKilled, FoxKilled, DeerKilled, IbexKilled, BearKilled, PigKilled);
   add(DayNo, CompleteQuestNo, TotalCompleteQuest);
   for (int n = 1; n <= counts::quest_tasks; ++n) add(TaskCompleted(n));

@@ -87,6 +87,11 @@ inline const int_key EffectsVolume{"EffectsVolume", 100, {0, 100}};
 inline const string_key Name{"Name", "abc", {64}};
 inline const int_key Flag{"Flag", 0, {0, 6}};
 inline const int_key Tutorial{"Tutorial", 0, {0, 1}};
+// 1 once the control hints were shown: by the tutorial's steps, or over level 1's first seconds
+// for a player who skipped the tutorial.
+inline const int_key ControlHints{"ControlHints", 0, {0, 1}};
+// The last level whose story screen was told; a retry of it skips the story.
+inline const int_key StorySeen{"StorySeen", 0, {0, 20}};
 inline const int_key MainMenuAnim{"MainMenuAnim", 0, {0, 1}};
 
 // Kill counters.

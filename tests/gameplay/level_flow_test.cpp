@@ -11,13 +11,14 @@ namespace {
 
 namespace p = gameplay_paths;
 
-TEST(GameplayFlow, TutorialPendingShowsOnlyTheTutorial) {
+// The tutorial lies over the play controls, which work under it.
+TEST(GameplayFlow, TutorialPendingShowsTheTutorialOverThePlayControls) {
   test_world w;
   profile(w.store).set(keys::CurrentLevel, 4);
   load_gameplay(w, {}, /*tutorial_done=*/false);
   w.frames(2);
   EXPECT_TRUE(w.active(p::tutorial));
-  EXPECT_FALSE(w.active(p::ui));
+  EXPECT_TRUE(w.active(p::ui));
   EXPECT_FALSE(w.obj(p::level(4)).active_self());
   EXPECT_FALSE(w.obj(p::level(1)).active_self());
   EXPECT_TRUE(w.analytics.events().empty());
@@ -62,17 +63,11 @@ TEST(GameplayFlow, FreshProfileStartsLevelOneInTheSnow) {
   EXPECT_EQ(cull[5], 0);
   EXPECT_EQ(cull[12], 0);
 
-  // The story screen stays for 8 seconds of game time, and pause holds it.
+  // The story screen stays until the player moves on (Begin or Skip), however long it takes.
   EXPECT_TRUE(w.active(p::black_screen));
   EXPECT_FALSE(w.active(p::objective_dialog));
-  w.wait(7.5);
+  w.wait(30);
   EXPECT_TRUE(w.active(p::black_screen));
-  w.eng.set_time_scale(0);
-  w.wait(2);
-  EXPECT_TRUE(w.active(p::black_screen));
-  w.eng.set_time_scale(1);
-  w.wait(0.6);
-  EXPECT_FALSE(w.active(p::black_screen));
 
   EXPECT_FALSE(w.active(p::snow));
   begin_play(w);

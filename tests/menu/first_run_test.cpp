@@ -205,9 +205,9 @@ TEST(MenuTutorial, StepsThenTheEnd) {
     const char* text;
   };
   const row rows[] = {
-      {{true, true, false, false}, {false, true, false, false}, "Step 1"},
-      {{true, true, true, false}, {false, false, true, false}, "Step 2"},
-      {{true, true, true, true}, {false, false, false, true}, "Step 3"},
+      {{false, true, false, false}, {false, true, false, false}, "Step 1"},
+      {{false, false, true, false}, {false, false, true, false}, "Step 2"},
+      {{false, false, false, true}, {false, false, false, true}, "Step 3"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);

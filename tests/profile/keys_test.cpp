@@ -94,9 +94,9 @@ TEST(ProfileKeys, ComposedKeysAppendPlainDigits) {
 TEST(ProfileKeys, CatalogueListsEveryKeyOnceWithItsType) {
   const auto& all = all_keys();
   // 2 balances, 7 progress, 9 attributes, 8 skin and environment keys, 5 + 5 skill keys,
-  // 3 + 3 settings (full screen and the two volumes of the desktop), 4 first-run keys, 7 kill
+  // 3 + 3 settings (full screen and the two volumes of the desktop), 6 first-run keys, 7 kill
   // counters, 15 quest keys, 2 keys of the menu's daily videos, 20 level stars, 2 stamps.
-  EXPECT_EQ(all.size(), 92U);
+  EXPECT_EQ(all.size(), 94U);
   EXPECT_EQ(all.front().text, "Cash");
   EXPECT_EQ(all.back().text, "LastChestOpen1");
 

@@ -1,5 +1,6 @@
 #include "window/xvfb/played_window.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -228,7 +230,7 @@ void played_window::past_first_run() {
     preset(k, v);
 }
 
-void played_window::start(int width, int height) {
+void played_window::start(int width, int height, bool menu) {
   std::filesystem::path db = dir / "profile.db";
   for (const auto& [k, v] : presets_) {
     std::stringstream out, err;
@@ -247,17 +249,10 @@ void played_window::start(int width, int height) {
   ASSERT_TRUE(game_) << why << err.str();
   pin_driver_libraries();
   opened_ticks_ = SDL_GetTicks64();
+  if (!menu) return;
   // The opening plays before the menu; the play button takes presses once it is drawn.
   ASSERT_TRUE(until(
-      [&] {
-        if (!shown(menu_play)) return false;
-        scene_object* hit = hit_test(
-            ui_draw_order(eng().active_scene()),
-            game_->input().view().to_canvas(centre_of(menu_play).x, centre_of(menu_play).y),
-            shown_banner(eng()));
-        return hit == find(menu_play);
-      },
-      20))
+      [&] { return shown(menu_play) && hit_at(centre_of(menu_play)) == find(menu_play); }, 20))
       << "the main menu never took presses";
 }
 
@@ -307,6 +302,12 @@ SDL_FPoint played_window::centre_of(std::string_view path) {
     }
   ADD_FAILURE() << path << " is not drawn";
   return {0, 0};
+}
+
+scene_object* played_window::hit_at(SDL_FPoint at) {
+  float ppp = game_->input().pixels_per_point();
+  return hit_test(ui_draw_order(eng().active_scene()),
+                  game_->input().view().to_canvas(at.x * ppp, at.y * ppp), shown_banner(eng()));
 }
 
 void played_window::push_mouse(Uint32 type, float x, float y) {
@@ -398,6 +399,7 @@ captured_frame played_window::capture() {
   f.pixels = game_->pixels();
   f.paint = game_->drawer().last_paint();
   f.view = game_->input().view();
+  if (eng().has_scene()) f.banner = shown_banner(eng());
   if (eng().has_scene())
     for (const ui_node& n : ui_draw_order(eng().active_scene()))
       f.layout.emplace_back(path_of(*n.object), n.rect);

@@ -39,6 +39,7 @@ struct captured_frame {
   std::vector<paint_cmd> paint;                         // what the interface drew, in drawing order
   std::vector<std::pair<std::string, ui_rect>> layout;  // every drawn object's path and rect
   canvas_view view;
+  ui_rect banner;  // the top banner's strip on the canvas while it shows (w 0: none)
 
   // An object's rectangle in this frame (empty when it was not drawn).
   pixel_rect rect_of(std::string_view path) const;
@@ -75,8 +76,9 @@ class played_window : public ::testing::Test {
   void preset(const std::string& key, const std::string& value);
   // A player past the first run: named, with a flag, the tutorial seen.
   void past_first_run();
-  // Opens the window at the main menu and waits out the opening until the menu takes presses.
-  void start(int width = 1280, int height = 720);
+  // Opens the window at the main menu and (menu: true) waits out the opening until the menu's
+  // Play button takes presses.
+  void start(int width = 1280, int height = 720, bool menu = true);
 
   // Frames in real time.
   void frames(int n);
@@ -98,6 +100,8 @@ class played_window : public ::testing::Test {
   void swipe(float x, float y, float dx, float dy, double seconds, double hold = 0);
   // The centre of a drawn object, in window points.
   SDL_FPoint centre_of(std::string_view path);
+  // What a press at a window point lands on (null: nothing, or the banner).
+  scene_object* hit_at(SDL_FPoint at);
 
   // Steps one frame and keeps it.
   captured_frame capture();
@@ -127,6 +131,7 @@ class played_window : public ::testing::Test {
 inline constexpr std::string_view menu_play = "/Canvas/MainMenuItems/PlayBtn";
 inline constexpr std::string_view hud_pause = "/Canvas/GameplayUI/GameplayButtons/PauseBtn";
 inline constexpr std::string_view objective_ok = "/Canvas/GameplayUI/ObjectiveDialog/OkBtn";
+inline constexpr std::string_view name_later = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later";
 inline constexpr std::string_view story_skip = "/Canvas/GameplayUI/BlackScreen/SkipStory";
 inline constexpr std::string_view pause_card = "/Canvas/GameplayUI/PauseDialog";
 
