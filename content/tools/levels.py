@@ -308,7 +308,8 @@ OBJECTIVES = [
     "Two rabbits graze in the meadow. Stalk close and pounce on both.",
     "Your cubs are watching. Hunt the two rabbits and bring the family a meal.",
     "A cub has strayed from the den. Follow the marker and find it.",
-    "Three foxes raid the grassland. Hunt them all.",
+    "Foxes raid the grassland, and they bite back. Run into one to bite it, then spring away "
+    "before it strikes; hunt them all.",
     "An ibex stands on the ridge. Bring it down.",
     "A herd of three deer crosses the grove. Hunt every one.",
     "Lead your family along the trail to the new den.",
