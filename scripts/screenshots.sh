@@ -37,7 +37,6 @@ screens=(
   "quests|0|click $M/QuestsBtn"
   "gift|0|click $M/GiftBtn"
   "gift-open|0|click $M/GiftBtn;click Canvas/GiftDialog/Closed/Open;wait 1"
-  "story|0|click $M/PlayBtn;wait 6"
   "objective|0|click $M/PlayBtn;wait 2"
   "play|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/Skill2;wait 5"
   "pause|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/PauseBtn"
@@ -59,6 +58,13 @@ for entry in "${screens[@]}"; do
   "$prowl" run --headless --script "$work/script.txt" --scene "$scene" --profile "$work/p.db"
   echo "$out/$name.png"
 done
+# Level 1's story screen, which waits for Begin.
+profile
+"$prowl" profile set CurrentLevel 1 --profile "$work/p.db" >/dev/null
+printf 'wait 6\nscreenshot %s\nscreenshot %s 2340 1080\nscreenshot %s 1920 1440\n' \
+  "$out/story.png" "$out/story-phone.png" "$out/story-tablet.png" >"$work/script.txt"
+"$prowl" run --headless --script "$work/script.txt" --scene 1 --profile "$work/p.db"
+echo "$out/story.png"
 # A new player's first level: the tutorial's first step over the play controls.
 profile
 "$prowl" profile set Tutorial 0 --profile "$work/p.db" >/dev/null
