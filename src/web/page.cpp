@@ -331,6 +331,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prowl_storage_problem(const char* why) {
                       "); progress is not being saved";
 }
 
+// The tab was hidden: a level that is running pauses (its pause dialog is there on return), as
+// a player's Esc would pause it; the menu and a level already held are left as they are.
+extern "C" EMSCRIPTEN_KEEPALIVE void prowl_page_hidden() {
+  if (!the_page || !the_page->input || !the_page->rt) return;
+  const engine& eng = the_page->rt->eng();
+  if (!eng.has_scene() || eng.active_scene().build_index() == 0 || eng.time_scale() == 0) return;
+  the_page->input->key_down(key::escape);
+  the_page->input->key_up(key::escape);
+}
+
 // The page's script calls this on pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void prowl_commit() {
   if (the_page && the_page->rt) {

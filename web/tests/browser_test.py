@@ -15,6 +15,7 @@ player sees it; every input is a touch event through the browser's own input pip
 import argparse
 import http.server
 import json
+import re
 import math
 import os
 import subprocess
@@ -233,6 +234,88 @@ def storage_refused(url, out, f):
         d.close()
 
 
+# A browser without IndexedDB at all (some private windows).
+NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"
+
+# A phone's slow link: 1.6 Mbit/s down, 150 ms of latency.
+SLOW_LINK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
+             "uploadThroughput": 0.75e6 / 8}
+
+
+def get(d, path):
+    """Status and body of a file of the page, fetched by the page."""
+    return d.run("var x = new XMLHttpRequest(); x.open('GET', arguments[0], false); x.send();"
+                 " return [x.status, x.responseText.slice(0, 4000)]", path)
+
+
+def page_as_an_app(url, out, f):
+    """The page on a phone's terms: its progress on a slow link, its icon and manifest, a second
+    visit with no network through the service worker, and a browser with no IndexedDB."""
+    d = Driver(1280, 720, pixel_ratio=1, mobile=False)
+    page = Page(d)
+    try:
+        d.cdp("Network.enable", {})
+        d.cdp("Network.emulateNetworkConditions", SLOW_LINK)
+        opened = time.time()
+        d.open(url)
+        shown = set()
+        while time.time() - opened < 180 and not page.state():
+            t = d.run("var s = document.getElementById('status-text'); return s ? s.textContent : ''")
+            if t:
+                shown.add(t)
+            time.sleep(0.25)
+        first = page.state()
+        progress = [t for t in shown if re.match(r"Loading [0-9.]+ MB of [0-9.]+ MB \([0-9]+ %\)", t)]
+        f.check(first is not None and len(progress) >= 3,
+                "at 1.6 Mbit/s a progress bar counts the download (%d steps, last %s)"
+                % (len(progress), sorted(progress)[-1] if progress else "none"))
+        page.wait("the menu's first frame", lambda: page.state()["first_menu_ms"] > 0, 60)
+        print("figures: at 1.6 Mbit/s the menu's first frame is drawn %.1f s after the page opens"
+              % (page.state()["first_menu_ms"] / 1000))
+        d.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                     "downloadThroughput": -1, "uploadThroughput": -1})
+        status, body = get(d, "favicon.ico")
+        f.check(status == 200, "/favicon.ico is there (%d)" % status)
+        status, body = get(d, "manifest.webmanifest")
+        manifest = json.loads(body) if status == 200 else {}
+        f.check(manifest.get("name") == "Prowl" and len(manifest.get("icons", [])) >= 2,
+                "the web app manifest names the game and its icons")
+        for icon in manifest.get("icons", []):
+            f.check(get(d, icon["src"])[0] == 200, "the manifest's icon %s is there" % icon["src"])
+        page.wait("the service worker to keep the page", lambda: d.run(
+            "return !!navigator.serviceWorker.controller"), 60)
+        d.cdp("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                     "downloadThroughput": 0, "uploadThroughput": 0})
+        d.open(url)
+        again = page.wait("the game to start offline", page.state, 60)
+        f.check(again is not None and again["scene"] != "",
+                "a second visit with no network loads the page from its service worker and plays")
+        d.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                     "downloadThroughput": -1, "uploadThroughput": -1})
+    except Exception as e:  # a timeout or a driver error is a failure with its reason
+        f.check(False, "the page as an app: %s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+
+    d = Driver(1280, 720, pixel_ratio=1, mobile=False)
+    page = Page(d)
+    try:
+        d.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": NO_INDEXEDDB})
+        d.open(url)
+        page.wait("the game to start with no IndexedDB", page.state, 60)
+        shown = page.wait("the save notice", lambda: page.state()["save_notice"], 30)
+        f.check("progress is not being saved" in shown,
+                "with no IndexedDB the game plays with a profile in memory and says so: %s" % shown)
+    except Exception as e:
+        f.check(False, "no IndexedDB: %s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True, help="the built page folder")
@@ -351,6 +434,22 @@ def main():
         page.tap(UI + "/PauseDialog/Resume")
         page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
 
+        # The tab sent to the background: the level pauses and the sound is held; back, the sound
+        # plays on under the pause dialog.
+        d.run("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+              "document.dispatchEvent(new Event('visibilitychange'))")
+        hidden_pause = page.wait("the pause on a hidden tab", lambda: page.rect(UI + "/PauseDialog"), 5)
+        held = page.wait("the sound held", lambda: d.run("return prowlPage.soundState()") != "running", 5)
+        f.check(hidden_pause is not None and held, "a hidden tab pauses the level and holds the sound")
+        d.run("Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
+              "document.dispatchEvent(new Event('visibilitychange'))")
+        f.check(page.wait("the sound back", lambda: d.run("return prowlPage.soundState()") == "running", 5),
+                "shown again, the sound plays on under the pause dialog")
+        page.wait("Resume", lambda: page.rect(UI + "/PauseDialog/Resume"), 5)
+        time.sleep(1)
+        page.tap(UI + "/PauseDialog/Resume")
+        page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
+
         won = play_level(page, args.level_seconds)
         f.check(won, "level 1 is completed by touch")
         st = page.state()
@@ -434,6 +533,7 @@ def main():
         d.close()
     try:
         storage_refused(url, out, f)
+        page_as_an_app(url, out, f)
     finally:
         httpd.shutdown()
 
