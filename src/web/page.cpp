@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animal_controller.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "frontend/frame.h"
@@ -288,6 +289,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
                                                                : "rewarded") +
          "\"";
   out += ",\"ad_button\":\"" + (ad_button.w > 0 ? css_rect(ad_button) : std::string()) + "\"";
+  // The ground direction the stick's up stands for: the heading of the camera the cheetah's
+  // controller reads the stick by (the camera turns after the cheetah).
+  vec3 fwd{0, 0, 1};
+  if (eng.has_scene())
+    if (scene_object* me = eng.active_scene().find("/CheetahRig/Player"))
+      if (auto* c = me->get_component<animal_controller>(); c && c->camera_ref) {
+        vec3 f = c->camera_ref->forward();
+        if (std::hypot(f.x, f.z) > 1e-6F) fwd = vec3{f.x, 0, f.z}.normalized();
+      }
+  out += ",\"stick_up\":[" + std::to_string(fwd.x) + "," + std::to_string(fwd.z) + "]";
   out += ",\"things\":[";
   bool first = true;
   if (eng.has_scene())
@@ -322,13 +333,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_rect(const char* path) {
 
 // The page's script says whether its last copy of the profile to the browser's storage worked:
 // empty when it did, else why not. While it fails the player is told progress is not kept.
-extern "C" EMSCRIPTEN_KEEPALIVE void prowl_storage_problem(const char* why) {
-  if (!the_page || !the_page->parts) return;
+// Returns whether the game took it (not before its page is set up).
+extern "C" EMSCRIPTEN_KEEPALIVE int prowl_storage_problem(const char* why) {
+  if (!the_page || !the_page->parts) return 0;
   std::string w = why ? why : "";
   the_page->parts->device_save_problem =
       w.empty() ? std::string()
                 : "profile: this browser does not keep the page's data (" + w +
                       "); progress is not being saved";
+  return 1;
 }
 
 // The tab was hidden: a level that is running pauses (its pause dialog is there on return), as

@@ -191,9 +191,12 @@ def play_level(page, seconds):
         dx, dz = a["x"] - me["x"], a["z"] - me["z"]
         if retreat:
             dx, dz = -dx, -dz
-        n = math.hypot(dx, dz) or 1
-        # The stick's up is the world's +z; the page's y grows downwards.
-        at = (cx + dx / n * reach, cy - dz / n * reach)
+        # The stick is read in the camera's frame: its up is the camera's heading on the ground,
+        # its right that turned a quarter clockwise; the page's y grows downwards.
+        fx, fz = st.get("stick_up", [0, 1])
+        up, right = dx * fx + dz * fz, dx * fz - dz * fx
+        n = math.hypot(up, right) or 1
+        at = (cx + right / n * reach, cy - up / n * reach)
         if not down:
             page.d.touch("touchStart", [(1, cx, cy)])
             down = True
@@ -238,8 +241,7 @@ def storage_refused(url, out, f):
 NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"
 
 # A phone's slow link: 1.6 Mbit/s down, 150 ms of latency.
-SLOW_LINK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
-             "uploadThroughput": 0.75e6 / 8}
+SLOW_LINK = {"latency_ms": 150, "down_bytes_s": int(1.6e6 / 8), "up_bytes_s": int(0.75e6 / 8)}
 
 
 def get(d, path):
@@ -254,8 +256,7 @@ def page_as_an_app(url, out, f):
     d = Driver(1280, 720, pixel_ratio=1, mobile=False)
     page = Page(d)
     try:
-        d.cdp("Network.enable", {})
-        d.cdp("Network.emulateNetworkConditions", SLOW_LINK)
+        d.network(**SLOW_LINK)
         opened = time.time()
         d.open(url)
         shown = set()
@@ -272,8 +273,7 @@ def page_as_an_app(url, out, f):
         page.wait("the menu's first frame", lambda: page.state()["first_menu_ms"] > 0, 60)
         print("figures: at 1.6 Mbit/s the menu's first frame is drawn %.1f s after the page opens"
               % (page.state()["first_menu_ms"] / 1000))
-        d.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
-                                                     "downloadThroughput": -1, "uploadThroughput": -1})
+        d.network()
         status, body = get(d, "favicon.ico")
         f.check(status == 200, "/favicon.ico is there (%d)" % status)
         status, body = get(d, "manifest.webmanifest")
@@ -284,14 +284,12 @@ def page_as_an_app(url, out, f):
             f.check(get(d, icon["src"])[0] == 200, "the manifest's icon %s is there" % icon["src"])
         page.wait("the service worker to keep the page", lambda: d.run(
             "return !!navigator.serviceWorker.controller"), 60)
-        d.cdp("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
-                                                     "downloadThroughput": 0, "uploadThroughput": 0})
+        d.network(offline=True)
         d.open(url)
         again = page.wait("the game to start offline", page.state, 60)
         f.check(again is not None and again["scene"] != "",
                 "a second visit with no network loads the page from its service worker and plays")
-        d.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
-                                                     "downloadThroughput": -1, "uploadThroughput": -1})
+        d.network()
     except Exception as e:  # a timeout or a driver error is a failure with its reason
         f.check(False, "the page as an app: %s: %s" % (type(e).__name__, e))
         for m in d.console()[-20:]:
