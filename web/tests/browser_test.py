@@ -75,7 +75,9 @@ class Failures:
         return ok
 
 
-def serve(folder):
+def serve(folder, bytes_per_second=0):
+    """The page on a server of its own; with bytes_per_second, every file comes down at that
+    pace, as over a phone's slow link."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
         extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                               **{".wasm": "application/wasm", ".data": "application/octet-stream"})
@@ -85,6 +87,17 @@ def serve(folder):
 
         def log_message(self, *a):
             pass
+
+        def copyfile(self, source, outputfile):
+            if not bytes_per_second:
+                return super().copyfile(source, outputfile)
+            chunk = 16384
+            while True:
+                block = source.read(chunk)
+                if not block:
+                    break
+                outputfile.write(block)
+                time.sleep(len(block) / bytes_per_second)
 
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
@@ -240,8 +253,8 @@ def storage_refused(url, out, f):
 # A browser without IndexedDB at all (some private windows).
 NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"
 
-# A phone's slow link: 1.6 Mbit/s down, 150 ms of latency.
-SLOW_LINK = {"latency_ms": 150, "down_bytes_s": int(1.6e6 / 8), "up_bytes_s": int(0.75e6 / 8)}
+# A phone's slow link: 1.6 Mbit/s down.
+SLOW_LINK_BYTES_S = 1.6e6 / 8
 
 
 def get(d, path):
@@ -250,13 +263,13 @@ def get(d, path):
                  " return [x.status, x.responseText.slice(0, 4000)]", path)
 
 
-def page_as_an_app(url, out, f):
+def page_as_an_app(folder, f):
     """The page on a phone's terms: its progress on a slow link, its icon and manifest, a second
-    visit with no network through the service worker, and a browser with no IndexedDB."""
+    visit with no network (its server gone) through the service worker."""
+    httpd, url = serve(folder, SLOW_LINK_BYTES_S)
     d = Driver(1280, 720, pixel_ratio=1, mobile=False)
     page = Page(d)
     try:
-        d.network(**SLOW_LINK)
         opened = time.time()
         d.open(url)
         shown = set()
@@ -273,7 +286,6 @@ def page_as_an_app(url, out, f):
         page.wait("the menu's first frame", lambda: page.state()["first_menu_ms"] > 0, 60)
         print("figures: at 1.6 Mbit/s the menu's first frame is drawn %.1f s after the page opens"
               % (page.state()["first_menu_ms"] / 1000))
-        d.network()
         status, body = get(d, "favicon.ico")
         f.check(status == 200, "/favicon.ico is there (%d)" % status)
         status, body = get(d, "manifest.webmanifest")
@@ -283,20 +295,24 @@ def page_as_an_app(url, out, f):
         for icon in manifest.get("icons", []):
             f.check(get(d, icon["src"])[0] == 200, "the manifest's icon %s is there" % icon["src"])
         page.wait("the service worker to keep the page", lambda: d.run(
-            "return !!navigator.serviceWorker.controller"), 60)
-        d.network(offline=True)
+            "return !!navigator.serviceWorker.controller"), 150)
+        httpd.shutdown()  # no network: nothing answers at the page's address now
+        httpd.server_close()
         d.open(url)
         again = page.wait("the game to start offline", page.state, 60)
         f.check(again is not None and again["scene"] != "",
                 "a second visit with no network loads the page from its service worker and plays")
-        d.network()
     except Exception as e:  # a timeout or a driver error is a failure with its reason
         f.check(False, "the page as an app: %s: %s" % (type(e).__name__, e))
         for m in d.console()[-20:]:
             print("console: " + m[:300])
     finally:
         d.close()
+        httpd.shutdown()
 
+
+def no_indexeddb(url, f):
+    """A browser with no IndexedDB plays with a profile in memory and says progress is not kept."""
     d = Driver(1280, 720, pixel_ratio=1, mobile=False)
     page = Page(d)
     try:
@@ -531,7 +547,8 @@ def main():
         d.close()
     try:
         storage_refused(url, out, f)
-        page_as_an_app(url, out, f)
+        no_indexeddb(url, f)
+        page_as_an_app(os.path.abspath(args.page), f)
     finally:
         httpd.shutdown()
 

@@ -78,20 +78,6 @@ class Driver:
     def run(self, script, *args):
         return self.cmd("POST", "/execute/sync", {"script": script, "args": list(args)})
 
-    def network(self, offline=False, latency_ms=0, down_bytes_s=-1, up_bytes_s=-1):
-        """The browser's network as a slow or missing link (chromedriver's own emulation, which
-        holds across navigations); -1 is no limit."""
-        conditions = {"offline": offline, "latency": latency_ms}
-        if down_bytes_s >= 0:
-            conditions["download_throughput"] = down_bytes_s
-        if up_bytes_s >= 0:
-            conditions["upload_throughput"] = up_bytes_s
-        if down_bytes_s < 0 and up_bytes_s < 0 and not offline and latency_ms == 0:
-            return self.cmd("DELETE", "/chromium/network_conditions")
-        conditions.setdefault("download_throughput", 1 << 30)
-        conditions.setdefault("upload_throughput", 1 << 30)
-        return self.cmd("POST", "/chromium/network_conditions", {"network_conditions": conditions})
-
     def cdp(self, command, params):
         return self.cmd("POST", "/goog/cdp/execute", {"cmd": command, "params": params})
 
