@@ -460,9 +460,12 @@ struct text_font::state {
   int ascent = 0, descent = 0, gap = 0;
 
   float scale(float px) const { return stbtt_ScaleForPixelHeight(&info, px); }
+  // A character map may name a glyph past the font's count, whose metrics lie outside the
+  // tables: such a glyph counts as missing, and a missing "?" as the font's first glyph.
+  int known(int g) const { return g > 0 && g < info.numGlyphs ? g : 0; }
   int glyph(char32_t cp) const {
-    int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-    return g != 0 ? g : stbtt_FindGlyphIndex(&info, '?');
+    int g = known(stbtt_FindGlyphIndex(&info, static_cast<int>(cp)));
+    return g != 0 ? g : known(stbtt_FindGlyphIndex(&info, '?'));
   }
 };
 
@@ -494,6 +497,10 @@ std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, st
     why = file.string() + " holds no TrueType or OpenType font";
     return nullptr;
   }
+  if (s.info.numGlyphs < 1) {  // not even the glyph a missing letter is drawn with
+    why = file.string() + ": a damaged font (no glyphs)";
+    return nullptr;
+  }
   if (!check.kern_readable()) s.info.kern = 0;
   if (!check.gpos_readable()) s.info.gpos = 0;  // set without kerning rather than read past it
   stbtt_GetFontVMetrics(&s.info, &s.ascent, &s.descent, &s.gap);
@@ -504,7 +511,7 @@ std::unique_ptr<text_font> text_font::load(const std::filesystem::path& file, st
 text_font::~text_font() = default;
 
 bool text_font::has_glyph(char32_t cp) const {
-  return stbtt_FindGlyphIndex(&s_->info, static_cast<int>(cp)) != 0;
+  return s_->known(stbtt_FindGlyphIndex(&s_->info, static_cast<int>(cp))) != 0;
 }
 
 float text_font::line_height(float px) const {

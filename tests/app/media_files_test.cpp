@@ -3,6 +3,7 @@
 // refused with a line naming the file and the reason, before a decoder or rasterizer reads it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,20 @@ std::pair<std::size_t, std::size_t> font_table(const bytes& f, const char* tag) 
     if (std::memcmp(&f[12 + 16 * i], tag, 4) == 0)
       return {be32(12 + 16 * i + 8), be32(12 + 16 * i + 12)};
   return {0, 0};
+}
+
+// Found by the font fuzzer: a character map that names glyphs past the font's count, whose
+// metrics would be read past the metrics table. Such glyphs count as missing.
+TEST(FontFiles, AGlyphPastTheFontsCountIsTakenAsMissing) {
+  std::string why;
+  auto f = text_font::load(media / "font-glyph-past-count.ttf", why);
+  if (!f) {
+    EXPECT_NE(why.find("font-glyph-past-count.ttf"), std::string::npos) << why;
+    return;
+  }
+  // Read past its tables, the sanitizer build stops here; the widths stay finite.
+  EXPECT_TRUE(std::isfinite(f->measure("Hunt 12,500 x2", 24, 100).w));
+  (void)f->render("Wild \xc3\xa9 ?", 18, 0);
 }
 
 TEST(FontFiles, DamagedFontsAreRefusedBeforeTheRasterizerReadsThem) {
