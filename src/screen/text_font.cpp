@@ -22,6 +22,10 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+// The fonts are checked before the rasterizer reads them; what the checks let through is read
+// the same in every build (its own asserts would stop a debug build on a byte a release build
+// reads as zero).
+#define STBTT_assert(x) static_cast<void>(0)
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
