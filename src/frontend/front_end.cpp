@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/engine.h"
@@ -45,12 +47,23 @@ bool is_ancestor_or_self(const scene_object* a, const scene_object* o) {
 
 front_end::front_end(engine& eng, window_ads* ads) : eng_(eng), ads_(ads) {}
 
-void front_end::resize(int width, int height, float pixels_per_point) {
-  const canvas_frame canvas = canvas_frame::for_screen(width, height);
+void front_end::resize(int width, int height, float pixels_per_point, safe_insets device) {
+  canvas_frame canvas = canvas_frame::for_screen(width, height);
+  pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
+  if (height > 0) {
+    // The canvas takes the window's shape, so one unit is the same share of either side.
+    const float units = pixels_per_point_ * canvas.size.y / static_cast<float>(height);
+    const auto widen = [units](float& inset, float points) {
+      if (std::isfinite(points) && points > 0) inset = std::max(inset, points * units);
+    };
+    widen(canvas.inset_left, device.left);
+    widen(canvas.inset_right, device.right);
+    widen(canvas.inset_top, device.top);
+    widen(canvas.inset_bottom, device.bottom);
+  }
   eng_.set_canvas(canvas);
   if (ads_) ads_->set_canvas(canvas);
   view_ = canvas_view::fit(width, height, canvas.size);
-  pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
 }
 
 void front_end::forget_scene_if_changed() {
@@ -91,16 +104,59 @@ void front_end::text(std::string_view utf8) {
       f->set_text(f->text + std::string(utf8));
 }
 
+ui_rect front_end::touch_target(const ui_rect& r) const {
+  const float least = min_touch_points * pixels_per_point_ / std::max(view_.scale, 1e-6F);
+  const float w = std::max(r.w, least), h = std::max(r.h, least);
+  return {r.x - (w - r.w) * 0.5F, r.y - (h - r.h) * 0.5F, w, h};
+}
+
+scene_object* front_end::hit_at(const std::vector<ui_node>& order, vec2 at, bool touch) const {
+  const ui_rect banner = shown_banner(eng_);
+  scene_object* hit = hit_test(order, at, banner);
+  if (!touch || click_target(hit) || pointer_target(hit)) return hit;
+  if (banner.w > 0 && banner.contains(at)) return hit;
+  // Only buttons drawn over what the finger landed on: a dialog's backdrop keeps the finger
+  // from the buttons under it.
+  std::size_t from = 0;
+  for (std::size_t i = order.size(); hit && i-- > 0;)
+    if (order[i].object == hit) {
+      from = i + 1;
+      break;
+    }
+  scene_object* best = nullptr;
+  float best_d = std::numeric_limits<float>::infinity();
+  for (std::size_t i = from; i < order.size(); ++i) {
+    const ui_node& n = order[i];
+    if (!n.object->get_component<button>() || !is_raycast_target(*n.object)) continue;
+    if (!touch_target(n.rect).contains(at)) continue;
+    // The nearest edge wins, so two small buttons side by side split the space between them.
+    const float dx = std::max({n.rect.x - at.x, 0.0F, at.x - (n.rect.x + n.rect.w)});
+    const float dy = std::max({n.rect.y - at.y, 0.0F, at.y - (n.rect.y + n.rect.h)});
+    const float d = dx * dx + dy * dy;
+    if (d <= best_d) {
+      best = n.object;
+      best_d = d;
+    }
+  }
+  return best ? best : hit;
+}
+
+const scene_object* front_end::touch_button_at(float x, float y) const {
+  if (!eng_.has_scene()) return nullptr;
+  return click_target(hit_at(ui_draw_order(eng_.active_scene()), to_canvas(x, y), true));
+}
+
 void front_end::press(int64_t id, vec2 at) {
   if (overlay_press(at)) return;
   if (!eng_.has_scene()) return;
   auto order = ui_draw_order(eng_.active_scene());
-  scene_object* hit = hit_test(order, at, shown_banner(eng_));
+  const bool touch = id != mouse;
+  scene_object* hit = hit_at(order, at, touch);
   scene_object* field = nullptr;
   for (scene_object* o = hit; o && !field; o = o->parent())
     if (o->get_component<input_field>()) field = o;
   focus(field);
-  pointer p{pointer_target(hit), click_target(hit), at};
+  pointer p{pointer_target(hit), click_target(hit), at, touch};
   pointers_[id] = p;
   if (p.target) eng_.pointer_down(*p.target, at);
 }
@@ -126,7 +182,7 @@ void front_end::release(int64_t id, vec2 at) {
   if (p.target) eng_.pointer_up(*p.target);
   // A click needs the release over the button that took the press.
   if (p.button && eng_.has_scene()) {
-    scene_object* hit = hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_));
+    scene_object* hit = hit_at(ui_draw_order(eng_.active_scene()), at, p.touch);
     if (is_ancestor_or_self(p.button, hit)) eng_.click(*p.button);
   }
 }
@@ -135,7 +191,8 @@ bool front_end::pressed(const scene_object& o) const {
   for (const auto& [id, p] : pointers_)
     if (p.button == &o && eng_.has_scene()) {
       auto* rt = o.get_component<rect_transform>();
-      if (rt && rt->screen_rect().contains(p.at)) return true;
+      if (rt && (p.touch ? touch_target(rt->screen_rect()) : rt->screen_rect()).contains(p.at))
+        return true;
     }
   return false;
 }

@@ -69,6 +69,11 @@ enum class pad_button {
 
 // 0 left, 1 right, 2 down, 3 up; -1 for keys that do not steer.
 int direction_of(key k);
+// What a device keeps clear along each edge (a notch, round corners, a home bar), in points.
+struct safe_insets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // The letter keys, which type into a focused field instead.
 bool is_letter(key k);
 
@@ -79,13 +84,19 @@ class front_end {
 
   // The drawable's size in pixels, and how many pixels one window point covers (above 1 on
   // high-density screens, where pointer positions arrive in points). The engine's canvas (and
-  // the ads' overlay) take the window's shape, so the interface fills it edge to edge.
-  void resize(int width, int height, float pixels_per_point = 1);
+  // the ads' overlay) take the window's shape, so the interface fills it edge to edge. A device
+  // that says what it keeps clear widens the canvas's safe area to it.
+  void resize(int width, int height, float pixels_per_point = 1, safe_insets device = {});
   const canvas_view& view() const { return view_; }
   float pixels_per_point() const { return pixels_per_point_; }
 
   // Pointers in window points, origin top left. The mouse is one pointer, each finger another.
   static constexpr int64_t mouse = -1;
+  // A fingertip covers more than a small button: a touch that lands on no button presses the
+  // nearest one whose rect, grown to this many points square, holds it.
+  static constexpr float min_touch_points = 44;
+  // The button a touch at this window point would press, or null.
+  const scene_object* touch_button_at(float x, float y) const;
   void pointer_down(int64_t id, float x, float y);
   void pointer_move(int64_t id, float x, float y);
   void pointer_up(int64_t id, float x, float y);
@@ -136,6 +147,7 @@ class front_end {
     scene_object* target = nullptr;  // gets the pointer events
     scene_object* button = nullptr;  // pressed on release over it
     vec2 at;
+    bool touch = false;
   };
 
   // The usable buttons of the panel on top, in drawing order (topmost last).
@@ -150,6 +162,10 @@ class front_end {
   void end_pointers();
 
   vec2 to_canvas(float x, float y) const;
+  // A button's rect grown to the smallest touch target (canvas units).
+  ui_rect touch_target(const ui_rect& r) const;
+  // What a press at `at` hits; a touch also takes a near button (min_touch_points).
+  scene_object* hit_at(const std::vector<ui_node>& order, vec2 at, bool touch) const;
   void forget_scene_if_changed();
   void press(int64_t id, vec2 at);
   void move(int64_t id, vec2 at);

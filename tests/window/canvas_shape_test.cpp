@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/scene.h"
 #include "frontend/front_end.h"
@@ -154,6 +155,115 @@ TEST(CanvasShape, APressAtTheWindowsCornerPressesTheCornerButton) {
   const ui_rect skip = ads.skip_button();
   EXPECT_LE(skip.x + skip.w, 2340 - canvas_frame::phone_side_inset);
   EXPECT_GT(skip.x, 1920 - 360) << "at the right edge of the wide canvas, not the middle's";
+}
+
+// A phone's screen, 844 x 390 points at 3 pixels a point, with buttons smaller than a fingertip:
+// one alone at the top right, two side by side 10 units apart, and a dialog whose backdrop covers
+// a button under it. Each button's click hides its Mark.
+void load_small_buttons(test_world& w) {
+  scene_builder b("Small");
+  auto& root = b.object("Canvas").add(
+      "RectTransform", {{"anchor", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}});
+  auto small = [&](scene_builder::node& parent, const char* name, vec2 at, vec2 size) {
+    auto& o = parent.child(name).add("RectTransform", {{"anchor", {0, 0}},
+                                                       {"pivot", {0, 0}},
+                                                       {"anchored_position", {at.x, at.y}},
+                                                       {"size", {size.x, size.y}}});
+    o.add("Button",
+          {{"on_click",
+            {{{"target", std::string("/Canvas/") + name + "Mark"}, {"set_active", false}}}}});
+    root.child(std::string(name) + "Mark").add("RectTransform", {{"size", {1, 1}}});
+  };
+  small(root, "Lone", {2000, 950}, {100, 80});
+  small(root, "Left", {400, 200}, {90, 90});
+  small(root, "Right", {500, 200}, {90, 90});
+  small(root, "Under", {1200, 200}, {100, 80});
+  auto& dim = root.child("Dim").add("RectTransform", {{"anchor", {0, 0}},
+                                                      {"pivot", {0, 0}},
+                                                      {"anchored_position", {1000, 0}},
+                                                      {"size", {600, 600}}});
+  dim.add("Image", {{"raycast_target", true}});
+  small(dim, "Ok", {300, 400}, {100, 80});
+  w.load(b);
+}
+
+TEST(CanvasShape, ATouchPressesTheNearestSmallButtonWithinAFingertipAndAMouseOnlyOnIt) {
+  test_world w;
+  load_small_buttons(w);
+  front_end fe(w.eng, nullptr);
+  fe.resize(2532, 1170, 3);
+  // 44 points are this many canvas units here (the canvas is 1080 units high on 390 points).
+  const float tip = front_end::min_touch_points * 1080 / 390;
+  ASSERT_GT(tip, 110) << "every button here is smaller than a fingertip";
+  struct row {
+    const char* what;
+    const char* button;  // whose target holds the touch, or null
+    vec2 at;             // canvas units
+    const char* mark;    // the Mark a touch there hides, or null
+  };
+  const row rows[] = {
+      {"on the button", "Lone", {50, 40}, "LoneMark"},
+      {"just inside its fingertip above", "Lone", {50, 40 + tip / 2 - 2}, "LoneMark"},
+      {"just outside it", "Lone", {50, 40 + tip / 2 + 4}, nullptr},
+      {"in the gap, nearer the left one", "Left", {93, 45}, "LeftMark"},
+      {"in the gap, nearer the right one", "Right", {-3, 45}, "RightMark"},
+      {"under the backdrop, near a button under it", "Under", {50, 40 + tip / 2 - 2}, nullptr},
+      {"on the backdrop, near its own button", "Ok", {50, 40 - tip / 2 + 2}, "OkMark"},
+  };
+  for (const row& r : rows) {
+    const ui_rect b =
+        w.obj(std::string("/Canvas/") + (std::string(r.button) == "Ok" ? "Dim/" : "") + r.button)
+            .get_component<rect_transform>()
+            ->screen_rect();
+    const vec2 at{b.x + r.at.x, b.y + r.at.y};
+    const ui_rect px = fe.view().to_window({at.x, at.y, 0, 0});
+    const float x = px.x / 3, y = (1170 - px.y) / 3;  // window points, origin top left
+    for (const char* m : {"LoneMark", "LeftMark", "RightMark", "UnderMark", "OkMark"})
+      w.obj(std::string("/Canvas/") + m).set_active(true);
+    // A mouse presses only what it is on.
+    fe.pointer_down(front_end::mouse, x, y);
+    fe.pointer_up(front_end::mouse, x, y);
+    const bool on_it = r.at.x >= 0 && r.at.x <= b.w && r.at.y >= 0 && r.at.y <= b.h;
+    const bool mouse_pressed = r.mark && !w.obj(std::string("/Canvas/") + r.mark).active_self();
+    EXPECT_EQ(mouse_pressed, on_it) << "mouse " << r.what;
+    w.obj(std::string("/Canvas/") + (r.mark ? r.mark : "LoneMark")).set_active(true);
+    const scene_object* would = fe.touch_button_at(x, y);
+    fe.pointer_down(7, x, y);
+    fe.pointer_up(7, x, y);
+    for (const char* m : {"LoneMark", "LeftMark", "RightMark", "UnderMark", "OkMark"}) {
+      const bool hidden = !w.obj(std::string("/Canvas/") + m).active_self();
+      EXPECT_EQ(hidden, r.mark && std::string(m) == r.mark) << r.what << ": " << m;
+    }
+    EXPECT_EQ(would ? would->name() : std::string(), r.mark ? r.button : "") << r.what;
+  }
+}
+
+TEST(CanvasShape, TheDevicesSafeInsetsWidenTheSafeAreaAndBadOnesAreIgnored) {
+  test_world w;
+  load_corner_screen(w);
+  front_end fe(w.eng, nullptr);
+  // 844 x 390 points: 1080 canvas units over 390 points.
+  const float units = 1080.0F / 390;
+  struct row {
+    safe_insets device;
+    float left, right, bottom;  // the canvas's insets
+  };
+  const float side = canvas_frame::phone_side_inset, foot = canvas_frame::phone_bottom_inset;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& [device, left, right, bottom] : {
+           row{{}, side, side, foot},                          // none: the phone's
+           row{{10, 0, 10, 5}, side, side, foot},              // less than the guess
+           row{{59, 0, 0, 21}, 59 * units, side, 21 * units},  // a notch on the left
+           row{{-5, 0, nan, INFINITY}, side, side, foot},      // nonsense is ignored
+       }) {
+    fe.resize(2532, 1170, 3, device);
+    const canvas_frame& f = w.eng.canvas();
+    EXPECT_NEAR(f.inset_left, left, 0.5F) << device.left;
+    EXPECT_NEAR(f.inset_right, right, 0.5F) << device.right;
+    EXPECT_NEAR(f.inset_bottom, bottom, 0.5F) << device.bottom;
+    const ui_rect bar = w.obj("/Canvas/Bar").get_component<rect_transform>()->screen_rect();
+    EXPECT_FLOAT_EQ(bar.x, f.inset_left + 20) << "the corner follows the notch";
+  }
 }
 
 }  // namespace
