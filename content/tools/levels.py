@@ -122,12 +122,12 @@ def build_levels():
     L = {}
     R = {}  # components on a level's root
     L[1] = [intro(1),
-            hunt("Targets", named("rabbit", 5), 1, near=20, far=80, roam=8, x=(-40, 40), z=(20, 90)),
+            hunt("Targets", named("rabbit", 11), 1, near=30, far=120, gap=18, roam=8, x=(-50, 60), z=(-40, 90)),
             group("Meadow", [decor("Bush1", (-10, 0, 12), (0.2, 0.5, 0.2), "sphere", (2, 2, 2)),
                              decor("Bush2", (10, 0, 16), (0.2, 0.5, 0.2), "sphere", (2, 2, 2))])]
     L[2] = [intro(2),
-            hunt("Targets", named("rabbit", 5), 2, comps=[marker()], near=25, far=90, roam=9,
-                 x=(-45, 45), z=(20, 90)),
+            hunt("Targets", named("rabbit", 7), 2, comps=[marker()], near=30, far=120, gap=18,
+                 roam=9, x=(-50, 60), z=(-40, 90)),
             group("Feast", [decor("SharedMeal", (0, 0, -6), (0.6, 0.2, 0.2), "box", (1.5, 0.4, 1.5))],
                   active=False)]
     # The cub cries from one of three far hollows; the rabbits and foxes are there to be met.
@@ -138,14 +138,17 @@ def build_levels():
     R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p] for p in
                             [(-44, 0, 84), (52, 0, 78), (-40, 0, -34)]])
     L[4] = [intro(4),
-            hunt("Targets", named("fox", 4), 4, active=False, near=25, far=90),
+            hunt("Targets", named("fox", 5) + named("rabbit", 7), 4, active=False, near=30, far=120,
+                 gap=18, x=(-50, 60), z=(-40, 90)),
             group("Foxholes", [decor("Den1", (-12, 0, 30), (0.4, 0.3, 0.2), "sphere", (3, 1.5, 3))])]
     L[5] = [intro(5),
-            hunt("Targets", named("ibex", 4), 5, active=False, near=30, far=100, roam=10),
+            hunt("Targets", named("ibex", 4) + named("rabbit", 6), 5, active=False, near=30,
+                 far=120, gap=18, roam=10, x=(-50, 60), z=(-40, 90)),
             group("Ridge", [decor("Rock1", (-6, 0, 34), (0.5, 0.5, 0.5), "box", (4, 3, 4)),
                             decor("Rock2", (7, 0, 36), (0.5, 0.5, 0.5), "box", (3, 2, 3))])]
     L[6] = [intro(6),
-            hunt("Targets", named("deer", 8), 6, active=False, near=25, far=110, roam=10),
+            hunt("Targets", named("deer", 9) + named("rabbit", 5), 6, active=False, near=30,
+                 far=120, gap=18, roam=10, x=(-50, 60), z=(-40, 90)),
             group("Grove", [decor("Tree1", (-14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2)),
                             decor("Tree2", (14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2))]),
             group("HerdFlees", [decor("Dust", (0, 0, 40), (0.8, 0.7, 0.5), "sphere", (8, 2, 8))],
@@ -174,19 +177,34 @@ def build_levels():
                              holder("Rabbit2", "rabbit", (12, 0, 30))] +
                   coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
     L[8][1]["components"] = [varied(L[8][1]["children"], coin_sets)]
-    # Seven pigs for a target of seven: the den opens on the third carcass carried.
+    # Pigs in the field and two in the den for a target of all of them: the den opens on the
+    # third carcass carried, and its two pigs (held in the count by two places in the target
+    # group whose pigs never come out) are the last of the hunt, so the carrying is needed.
+    field = named("pig", 5)
+    den_pigs = [holder(f"DenPig{i}", "pig", (6 * i - 9, 0, 4), roam=4) for i in (1, 2)]
+    held = [obj(f"DenPlace{i}", children=[prefab("pig", "pig", active=False),
+                                           holder("x", "pig", (0, 0, 0))["children"][1]])
+            for i in (1, 2)]
+    targets9 = hunt("Targets", field, 9, active=False, near=25, far=120, gap=18, roam=9,
+                    x=(-50, 60), z=(-40, 90))
+    targets9["children"] += held
+    sets9 = [pts + [(0, 0, -30), (0, 0, -30)]
+             for pts in spawn_sets(9, 5, near=25, far=120, gap=18, x=(-50, 60), z=(-40, 90))]
+    targets9["components"] = [varied(targets9["children"], sets9)]
     L[9] = [intro(9),
-            hunt("Targets", named("pig", 7), 9, active=False, near=25, far=110, roam=9),
+            targets9,
             group("Thicket", [decor("Brush", (0, 0, 40), (0.3, 0.4, 0.2), "sphere", (6, 2, 3))]),
             group("FeastAtDen", [decor("Meal", (0, 0, -8), (0.6, 0.2, 0.2), "box", (2, 0.5, 2))],
                   active=False),
-            group("Den", [decor("DenMouth", (-14, 0, 0), (0.3, 0.25, 0.2), "sphere", (4, 2, 4)),
-                          decor("DenPath", (-10, 0, 4), (0.6, 0.6, 0.5), "box", (1, 0.2, 6),
-                                active=False)], active=False)]
+            obj("Den", [C("MinimapMarker", icon="goal", color=[0.2, 0.8, 1])],
+                [decor("DenMouth", (0, 0, 0), (0.3, 0.25, 0.2), "sphere", (4, 2, 4)),
+                 group("DenPigs", [decor("DenPath", (4, 0, 4), (0.6, 0.6, 0.5), "box",
+                                         (1, 0.2, 6))] + den_pigs, active=False)],
+                pos=(-30, 0, 30), active=False)]
     # The first boss: beyond the gorge the deer graze under two bears' watch.
     L[10] = [intro(10),
-             hunt("Targets", named("deer", 5) + named("bear", 2), 10, active=False, near=35,
-                  far=110, gap=16, roam=9),
+             hunt("Targets", named("deer", 5) + named("bear", 2) + named("rabbit", 3), 10,
+                  active=False, near=35, far=120, gap=18, roam=9, x=(-50, 60), z=(-40, 90)),
              group("Gorge", [prefab("checkpoint", "Leap", pos=(0, 0, 20), tag="JumpStop"),
                              prefab("plant", "Plant1", pos=(6, 0, 12)),
                              prefab("plant", "Plant2", pos=(-7, 0, 30))])]
@@ -305,18 +323,19 @@ def build_levels():
 START_POSES = [((0, 0, 0), (0, 0, 0)) for _ in range(20)]
 
 OBJECTIVES = [
-    "Two rabbits graze in the meadow. Stalk close and pounce on both.",
-    "Your cubs are watching. Hunt the two rabbits and bring the family a meal.",
+    "Rabbits graze all over the meadow. Stalk close and pounce on every one.",
+    "Your cubs are watching. Hunt the rabbits the minimap shows and bring the family a meal.",
     "A cub has strayed from the den. Follow the marker and find it.",
     "Foxes raid the grassland, and they bite back. Run into one to bite it, then spring away "
-    "before it strikes; hunt them all.",
-    "An ibex stands on the ridge. Bring it down.",
-    "A herd of three deer crosses the grove. Hunt every one.",
+    "before it strikes; hunt the foxes and the rabbits they chase.",
+    "Ibex graze on the ridge among the rabbits. Bring every one down.",
+    "A herd of deer crosses the grove, rabbits at its feet. Hunt every one.",
     "Lead your family along the trail to the new den.",
     "Gather ten coins scattered across the plain. Seek the glowing power at the shrine.",
-    "Four wild pigs root in the thicket. Carry three of them home to open the den, then hunt "
-    "the last.",
-    "Leap the gorge and hunt the two deer beyond it. Carry a healing plant if you find one.",
+    "Wild pigs root in the thicket. Carry three of them home to open the den, then hunt the "
+    "two pigs inside.",
+    "Leap the gorge and hunt the deer and rabbits beyond it, under two bears' watch. Carry a "
+    "healing plant if you find one.",
     "Your cub is wandering toward the cliff! Reach it before it falls.",
     "Three boars guard the clearing. Hunt them all, or gather the ten coins they hoard.",
     "Follow the trail past the waypoints to the herb meadow.",

@@ -115,16 +115,16 @@ TEST(Scenario, FirstRunThroughTheTutorialLevelOneAndTheName) {
   EXPECT_EQ(r.key(1, "Tutorial"), 1);
   EXPECT_FALSE(r.active(1, "/Canvas/TutorialUI"));
   EXPECT_TRUE(r.active(1, "/Canvas/GameplayUI/BlackScreen"));
-  EXPECT_EQ(r.text(1, "/Canvas/GameplayUI/HUD/TargetCount"), "0 / 5");
+  EXPECT_EQ(r.text(1, "/Canvas/GameplayUI/HUD/TargetCount"), "0 / 11");
   // The stick moves the cheetah up the field.
   auto pos = r.object(2, "/CheetahRig/Player")["position"];
   EXPECT_GT(pos[2].get<double>(), 4.0);
   EXPECT_LT(pos[0].get<double>(), -0.5);
-  // Five rabbits, and level 1 is won: level 2 is open.
+  // Eleven rabbits, and level 1 is won: level 2 is open.
   EXPECT_TRUE(r.active(3, "/Canvas/GameplayUI/CompleteDialog"));
-  EXPECT_EQ(r.text(3, "/Canvas/GameplayUI/HUD/TargetCount"), "5 / 5");
+  EXPECT_EQ(r.text(3, "/Canvas/GameplayUI/HUD/TargetCount"), "11 / 11");
   EXPECT_EQ(r.key(3, "totalLevels"), 2);
-  EXPECT_EQ(r.key(3, "RabbitsKilled"), 5);
+  EXPECT_EQ(r.key(3, "RabbitsKilled"), 11);
   // Back in the menu the dialog asks again; the name and flag are kept and it closes.
   EXPECT_EQ(r.key(4, "Name"), "Swiftpaw");
   EXPECT_EQ(r.key(4, "Flag"), 3);
