@@ -5,6 +5,7 @@ import os
 from art.species import PLAYER_SCALE, CUB_SCALE
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
                 button, lock_overlay, sound, rect, strip, TOP_Y, BANNER, REF_W, REF_H)
+from catalogue import ANIMAL_TAGS, LEVELS, QUEST_DAYS, SKILLS
 from levels import aim_group_markers, build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
@@ -19,8 +20,8 @@ def level_pars():
     path = os.path.join(os.path.dirname(__file__), "..", "balance.json")
     with open(path) as f:
         levels = sorted(json.load(f)["levels"], key=lambda row: row["level"])
-    if [row["level"] for row in levels] != list(range(1, 21)):
-        raise SystemExit(f"{path}: needs one object for each level 1 to 20")
+    if [row["level"] for row in levels] != list(range(1, LEVELS + 1)):
+        raise SystemExit(f"{path}: needs one object for each level 1 to {LEVELS}")
     for row in levels:
         for field in ("par_time_s", "par_health"):
             if not isinstance(row.get(field), (int, float)) or row[field] <= 0:
@@ -32,16 +33,12 @@ def gh(op, arg=None):
     return call(G, GH, op, arg)
 
 
-# The tags wild animals carry: the cheetah's strike is heard on any of them.
-ANIMAL_TAGS = ["Rabbits", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Scorpio"]
-
-
 def player():
     # Children by index: 0 body, 1 head, 2..6 the effects of skills 1..5, 7 the shared skill
     # aura, 8 the carried carcass, 9 the carried plant.
     skills = []
     colours = [(1, 0.6, 0.1), (0.6, 0.3, 1), (0.2, 0.8, 1), (1, 0.2, 0.2), (0.9, 0.9, 0.2)]
-    for i in range(5):
+    for i in range(SKILLS):
         skills.append(obj(f"Skill{i + 1}Effect", [
             visual("sphere", colours[i], (8, 0.4, 8)),
             C("Collider", size=[8, 2, 8]),
@@ -73,6 +70,7 @@ def player():
                                       "CheetahKing"]),
         C("MinimapMarker", icon="player", color=[1, 1, 1]),
         C("Footsteps", steps=[f"{PH}/Steps/Step{n}" for n in (1, 2, 3)]),
+        # The cheetah's strike is heard on any wild animal.
         C("ContactSound", sound=PH + "/Steps/Strike", tags=ANIMAL_TAGS),
         # Listed by weight: a later clip on beats an earlier one (a hit shows through a pounce).
         C("Animator", clips=[{"name": "Run", "flag": "Moving", "length": 0.6,
@@ -152,7 +150,7 @@ def hud():
 
 def gameplay_buttons():
     skills = []
-    for n in range(1, 6):
+    for n in range(1, SKILLS + 1):
         x = 360 + (n - 1) * 125
         skills.append(ui(f"Skill{n}", x, -440, 110, 110, [
             image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
@@ -361,7 +359,7 @@ def build_gameplay():
                 PauseDialog=UI + "/PauseDialog", CompleteDialog=UI + "/CompleteDialog",
                 FailDialog=UI + "/FailDialog", ObjectiveDialog=UI + "/ObjectiveDialog",
                 GameplayButtons=BTNS,
-                skillunlocked=[f"{BTNS}/Skill{n}/Locked" for n in range(1, 6)],
+                skillunlocked=[f"{BTNS}/Skill{n}/Locked" for n in range(1, SKILLS + 1)],
                 Objectives=OBJECTIVES, cubobjectives=STORIES,
                 blackscreenText=UI + "/BlackScreen", screenText=UI + "/BlackScreen/StoryText",
                 HealthText=UI + "/HUD/HealthText", StaminaText=UI + "/HUD/StaminaText",
@@ -371,7 +369,7 @@ def build_gameplay():
                 CashText=UI + "/HUD/CashText", DiamondText=UI + "/HUD/DiamondText",
                 ObjectiveText=UI + "/ObjectiveDialog/ObjectiveText",
                 cam="/Cameras/cam", cam2="/Cameras/cam2", Player=PH, LevelsObject="/Levels",
-                PlayerPos=[f"/PlayerPositions/Start{n}" for n in range(1, 21)],
+                PlayerPos=[f"/PlayerPositions/Start{n}" for n in range(1, LEVELS + 1)],
                 ManinCamera="/MainCamera",
                 AngrySound=S + "Angry", LevelUpSound=S + "LevelUp", CompleteSound=S + "Complete", FailSound=S + "Fail",
                 CoinSound=S + "Coin", GPSound=S + "Music",
@@ -404,7 +402,8 @@ def build_gameplay():
         obj("WaterEvents", [C("WaterHandlerScript")]),
         obj("QuestTracker", [C("DailyQuestScript", chestTimer="/Canvas/QuestPanel/Timer",
                                TimeInMintues=1440,
-                               TotalDays=[f"/Canvas/QuestPanel/Day{d}" for d in range(1, 5)])]),
+                               TotalDays=[f"/Canvas/QuestPanel/Day{d}"
+                                          for d in range(1, len(QUEST_DAYS) + 1)])]),
         obj("MainCamera", [C("Camera", far_clip=600),
                            C("OrbitCamera", target=PH, distance=9, height=6,
                              follow_heading=True)]),

@@ -7,7 +7,8 @@ play, R/1 the target group (its child count is the kill target), R/2 to R/4 furt
 import math
 import random
 
-from art.species import CUB_SCALE, KIND_MODELS
+from art.species import CUB_SCALE
+from catalogue import ANIMAL_PREFABS, LEVELS
 from ui import C, obj, prefab, visual, model
 
 
@@ -316,11 +317,11 @@ def build_levels():
              group("Shrine", [decor("Stone", (-14, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                               prefab("power", "Power", pos=(-12, 0, 12), active=False)],
                    comps=[marker()])]
-    return [level(n, L[n], [R[n]] if n in R else None) for n in range(1, 21)]
+    return [level(n, L[n], [R[n]] if n in R else None) for n in range(1, LEVELS + 1)]
 
 
 # Start poses: the cheetah faces into the level (+z) from the origin.
-START_POSES = [((0, 0, 0), (0, 0, 0)) for _ in range(20)]
+START_POSES = [((0, 0, 0), (0, 0, 0)) for _ in range(LEVELS)]
 
 OBJECTIVES = [
     "Rabbits graze all over the meadow. Stalk close and pounce on every one.",
@@ -360,8 +361,7 @@ STORIES = [
 
 
 
-# Pieces a marker points the player at, and the animals' prefab names.
-ANIMAL_PREFABS = tuple(k.lower() for k in KIND_MODELS)
+# Pieces a marker points the player at (the animals' prefab names are the catalogue's).
 MARKED_PREFABS = ("goal", "power", "herb", "plant")
 
 

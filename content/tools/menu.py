@@ -1,5 +1,7 @@
 """The main menu scene (build index 0, "MainMenu")."""
 from art.species import PLAYER_SCALE
+from catalogue import ENVIRONMENTS, LEVELS, QUEST_DAYS, QUEST_TASKS, SKINS, quest_captions
+from catalogue import SKILLS as SKILL_COUNT
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch, button,
                 lock_overlay, sound, strip, TOP_Y, BANNER)
 
@@ -15,13 +17,8 @@ SK = CV + "/SkillPanel"
 FLAG_COLOURS = [(0.8, 0.1, 0.1), (0.1, 0.3, 0.8), (0.1, 0.6, 0.2), (0.9, 0.8, 0.1),
                 (0.9, 0.5, 0.1), (0.5, 0.1, 0.6)]
 
-# Captions of the quest days, in the order of the tasks' rows.
-QUEST_CAPTIONS = [
-    ["Hunt 10 rabbits", "Run 3000 m", "Hunt 10 foxes", "Hunt 30 animals", "Run 5000 m"],
-    ["Hunt 10 foxes", "Run 2500 m", "Hunt 10 ibex", "Hunt 30 animals", "Run 5000 m"],
-    ["Hunt 12 foxes", "Run 2500 m", "Hunt 15 deer", "Hunt 40 animals", "Run 6000 m"],
-    ["Hunt 15 rabbits", "Run 2000 m", "Hunt 10 pigs", "Hunt 50 animals", "Run 5000 m"],
-]
+# Captions of the quest days, in the order of the tasks' rows (from the catalogue's targets).
+QUEST_CAPTIONS = [quest_captions(day) for day in QUEST_DAYS]
 
 WOLF_PRICES = [0, 2000, 4000, 7000, 10000]  # cash: about levels 5, 9, 15 and after the campaign
 COATS = ["CheetahGold", "CheetahSnow", "CheetahNight", "CheetahRed", "CheetahKing"]
@@ -42,9 +39,9 @@ def cs(op, arg=None):
 
 def quest_days(path, script, closable=True):
     days = []
-    for d in range(4):
+    for d in range(len(QUEST_DAYS)):
         rows = []
-        for n in range(5):
+        for n in range(QUEST_TASKS):
             rows.append(prefab("task_row", f"Task{n + 1}", set_={
                 "": {"RectTransform": {"anchored_position": [0, 260 - n * 110]}},
                 "#0": {"Text": {"text": QUEST_CAPTIONS[d][n]}},
@@ -65,7 +62,8 @@ def menu_player():
     # The cheetah in the chosen coat, idling (a model with no moving clip plays its idle).
     kids = [obj("Body", [model("cheetah", PLAYER_SCALE)]), obj("Head", pos=(0, 0.9, 1))]
     kids += [obj(f"Skill{i + 1}Preview", [visual("sphere", colours[i], (4, 0.3, 4)),
-                                          C("DisabledParticals")], active=False) for i in range(5)]
+                                          C("DisabledParticals")], active=False)
+             for i in range(SKILL_COUNT)]
     kids.append(obj("SkillAura", [visual("cylinder", (1, 1, 0.6), (2, 0.05, 2))], active=False))
     return obj("MenuCheetah", [C("TextureChangeScript", mat=["CheetahGold", "CheetahSnow",
                                                              "CheetahNight", "CheetahRed",
@@ -206,9 +204,9 @@ def main_items():
                         active=False),
                      ui("Lock", 95, 25, 30, 30, [image((1, 1, 1), "padlock", False)],
                         active=False)])
-             for k in range(1, 4)]
+             for k in range(1, ENVIRONMENTS + 1)]
     skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n),
-                  edge="br") for n in range(1, 6)]
+                  edge="br") for n in range(1, SKILL_COUNT + 1)]
     return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
         ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
         # The player's block at the top left, the balances at the top right, the screens in the
@@ -255,7 +253,7 @@ def main_items():
 def animal_panel():
     P = CAR
     skin_btns = []
-    for n in range(1, 6):
+    for n in range(1, SKINS + 1):
         skin_btns.append(btn(f"Skin{n}", -700 + (n - 1) * 150, -300, 130, 130, f"{n}",
                              cs("PlayerTextureBtnClicked", n), children=[
                                  ui("Highlight", 0, -75, 120, 12,
@@ -265,7 +263,7 @@ def animal_panel():
                                     active=False)],
                              edge="b"))
     env_btns = []
-    for k in range(1, 4):
+    for k in range(1, ENVIRONMENTS + 1):
         # The animator on the button is switched on while the environment is highlighted.
         env_btns.append(ui(f"Env{k}", 300 + (k - 1) * 200, -300, 180, 130, [
             image((0.3, 0.4, 0.5), f"env{k}"), button(cs("EnvSelectionClicked", k)),
@@ -283,7 +281,7 @@ def animal_panel():
     powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
                   cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
-              for n in range(1, 6)]
+              for n in range(1, SKILL_COUNT + 1)]
     # The middle stays clear so the skin on show can be seen: only bands along the top and the
     # bottom are painted, and the menu behind is hidden while this screen is open. What sits on
     # a band is anchored to its edge of the screen.
@@ -332,25 +330,25 @@ def animal_panel():
     ], comps=[C(CS, cashText=ITEMS + "/Cash", CashTextShop=P + "/Cash",
                 DiamondText=ITEMS + "/Diamonds", DiamondTextShop=P + "/Diamonds",
                 BuyButton=P + "/BuyBtn", Locked=P + "/Locked", SelectButton=P + "/SelectBtn",
-                Equipped=[f"{P}/Skin{n}/Worn" for n in range(1, 6)],
+                Equipped=[f"{P}/Skin{n}/Worn" for n in range(1, SKINS + 1)],
                 VehiclePriceText=P + "/Price", CoinImage=P + "/CoinImage",
                 BuyDialog=P + "/BuyDialog", NotEnoughCashDialog=P + "/NotEnoughCash",
                 buyskillbtn=P + "/BuyPower", skillpricettext=P + "/PowerPrice",
                 skillprice=SKILL_PRICES,
-                skilllocked=[f"{P}/Power{n}/Locked" for n in range(1, 6)],
+                skilllocked=[f"{P}/Power{n}/Locked" for n in range(1, SKILL_COUNT + 1)],
                 VideoButton=P + "/VideoBtn", VideoBtnShop=ITEMS + "/VideoBtnShop",
-                WolfPrices=WOLF_PRICES, Wolf=[f"/Showroom/Skin{n}" for n in range(1, 6)],
-                BtnHighLight=[f"{P}/Skin{n}/Highlight" for n in range(1, 6)],
-                EnvLocked=[f"{P}/Env{k}/Locked" for k in range(1, 4)],
-                EnvHighLight=[f"{P}/Env{k}/Highlight" for k in range(1, 4)],
+                WolfPrices=WOLF_PRICES, Wolf=[f"/Showroom/Skin{n}" for n in range(1, SKINS + 1)],
+                BtnHighLight=[f"{P}/Skin{n}/Highlight" for n in range(1, SKINS + 1)],
+                EnvLocked=[f"{P}/Env{k}/Locked" for k in range(1, ENVIRONMENTS + 1)],
+                EnvHighLight=[f"{P}/Env{k}/Highlight" for k in range(1, ENVIRONMENTS + 1)],
                 EnvPrices=ENV_PRICES, NotEnoughText=P + "/NotEnough", Can=P,
-                EnvBuy=[f"{P}/Env{k}/Buy" for k in range(1, 4)],
+                EnvBuy=[f"{P}/Env{k}/Buy" for k in range(1, ENVIRONMENTS + 1)],
                 Loading=CV + "/Loading")], sprite="touch")
 
 
 def level_panel():
     buttons = []
-    for n in range(1, 21):
+    for n in range(1, LEVELS + 1):
         col, row = (n - 1) % 5, (n - 1) // 5
         x, y = -440 + col * 220, 250 - row * 160
         buttons.append(prefab("level_button", f"Level{n}", set_={
@@ -367,8 +365,8 @@ def level_panel():
                  [label("Hint", 0, -385, 1300, 100, "", 28, color=(0.85, 0.9, 0.85)),
                   btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
                  comps=[C("LevelSelectionScript", Hint=LV + "/Hint", Goals=OBJECTIVES,
-                          locks=[f"{LV}/Level{n}/Lock" for n in range(1, 21)],
-                          stars=[f"{LV}/Level{n}Stars" for n in range(1, 21)])])
+                          locks=[f"{LV}/Level{n}/Lock" for n in range(1, LEVELS + 1)],
+                          stars=[f"{LV}/Level{n}Stars" for n in range(1, LEVELS + 1)])])
 
 
 # What each skill is called and does, shown under its button in the skill shop. Every skill
@@ -385,7 +383,7 @@ SKILLS = [
 
 def skill_panel():
     skills, about = [], []
-    for n in range(1, 6):
+    for n in range(1, SKILL_COUNT + 1):
         x = -440 + (n - 1) * 220
         skills.append(btn(f"Skill{n}", x, 130, 180, 180, f"Skill {n}",
                           call(SK, "SkillSelection", "checkskillstatus", n - 1),
@@ -417,8 +415,8 @@ def skill_panel():
         comps=[C("SkillSelection", buyskillbtn=SK + "/Buy", skillpricettext=SK + "/GemPrice",
                  Diamondtext=SK + "/Diamonds", NotEnoughText=SK + "/NotEnough", Can=SK,
                  skillprice=SKILL_PRICES,
-                 skillpricelabels=[f"{SK}/Skill{n}GemPrice" for n in range(1, 6)],
-                 skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, 6)])])
+                 skillpricelabels=[f"{SK}/Skill{n}GemPrice" for n in range(1, SKILL_COUNT + 1)],
+                 skilllocked=[f"{SK}/Skill{n}/Locked" for n in range(1, SKILL_COUNT + 1)])])
 
 
 def anim_items():
@@ -491,9 +489,10 @@ def build_menu():
              DefenceUpgradeBtn=I + "/UpgradePanel/DefenceUpgrade",
              AttackUpgradeBtn=I + "/UpgradePanel/AttackUpgrade",
              NotEnoughCashText=I + "/UpgradePanel/NotEnoughCash",
-             ModeButtons=[f"{I}/Mode{k}" for k in range(1, 4)],
-             ModeMarks=[f"{I}/Mode{k}/Chosen" for k in range(1, 4)],
-             ModeLocks=[f"{I}/Mode{k}/Lock" for k in range(1, 4)], ModeNames=MODE_NAMES,
+             ModeButtons=[f"{I}/Mode{k}" for k in range(1, ENVIRONMENTS + 1)],
+             ModeMarks=[f"{I}/Mode{k}/Chosen" for k in range(1, ENVIRONMENTS + 1)],
+             ModeLocks=[f"{I}/Mode{k}/Lock" for k in range(1, ENVIRONMENTS + 1)],
+             ModeNames=MODE_NAMES,
              LinkNote=I + "/SettingsPanel/LinkNote")
     # The opening animation: it shows the skip button, starts the story texts and, once the
     # four texts have been read (32 s from 1 s in), hands over to the menu.
@@ -509,7 +508,8 @@ def build_menu():
             DiamondGain=[ITEMS + "/DiamondGain", CAR + "/DiamondGain", SK + "/DiamondGain"])]),
         obj("QuestManager", [C("DailyQuestScript", chestTimer=CV + "/QuestPanel/Timer",
                                TimeInMintues=1440,
-                               TotalDays=[f"{CV}/QuestPanel/Day{d}" for d in range(1, 5)])]),
+                               TotalDays=[f"{CV}/QuestPanel/Day{d}"
+                                          for d in range(1, len(QUEST_DAYS) + 1)])]),
         # Low and looking a little down, so the cheetah stands above the Play button.
         obj("MainCamera", [C("Camera")], pos=(0, 1.6, -4), rot=(18, 0, 0)),
         menu_player(),

@@ -5,24 +5,16 @@ import struct
 from pathlib import Path
 
 from art.species import KIND_MODELS
+from catalogue import KIND, KINDS
 
 MODELS = Path(__file__).resolve().parent.parent / "models"
 
-# kind: (tag-free name, colour, body size, nav speed, fight clip length, strike moment)
+# kind: (body size, nav speed, fight clip length, strike moment), from the catalogue's rows.
 # The strike comes 0.5 s into the fight, about 0.35 s after the bite lands: a cheetah that bites
 # and springs away at once is not hit, one that lingers is, and one that stays is struck again
 # each time the clip comes round.
-ANIMALS = {
-    "Rabbit": ((0.85, 0.8, 0.7), (0.5, 0.4, 0.7), 4.5, 1.0, 0.5),
-    "Fox": ((0.9, 0.45, 0.15), (0.6, 0.6, 1.1), 4.5, 1.0, 0.5),
-    "Deer": ((0.6, 0.4, 0.25), (0.8, 1.3, 1.6), 5.0, 1.0, 0.5),
-    "Ibex": ((0.55, 0.5, 0.4), (0.8, 1.1, 1.4), 4.5, 1.0, 0.5),
-    "Sheep": ((0.95, 0.95, 0.9), (0.8, 0.9, 1.2), 2.0, 1.2, 0.5),
-    "Bear": ((0.3, 0.2, 0.15), (1.4, 1.6, 2.0), 4.0, 1.0, 0.5),
-    "Moose": ((0.35, 0.25, 0.2), (1.2, 1.9, 2.2), 2.5, 1.2, 0.5),
-    "Pig": ((0.6, 0.45, 0.4), (0.8, 0.7, 1.2), 3.5, 1.0, 0.5),
-    "Scorpio": ((0.2, 0.15, 0.1), (0.6, 0.3, 0.8), 2.0, 1.0, 0.5),
-}
+ANIMALS = {k["kind"]: (tuple(k["body"]), k["speed"], k["fight_clip"], k["strike_at"])
+           for k in KINDS}
 
 
 def model_top(name):
@@ -49,7 +41,7 @@ def health_bar(height):
 
 
 def animal(kind):
-    colour, size, speed, clip, strike = ANIMALS[kind]
+    size, speed, clip, strike = ANIMALS[kind]
     name, scale = KIND_MODELS[kind]
     body = obj("Body", [model(name, scale)])
     top = model_top(name) * scale
@@ -62,12 +54,13 @@ def animal(kind):
         children = [body, health_bar(top), arrow, horns, glow]
     else:
         children = [body, head, arrow, health_bar(top), glow]
-    # Its voice comes last, so the children the game finds by index keep their places.
-    name = kind.lower()
-    cry = [] if kind == "Rabbit" else [
-        obj("Growl", [C("AudioSource", clip=f"{name}_attack", length=1.2, spatial=True)])]
+    # Its voice comes last, so the children the game finds by index keep their places; a kind
+    # the catalogue gives no cry (the rabbit never fights) has only its death.
+    sounds = KIND[kind]["sounds"]
+    cry = [obj("Growl", [C("AudioSource", clip=sounds["attack"], length=1.2, spatial=True)])
+           ] if "attack" in sounds else []
     children.append(obj("Voice", children=cry + [
-        obj("Die", [C("AudioSource", clip=f"{name}_die", length=1.4, spatial=True)])]))
+        obj("Die", [C("AudioSource", clip=sounds["die"], length=1.4, spatial=True)])]))
     voice = C("AnimalVoice")
     if kind not in ("Fox", "Deer", "Bear", "Pig"):  # the level controller plays theirs
         if cry:
@@ -102,8 +95,8 @@ PREFABS = {}
 
 
 def build():
-    for kind in ANIMALS:
-        PREFABS[kind.lower()] = animal(kind)
+    for kind in KINDS:
+        PREFABS[kind["prefab"]] = animal(kind["kind"])
     # The pick-ups and goals are pieces the renderer builds (shape "prop_NAME").
     # A coin a level counts is a goal the player finds on the minimap, a gold dot.
     PREFABS["coin"] = pickup("Coin", "Coin", (1, 0.8, 0.1), "prop_coin", (1.4, 1.4, 1.4))

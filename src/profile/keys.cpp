@@ -19,6 +19,25 @@ int_key TaskCompleted(int n) { return {"Task" + std::to_string(n) + "Completed",
 int_key TaskCollected(int n) { return {"Task" + std::to_string(n) + "Collected", 0, {0, 1}}; }
 int_key LevelStars(int n) { return {"LevelStars" + std::to_string(n), 0, {0, 3}}; }
 
+namespace {
+// One counter for each kind that names one, in the catalogue's order; empty where it names none.
+const std::vector<int_key>& kill_counters() {
+  static const std::vector<int_key> all = [] {
+    std::vector<int_key> v;
+    for (const catalogue::kind_facts& k : catalogue::kinds)
+      v.push_back({std::string(k.counter), 0, {0, INT32_MAX}});
+    return v;
+  }();
+  return all;
+}
+}  // namespace
+
+const int_key* kill_counter(catalogue::kind_id kind) {
+  const auto i = static_cast<std::size_t>(kind);
+  const auto& all = kill_counters();
+  return i < all.size() && !all[i].text.empty() ? &all[i] : nullptr;
+}
+
 }  // namespace keys
 
 namespace {
@@ -44,10 +63,12 @@ std::vector<key_info> build_catalogue() {
   for (int n = 2; n <= counts::skins; ++n) add(BusStatus(n));
   add(ENV, TotalEnv, Mode);
   for (int n = 1; n <= counts::skills; ++n) add(SkillLocked(n));
-  for (int i = 0; i <= 4; ++i) add(SkillPrice(i, 0));
+  for (int i = 0; i < counts::skills; ++i) add(SkillPrice(i, 0));
   add(Quality, Sound, Gender, Fullscreen, MusicVolume, EffectsVolume);
   add(Name, Flag, Tutorial, ControlHints, StorySeen, MainMenuAnim);
-  add(AnimalsKilled, RabbitsKilled, FoxKilled, DeerKilled, IbexKilled, BearKilled, PigKilled);
+  add(AnimalsKilled);
+  for (const catalogue::kind_facts& k : catalogue::kinds)
+    if (const int_key* counter = kill_counter(k.id)) add(*counter);
   add(DayNo, CompleteQuestNo, TotalCompleteQuest);
   for (int n = 1; n <= counts::quest_tasks; ++n) add(TaskCompleted(n));
   for (int n = 1; n <= counts::quest_tasks; ++n) add(TaskCollected(n));

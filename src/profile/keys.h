@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/store.h"
+#include "profile/catalogue.h"
 #include "profile/counts.h"
 
 namespace prowl {
@@ -91,10 +92,11 @@ inline const int_key Tutorial{"Tutorial", 0, {0, 1}};
 // for a player who skipped the tutorial.
 inline const int_key ControlHints{"ControlHints", 0, {0, 1}};
 // The last level whose story screen was told; a retry of it skips the story.
-inline const int_key StorySeen{"StorySeen", 0, {0, 20}};
+inline const int_key StorySeen{"StorySeen", 0, {0, counts::levels}};
 inline const int_key MainMenuAnim{"MainMenuAnim", 0, {0, 1}};
 
-// Kill counters.
+// Kill counters: every kill, and one for each kind content/catalogue.json gives a counter (the
+// named ones below are those keys, for the code and tests that name a kind's counter).
 inline const int_key AnimalsKilled{"AnimalsKilled", 0, {0, INT32_MAX}};
 inline const int_key RabbitsKilled{"RabbitsKilled", 0, {0, INT32_MAX}};
 inline const int_key FoxKilled{"FoxKilled", 0, {0, INT32_MAX}};
@@ -102,9 +104,11 @@ inline const int_key DeerKilled{"DeerKilled", 0, {0, INT32_MAX}};
 inline const int_key IbexKilled{"IbexKilled", 0, {0, INT32_MAX}};
 inline const int_key BearKilled{"BearKilled", 0, {0, INT32_MAX}};
 inline const int_key PigKilled{"PigKilled", 0, {0, INT32_MAX}};
+// The key counting a kind's kills, or null for a kind the catalogue gives none.
+const int_key* kill_counter(catalogue::kind_id kind);
 
 // Daily quests.
-inline const int_key DayNo{"DayNo", 1, {1, 4}};
+inline const int_key DayNo{"DayNo", 1, {1, static_cast<int32_t>(catalogue::quest_days.size())}};
 inline const int_key CompleteQuestNo{"CompleteQuestNo", 0, {0, 5}};
 inline const float_key TotalCompleteQuest{"TotalCompleteQuest", 0.0F, {0.0F, 5.0F}};
 inline const int_key Task1Completed{"Task1Completed", 0, {0, 1}};

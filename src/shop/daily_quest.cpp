@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "gameplay/gameplay_handler.h"
 #include "menu/main_menu.h"
+#include "profile/catalogue.h"
+#include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/timestamp.h"
@@ -18,59 +20,21 @@ namespace prowl {
 
 namespace {
 
-// One quest day: the kill counters of the two named hunts, the five targets, the rewards.
-struct quest_day {
-  const int_key* hunt1;
-  const int_key* hunt3;
-  int target1;
-  float target2;
-  int target3;
-  int target4;
-  float target5;
-  int cash[5];
-  int diamonds[5];
-};
+// The quest days are content/catalogue.json's; a day's hunts count kinds the catalogue gives a
+// kill counter.
+using quest_day = catalogue::quest_day_facts;
+const auto& quest_days = catalogue::quest_days;
 
-const quest_day quest_days[4] = {
-    {&keys::RabbitsKilled,
-     &keys::FoxKilled,
-     10,
-     3000,
-     10,
-     30,
-     5000,
-     {100, 120, 100, 120, 120},
-     {10, 20, 10, 20, 20}},
-    {&keys::FoxKilled,
-     &keys::IbexKilled,
-     10,
-     2500,
-     10,
-     30,
-     5000,
-     {150, 200, 150, 200, 300},
-     {30, 50, 30, 40, 60}},
-    {&keys::FoxKilled,
-     &keys::DeerKilled,
-     12,
-     2500,
-     15,
-     40,
-     6000,
-     {150, 200, 150, 200, 300},
-     {30, 50, 30, 50, 60}},
-    {&keys::RabbitsKilled,
-     &keys::PigKilled,
-     15,
-     2000,
-     10,
-     50,
-     5000,
-     {100, 120, 100, 200, 300},
-     {10, 20, 10, 40, 50}},
-};
+constexpr bool hunts_are_counted() {
+  for (const quest_day& q : quest_days)
+    for (catalogue::kind_id k : {q.hunt1, q.hunt3})
+      if (catalogue::kinds[static_cast<std::size_t>(k)].counter.empty()) return false;
+  return true;
+}
+static_assert(hunts_are_counted(),
+              "a quest day of content/catalogue.json hunts a kind with no counter");
 
-bool is_quest_day(int day) { return day >= 1 && day <= 4; }
+bool is_quest_day(int day) { return day >= 1 && day <= static_cast<int>(quest_days.size()); }
 
 // Row children: 1 the in-progress marker, 2 the progress label, 3 the done marker, 4 collect.
 constexpr std::size_t in_progress_mark = 1;
@@ -136,8 +100,8 @@ bool DailyQuestScript::isChestReady() {
   if (seconds_left() >= 0) return false;
   profile p(eng().store());
   const int stored = p.get(keys::DayNo);
-  // A day outside 1 to 4 can only come from outside the game; it starts the cycle again.
-  DayNo = stored >= 4 || stored < 1 ? 1 : stored + 1;
+  // A day outside the quest days can only come from outside the game; it starts the cycle again.
+  DayNo = stored >= static_cast<int>(quest_days.size()) || stored < 1 ? 1 : stored + 1;
   p.set(keys::DayNo, DayNo);
   // A task is completed and collected within its day: the new day's five start open. Kill
   // counters and distances stay lifetime totals.
@@ -240,26 +204,28 @@ void DailyQuestScript::show_finished(int n) {
 void DailyQuestScript::read_progress(int day, bool store_back) {
   const quest_day& q = quest_days[day - 1];
   profile p(eng().store());
-  CurrentTask1 = p.get(*q.hunt1);
+  const int_key& hunt1 = *keys::kill_counter(q.hunt1);
+  const int_key& hunt3 = *keys::kill_counter(q.hunt3);
+  CurrentTask1 = p.get(hunt1);
   CurrentTask2 = p.get(keys::Distance2);
-  CurrentTask3 = p.get(*q.hunt3);
+  CurrentTask3 = p.get(hunt3);
   CurrentTask4 = p.get(keys::AnimalsKilled);
   CurrentTask5 = p.get(keys::Distance5);
   if (!store_back) return;
-  p.set(*q.hunt1, CurrentTask1);
+  p.set(hunt1, CurrentTask1);
   p.set(keys::Distance2, CurrentTask2);
-  p.set(*q.hunt3, CurrentTask3);
+  p.set(hunt3, CurrentTask3);
   p.set(keys::AnimalsKilled, CurrentTask4);
   p.set(keys::Distance5, CurrentTask5);
 }
 
 void DailyQuestScript::set_targets_and_rewards(int day) {
   const quest_day& q = quest_days[day - 1];
-  Task1Target = q.target1;
-  Task2Target = q.target2;
-  Task3Target = q.target3;
-  Task4Target = q.target4;
-  Task5Target = q.target5;
+  Task1Target = q.targets[0];
+  Task2Target = static_cast<float>(q.targets[1]);
+  Task3Target = q.targets[2];
+  Task4Target = q.targets[3];
+  Task5Target = static_cast<float>(q.targets[4]);
   RewardCoinsTask1 = q.cash[0];
   RewardCoinsTask2 = q.cash[1];
   RewardCoinsTask3 = q.cash[2];

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio_source.h"
 #include "engine/camera.h"
@@ -12,6 +15,7 @@
 #include "engine/scene_object.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_rules.h"
+#include "profile/catalogue.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
@@ -42,32 +46,68 @@ using Kind = EnemyScript::AnimalType;
 using Handler = GameplayHandlerScript;
 constexpr std::size_t bar = 3, ibex_bar = 1;  // the ibex model has fewer parts
 
+// How each kind fights, one row per kind of content/catalogue.json and in its order (the
+// catalogue gives a kind its tag, counter, quest, prefab, art and sounds).
+struct fight_row {
+  Kind type;
+  float defense;
+  float attack;
+  bool fights;
+  float chase_range;
+  bool patrols;
+  audio_source* GameplayHandlerScript::*death_sound;
+  std::size_t bar_child;
+};
+
 // The strikes rise with the animal's size: a fox's takes a seventh of the cheetah's health, a
 // bear's over a fifth; four or five blows in a hunt leave a cheetah hurt, seven or more end it.
 // clang-format off
-const EnemyScript::kind_rules kind_rows[] = {
-  // kind          tag        defense attack fights chase patrols counter              quest  death sound             bar
-  {Kind::Rabbit,  "Rabbits", 100,    5,     false,  0,    true,   &keys::RabbitsKilled, true,  nullptr,                bar},
-  {Kind::Fox,     "Fox",     50,     14,    true,   0,    true,   &keys::FoxKilled,     true,  &Handler::FoxDieSound,  bar},
-  {Kind::Deer,    "Deer",    50,     16,    true,   0,    true,   &keys::DeerKilled,    true,  &Handler::DeerDieSound, bar},
-  {Kind::Ibex,    "Ibex",    50,     18,    true,   0,    true,   &keys::IbexKilled,    true,  nullptr,                ibex_bar},
-  {Kind::Sheep,   "Sheep",   50,     5,     true,   0,    true,   nullptr,              false, nullptr,                bar},
-  {Kind::Bear,    "Bear",    20,     22,    true,   6,    false,  &keys::BearKilled,    false, &Handler::BearDieSound, bar},
-  {Kind::Moose,   "Moose",   50,     18,    true,   0,    true,   nullptr,              false, nullptr,                bar},
-  {Kind::Pig,     "Pig",     50,     16,    true,   0,    true,   &keys::PigKilled,     true,  &Handler::PigDieSound,  bar},
-  {Kind::Scorpio, "Scorpio", 50,     20,    true,   0,    true,   nullptr,              false, nullptr,                bar},
+constexpr fight_row fight_rows[] = {
+  // kind          defense attack fights chase patrols death sound             bar
+  {Kind::Rabbit,   100,    5,     false,  0,    true,   nullptr,                bar},
+  {Kind::Fox,      50,     14,    true,   0,    true,   &Handler::FoxDieSound,  bar},
+  {Kind::Deer,     50,     16,    true,   0,    true,   &Handler::DeerDieSound, bar},
+  {Kind::Ibex,     50,     18,    true,   0,    true,   nullptr,                ibex_bar},
+  {Kind::Sheep,    50,     5,     true,   0,    true,   nullptr,                bar},
+  {Kind::Bear,     20,     22,    true,   6,    false,  &Handler::BearDieSound, bar},
+  {Kind::Moose,    50,     18,    true,   0,    true,   nullptr,                bar},
+  {Kind::Pig,      50,     16,    true,   0,    true,   &Handler::PigDieSound,  bar},
+  {Kind::Scorpio,  50,     20,    true,   0,    true,   nullptr,                bar},
 };
 const EnemyScript::kind_rules unknown_kind =
-  {Kind::Rabbit,  "Untagged", 50,    5,     true,   0,    true,   nullptr,              false, nullptr,                bar};
+  {Kind::Rabbit,   "Untagged", 50, 5,   true,   0,    true,   nullptr, false, nullptr, bar};
 // clang-format on
+
+constexpr bool rows_follow_the_catalogue() {
+  if (std::size(fight_rows) != catalogue::kinds.size()) return false;
+  for (std::size_t i = 0; i < std::size(fight_rows); ++i)
+    if (fight_rows[i].type != catalogue::kinds[i].id) return false;
+  return true;
+}
+static_assert(rows_follow_the_catalogue(),
+              "fight_rows needs one row for each kind of content/catalogue.json, in its order");
+
+std::vector<EnemyScript::kind_rules> build_kinds() {
+  std::vector<EnemyScript::kind_rules> out;
+  for (const fight_row& f : fight_rows) {
+    const catalogue::kind_facts& c = catalogue::kinds[static_cast<std::size_t>(f.type)];
+    out.push_back({f.type, c.tag, f.defense, f.attack, f.fights, f.chase_range, f.patrols,
+                   keys::kill_counter(f.type), c.quest, f.death_sound, f.bar_child});
+  }
+  return out;
+}
 
 }  // namespace
 
-std::span<const EnemyScript::kind_rules> EnemyScript::kinds() { return kind_rows; }
+std::span<const EnemyScript::kind_rules> EnemyScript::kinds() {
+  static const std::vector<kind_rules> rows = build_kinds();
+  return rows;
+}
 
 const EnemyScript::kind_rules& EnemyScript::rules(AnimalType t) {
   const auto i = static_cast<std::size_t>(t);
-  return i < std::size(kind_rows) && kind_rows[i].type == t ? kind_rows[i] : unknown_kind;
+  const auto rows = kinds();
+  return i < rows.size() && rows[i].type == t ? rows[i] : unknown_kind;
 }
 
 // ---- activation
@@ -92,7 +132,7 @@ void EnemyScript::on_enable() {
   currentPoint = eng().random().range(0, static_cast<int>(Points.size()));
 
   const kind_rules& r = rules(AnimalTyp);
-  object().set_tag(r.tag);
+  object().set_tag(std::string(r.tag));
   set_health(full_health);
   Defense = r.defense;
   AttackPower = r.attack;
@@ -239,7 +279,7 @@ void EnemyScript::UpdateMovement() {
       go_to(here);
       islook = true;
       // Every fighter names itself, so a blow never plays the cry of an earlier attacker.
-      Handler_->AttackingAnimal = rules(AnimalTyp).tag;
+      Handler_->AttackingAnimal = std::string(rules(AnimalTyp).tag);
       break;
     case stance::dead:
       go_to(here);  // the body lies where it fell
@@ -347,17 +387,9 @@ void EnemyScript::Damage() {
 }
 
 void EnemyScript::reflect(type_builder<EnemyScript>& b) {
-  using A = AnimalType;
-  b.enum_field("AnimalTyp", &EnemyScript::AnimalTyp,
-               {{"Rabbit", A::Rabbit},
-                {"Fox", A::Fox},
-                {"Deer", A::Deer},
-                {"Ibex", A::Ibex},
-                {"Sheep", A::Sheep},
-                {"Bear", A::Bear},
-                {"Moose", A::Moose},
-                {"Pig", A::Pig},
-                {"Scorpio", A::Scorpio}})
+  std::vector<std::pair<std::string, AnimalType>> names;
+  for (const catalogue::kind_facts& k : catalogue::kinds) names.emplace_back(k.kind, k.id);
+  b.enum_field("AnimalTyp", &EnemyScript::AnimalTyp, std::move(names))
       .op("UpdateMovement", &EnemyScript::UpdateMovement)
       .op("damagecall", &EnemyScript::damagecall)
       .op("Damage", &EnemyScript::Damage)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/animator.h"
@@ -11,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "profile/catalogue.h"
 #include "profile/keys.h"
 #include "world/animal_herd.h"
 #include "world/per_instance.h"
@@ -22,23 +24,14 @@ class audio_source;
 
 class EnemyScript : public component {
  public:
-  enum class AnimalType : int {
-    Rabbit = 0,
-    Fox = 1,
-    Deer = 2,
-    Ibex = 3,
-    Sheep = 4,
-    Bear = 5,
-    Moose = 6,
-    Pig = 7,
-    Scorpio = 8
-  };
+  // The kinds are content/catalogue.json's, in its order (profile/catalogue.h).
+  using AnimalType = catalogue::kind_id;
 
-  // What a kind is, one row per kind: everything the game knows of a kind sits in its row, and
-  // kinds() lists the rows in AnimalType order.
+  // What a kind is, one row per kind: the catalogue's facts joined to its fighting row (in
+  // enemy_script.cpp), and kinds() lists the rows in AnimalType order.
   struct kind_rules {
     AnimalType type;
-    const char* tag;         // set on the animal at activation, and what the bot hunts
+    std::string_view tag;    // set on the animal at activation, and what the bot hunts
     float defense;           // health one bite of the player takes from it
     float attack;            // health one of its strikes takes from the player
     bool fights;             // fights back in reach; one that does not keeps to its walk

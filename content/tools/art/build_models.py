@@ -813,7 +813,7 @@ def build(name, p, out_dir):
     clips = {"idle": 2.0, "walk": p["walk"][0], "run": p["run"][0], "hurt": 0.4, "death": 1.0}
     strike = 0.6
     if game_kind:
-        _, _, _, length, at = fights[game_kind]
+        _, _, length, at = fights[game_kind]
         clips["fight"] = length
         strike = at / length
     else:

@@ -5,6 +5,7 @@ Colours are the RGB the game draws (0..1). Each model carries four colour masks 
 accent such as horn or hoof, and where spots may fall); the game mixes a palette through them
 and scatters a coat's spots over the spotted region, so one mesh wears every skin.
 """
+import catalogue
 
 
 def rgb(hexstr):
@@ -197,10 +198,11 @@ KINDS = {
         marks=["segments", "stinger"], extras=[("legs6", 1.0)], tris=1500),
 }
 
-# The game's animal kinds, the model each wears and the scale it is drawn at: the small ones a
-# little larger than life so they still read on a phone.
-KIND_MODELS = {"Rabbit": ("rabbit", 1.6), "Fox": ("fox", 1.3), "Deer": ("deer", 1.15),
-               "Ibex": ("ibex", 1.15), "Sheep": ("sheep", 1.1), "Bear": ("bear", 1.25),
-               "Moose": ("moose", 1.1), "Pig": ("boar", 1.2), "Scorpio": ("scorpion", 1.8)}
+# The scale each animal kind is drawn at: the small ones a little larger than life so they still
+# read on a phone.
+KIND_SCALES = {"Rabbit": 1.6, "Fox": 1.3, "Deer": 1.15, "Ibex": 1.15, "Sheep": 1.1, "Bear": 1.25,
+               "Moose": 1.1, "Pig": 1.2, "Scorpio": 1.8}
+# The game's animal kinds (content/catalogue.json), the model each wears and its scale.
+KIND_MODELS = {k["kind"]: (k["model"], KIND_SCALES[k["kind"]]) for k in catalogue.KINDS}
 PLAYER_SCALE = 1.25
 CUB_SCALE = 0.6
