@@ -14,7 +14,6 @@
 // goes in double quotes. Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <iosfwd>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/runtime.h"
@@ -40,8 +39,5 @@ struct headless_options {
 // SCRIPT:LINE: what is wrong).
 int run_headless(const headless_options& opt, std::istream& script, std::ostream& out,
                  std::ostream& err);
-
-// The state a dump shows (also used by tools and tests).
-nlohmann::json dump_state(runtime& rt);
 
 }  // namespace prowl

@@ -12,13 +12,14 @@
 #include "app/cli_status.h"
 #include "app/headless.h"
 #include "app/play.h"
+#include "host/window_library.h"
 
 namespace {
 
 struct run_args {
   prowl::headless_options opt;
   bool headless = false;
-  std::string script, profile, content;
+  std::string script, replay, profile, content;
 };
 
 CLI::App* add_run_command(CLI::App& app, run_args& a) {
@@ -26,23 +27,52 @@ CLI::App* add_run_command(CLI::App& app, run_args& a) {
   run->add_flag("--headless", a.headless,
                 "No window: step fixed frames as fast as the machine allows")
       ->required();
-  run->add_option("--script", a.script, "Script of commands, one a line")->required();
-  run->add_option("--scene", a.opt.scene, "Scene to start, by build index or name");
+  CLI::Option* script = run->add_option("--script", a.script, "Script of commands, one a line");
+  CLI::Option* replay = run->add_option(
+      "--replay", a.replay, "A session recorded by `prowl --record`, played again to its end");
+  script->excludes(replay);
+  // A recording brings its own start and frames.
+  for (CLI::Option* o :
+       {run->add_option("--scene", a.opt.scene, "Scene to start, by build index or name"),
+        run->add_option("--seed", a.opt.run.seed, "Seed of the shared random generator"),
+        run->add_option("--clock", a.opt.run.clock_ticks,
+                        "Local clock at start, in 100 ns ticks since 0001-01-01")
+            ->check(prowl::not_negative),
+        run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")
+            ->check(prowl::finite_number & CLI::PositiveNumber)})
+    o->excludes(replay);
   run->add_option("--content", a.content, "Content folder");
-  run->add_option("--seed", a.opt.run.seed, "Seed of the shared random generator");
-  run->add_option("--clock", a.opt.run.clock_ticks,
-                  "Local clock at start, in 100 ns ticks since 0001-01-01")
-      ->check(prowl::not_negative);
-  run->add_option("--frame-time", a.opt.frame_time, "Seconds per frame")
-      ->check(prowl::finite_number & CLI::PositiveNumber);
-  run->add_option("--dump", a.opt.dump_file, "Write dumps to this file instead of standard output");
+  run->add_option("--dump", a.opt.dump_file,
+                  "Write dumps to this file instead of standard output (a replay: the state at "
+                  "its end)");
   run->add_option("--profile", a.profile,
                   "Profile file (without one, the run's profile stays in memory)")
       ->check(prowl::profile_file);
   return run;
 }
 
+int run_replay(run_args& a) {
+  std::string why;
+  const prowl::window_entry* win = prowl::window_library(why);
+  if (!win) {
+    std::cerr << "prowl: a replay runs the front end's input rules, in the window library: " << why
+              << "\n";
+    return 1;
+  }
+  prowl::replay_options o;
+  o.file = a.replay;
+  o.content = a.content;
+  o.profile = a.profile;
+  o.dump_file = a.opt.dump_file;
+  return win->replay(o, std::cout, std::cerr);
+}
+
 int run_script(run_args& a) {
+  if (!a.replay.empty()) return run_replay(a);
+  if (a.script.empty()) {
+    std::cerr << "prowl: run needs --script FILE or --replay FILE\n";
+    return 2;
+  }
   // A test run never writes into the player's own profile or analytics.
   a.opt.run.profile = a.profile.empty() ? std::string(":memory:") : a.profile;
   a.opt.script_name = a.script;
@@ -76,6 +106,14 @@ int main(int argc, char** argv) {
   prowl::add_balance_command(app);
   prowl::add_art_command(app);
 
+  // The window's own options, for `prowl` with no command.
+  prowl::window_options window;
+  std::string record, dump;
+  app.add_option("--record", record,
+                 "Write the session's inputs to this file as it plays (`prowl run --headless "
+                 "--replay FILE` plays it again)");
+  app.add_option("--dump", dump, "Write the state at the session's end to this file");
+
   // Commands that run after parsing.
   run_args run;
   CLI::App* run_cmd = add_run_command(app, run);
@@ -83,5 +121,7 @@ int main(int argc, char** argv) {
   if (auto status = prowl::run_command_line(app, argc, argv, std::cout, std::cerr)) return *status;
 
   if (*run_cmd) return run_script(run);
-  return prowl::play_default(std::cout, std::cerr);
+  window.record = record;
+  window.dump = dump;
+  return prowl::play_default(window, std::cout, std::cerr);
 }

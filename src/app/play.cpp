@@ -8,9 +8,8 @@
 
 namespace prowl {
 
-int play_default(std::ostream& out, std::ostream& err) {
+int play_default(const window_options& opt, std::ostream& out, std::ostream& err) {
   std::string why;
-  window_options opt;
   if (const window_entry* win = window_library(why)) {
     int rc = win->run_window(opt, err, why);
     if (rc != no_display) return rc;

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "frontend/audio_mixer.h"
 #include "frontend/front_end.h"
+#include "frontend/session_record.h"
 #include "host/runtime.h"
 
 namespace prowl {
@@ -16,11 +17,17 @@ world_stats frame_drawer::draw(const engine& eng, const canvas_view& view, const
   return s;
 }
 
+void step_frame(runtime& game, front_end& input, double dt) {
+  dt = std::clamp(dt, 0.0, 0.1);
+  input.tick(static_cast<float>(dt));
+  game.step(dt);
+}
+
 world_stats frame(frame_parts& p, double dt) {
   dt = std::clamp(dt, 0.0, 0.1);
-  p.input.tick(static_cast<float>(dt));
+  if (session_recorder* r = p.input.recorder()) r->frame(dt);
   if (p.update_audio) p.update_audio();
-  p.game.step(dt);
+  step_frame(p.game, p.input, dt);
   engine& eng = p.game.eng();
   if (p.listener) hear_from_view(eng, *p.listener);
   if (const std::string& f = eng.load_failure(); !f.empty() && f != p.reported_fault) {

@@ -63,4 +63,8 @@ struct frame_parts {
 // game time.
 world_stats frame(frame_parts& parts, double dt);
 
+// What of a frame moves the game (a replay repeats only this): the held keys and the ads'
+// overlays, then the game's step. dt is held as frame() holds it.
+void step_frame(runtime& game, front_end& input, double dt);
+
 }  // namespace prowl

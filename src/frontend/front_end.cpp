@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "frontend/session_record.h"
 #include "frontend/window_ads.h"
 #include "world/simple_joystick.h"
 
@@ -48,6 +49,8 @@ bool is_ancestor_or_self(const scene_object* a, const scene_object* o) {
 front_end::front_end(engine& eng, window_ads* ads) : eng_(eng), ads_(ads) {}
 
 void front_end::resize(int width, int height, float pixels_per_point, safe_insets device) {
+  if (session_recorder* r = outside_call()) r->resize(width, height, pixels_per_point, device);
+  const call_depth in(depth_);
   canvas_frame canvas = canvas_frame::for_screen(width, height);
   pixels_per_point_ = pixels_per_point > 0 ? pixels_per_point : 1;
   if (height > 0) {
@@ -66,6 +69,11 @@ void front_end::resize(int width, int height, float pixels_per_point, safe_inset
   view_ = canvas_view::fit(width, height, canvas.size);
 }
 
+void front_end::request_quit() {
+  if (session_recorder* r = outside_call()) r->quit();
+  quit_ = true;
+}
+
 void front_end::forget_scene_if_changed() {
   const scene* now = eng_.has_scene() ? &eng_.active_scene() : nullptr;
   if (now == scene_) return;
@@ -82,22 +90,30 @@ vec2 front_end::to_canvas(float x, float y) const {
 }
 
 void front_end::pointer_down(int64_t id, float x, float y) {
+  if (session_recorder* r = outside_call()) r->pointer('d', id, x, y);
+  const call_depth in(depth_);
   forget_scene_if_changed();
   eng_.set_touch_input(id != mouse);
   press(id, to_canvas(x, y));
 }
 
 void front_end::pointer_move(int64_t id, float x, float y) {
+  if (session_recorder* r = outside_call()) r->pointer('m', id, x, y);
+  const call_depth in(depth_);
   forget_scene_if_changed();
   move(id, to_canvas(x, y));
 }
 
 void front_end::pointer_up(int64_t id, float x, float y) {
+  if (session_recorder* r = outside_call()) r->pointer('u', id, x, y);
+  const call_depth in(depth_);
   forget_scene_if_changed();
   release(id, to_canvas(x, y));
 }
 
 void front_end::text(std::string_view utf8) {
+  if (session_recorder* r = outside_call()) r->text(utf8);
+  const call_depth in(depth_);
   forget_scene_if_changed();
   if (focus_ && !ad_on_show() && !quit_question_ && !help_)
     if (auto* f = focus_->get_component<input_field>(); f && f->interactable)

@@ -19,6 +19,7 @@ namespace prowl {
 
 class engine;
 class scene;
+class session_recorder;
 class window_ads;
 
 // The keys the game reacts to; anything else is `other`. Esc leaves the topmost panel or dialog
@@ -104,7 +105,7 @@ class front_end {
   void key_down(key k, bool repeat = false);
   void key_up(key k);
   void text(std::string_view utf8);
-  void request_quit() { quit_ = true; }
+  void request_quit();
   // A controller plays as the keys do: the left stick and the d-pad run, A presses the topmost
   // dialog's default button or else picks, B goes back, Start pauses in play, X, Y, the left and
   // right shoulders and Back press skills 1 to 5. The stick is x and y in -1..1, y down.
@@ -138,7 +139,25 @@ class front_end {
   // Whether full screen was asked to toggle since the last call.
   bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
 
+  // Every input a front end hands these rules from now on is recorded (null: none is).
+  void record_to(session_recorder* r) { recorder_ = r; }
+  session_recorder* recorder() const { return recorder_; }
+
  private:
+  // Counts the calls in progress: only a front end's own call (depth 0) is recorded, not the
+  // calls the rules make of themselves (a pad button pressing its key), which a replay's own
+  // rules make again.
+  struct call_depth {
+    explicit call_depth(int& d) : d_(d) { ++d_; }
+    ~call_depth() { --d_; }
+    call_depth(const call_depth&) = delete;
+    call_depth& operator=(const call_depth&) = delete;
+    int& d_;
+  };
+  session_recorder* outside_call() const { return depth_ == 0 ? recorder_ : nullptr; }
+  session_recorder* recorder_ = nullptr;
+  int depth_ = 0;
+
   // The key a pad button stands for now (A depends on what the screen offers).
   key key_for(pad_button b) const;
   std::array<key, 12> pad_held_{};  // the key each button pressed, released with it

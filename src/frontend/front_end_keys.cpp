@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "frontend/front_end.h"
+#include "frontend/session_record.h"
 #include "frontend/window_ads.h"
 #include "menu/main_menu.h"
 
@@ -154,11 +155,15 @@ bool front_end::overlay_press(vec2 at) {
 bool front_end::ad_on_show() const { return ads_ && ads_->showing() != window_ads::overlay::none; }
 
 void front_end::key_up(key k) {
+  if (session_recorder* r = outside_call()) r->key_up(k);
+  const call_depth in(depth_);
   int dir = direction_of(k);
   if (dir >= 0) held_[dir] = false;
 }
 
 void front_end::key_down(key k, bool repeat) {
+  if (session_recorder* r = outside_call()) r->key_down(k, repeat);
+  const call_depth in(depth_);
   forget_scene_if_changed();
   if (k == key::fullscreen) {
     if (!repeat) fullscreen_request_ = !fullscreen_request_;
@@ -262,6 +267,8 @@ key front_end::key_for(pad_button b) const {
 }
 
 void front_end::pad_down(pad_button b) {
+  if (session_recorder* r = outside_call()) r->pad_down(b);
+  const call_depth in(depth_);
   if (b == pad_button::start) {
     // Start pauses a level and resumes it; elsewhere it does nothing (it never quits the game).
     if (scene_object* pause = play_button("pause")) {
@@ -277,12 +284,16 @@ void front_end::pad_down(pad_button b) {
 }
 
 void front_end::pad_up(pad_button b) {
+  if (session_recorder* r = outside_call()) r->pad_up(b);
+  const call_depth in(depth_);
   key& k = pad_held_[static_cast<std::size_t>(b)];
   if (k != key::other) key_up(k);
   k = key::other;
 }
 
 void front_end::pad_stick(float x, float y) {
+  if (session_recorder* r = outside_call()) r->pad_stick(x, y);
+  const call_depth in(depth_);
   // Past a third of its reach the stick holds the direction's key, as an arrow held down would.
   constexpr float dead = 0.35F;
   const std::array<bool, 4> want{x<-dead, x> dead, y > dead, y < -dead};

@@ -26,7 +26,8 @@ std::filesystem::path default_content_dir() {
   return installed;  // where an error message should point
 }
 
-runtime::runtime(const runtime_options& opt) : log_(opt.echo_log), random_(opt.seed) {
+runtime::runtime(const runtime_options& opt)
+    : log_(opt.echo_log), seed_(opt.seed), random_(opt.seed) {
   std::filesystem::path profile_path = opt.profile.empty() ? default_profile_path() : opt.profile;
   store_ = open_profile_store(profile_path, log_);
   if (store_->in_use())

@@ -50,6 +50,7 @@ class frame_clock final : public local_clock {
         std::llround((elapsed_ + jumps_) * static_cast<double>(ticks_per_second)));
     return start_ + static_cast<uint64_t>(delta);
   }
+  uint64_t start_ticks() const { return start_; }
   void set_elapsed(double seconds) { elapsed_ = seconds; }
   void jump(double seconds) { jumps_ += seconds; }
 
@@ -76,11 +77,14 @@ class runtime {
   memory_log& log() { return log_; }
   frame_clock& clock() { return *clock_; }
   graphics_settings& graphics() { return graphics_; }
+  // The shared random generator's seed (a recording names it).
+  uint64_t seed() const { return seed_; }
   // Steps one frame and keeps the clock with it.
   void step(double frame_seconds);
 
  private:
   memory_log log_;
+  uint64_t seed_;
   std::unique_ptr<sqlite_store> store_;
   std::unique_ptr<frame_clock> clock_;
   random_source random_;

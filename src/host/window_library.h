@@ -1,6 +1,7 @@
 #pragma once
 // The window part of `prowl` (SDL, GL, fonts) lives in a library of its own, loaded only when a
 // command needs a window or a drawn frame, so headless commands start without it.
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,8 @@ struct window_options {
   bool vsync = true;  // off: the frame cap alone holds the rate
   window_report* report = nullptr;
   int samples = -1;  // multisampling asked for; -1: as the quality and the renderer choose
+  std::filesystem::path record;  // the session's recording is written here (empty: none)
+  std::filesystem::path dump;    // the state at the end is written here (empty: none)
 };
 
 // run_window's status when no window can be opened (the reason is in `why`).
@@ -38,6 +41,16 @@ struct art_preview_options {
   int cell_w = 480, cell_h = 320;
 };
 
+// `prowl run --headless --replay FILE`.
+struct replay_options {
+  std::filesystem::path file;
+  std::filesystem::path content;  // empty: the installed content
+  // Empty: the recorded starting profile, in memory. Else this profile file as it is, which the
+  // replay saves into as a session would.
+  std::filesystem::path profile;
+  std::string dump_file;  // the state at the end; empty: a one-line summary on `out`
+};
+
 struct window_entry {
   // Plays the game in a resizable window from the main menu; no_display or the exit status.
   int (*run_window)(const window_options& opt, std::ostream& err, std::string& why);
@@ -46,6 +59,8 @@ struct window_entry {
                            int height);
   // Draws models in the game's renderer into a PNG; 0, or 1 with the reason on err.
   int (*art_preview)(const art_preview_options& opt, std::ostream& err);
+  // Replays a session's recording through the front end's input rules, without a window.
+  int (*replay)(const replay_options& opt, std::ostream& out, std::ostream& err);
 };
 
 // The file name of the library, and the entry symbol it exports.

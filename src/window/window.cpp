@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -13,7 +14,9 @@
 #include "frontend/frame_pacer.h"
 #include "frontend/front_end.h"
 #include "frontend/multisample.h"
+#include "frontend/session_record.h"
 #include "frontend/window_ads.h"
+#include "host/state_dump.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/volume.h"
@@ -262,6 +265,16 @@ std::unique_ptr<window_game> window_game::open(const window_options& opt, std::o
   ro.audio = g->audio_->open() ? g->audio_.get() : nullptr;
   try {
     g->rt_ = std::make_unique<runtime>(ro);
+    if (!opt.record.empty()) {
+      // The profile as the session finds it, before the first scene reads or writes it.
+      std::string why_record;
+      g->recorder_ = session_recorder::to_file(opt.record, why_record);
+      if (!g->recorder_) {
+        err << "prowl: " << why_record << "; nothing was played\n";
+        return nullptr;
+      }
+      g->recorder_->start(*g->rt_);
+    }
     g->rt_->graphics().quality_level = profile(g->rt_->store()).get(keys::Quality);
     g->rt_->eng().open_scene(0);
   } catch (const std::exception& e) {
@@ -307,6 +320,7 @@ std::unique_ptr<window_game> window_game::open(const window_options& opt, std::o
 
   if (profile(g->rt_->store()).get(keys::Fullscreen) != 0) g->win_->set_fullscreen(true);
   g->input_ = std::make_unique<front_end>(g->rt_->eng(), g->ads_.get());
+  g->input_->record_to(g->recorder_.get());
   g->parts_.reset(new frame_parts{*g->rt_, *g->input_, *g->drawer_, g->ads_.get()});
   g->parts_->update_audio = [self] { self->audio_->update(); };
   g->parts_->listener = g->audio_.get();
@@ -336,13 +350,19 @@ bool window_game::frame(bool capture) {
   sync_text_input(*input_);
   if (input_->take_fullscreen_toggle()) {
     // Remembered in the settings for the next start.
-    profile(rt_->store()).set(keys::Fullscreen, win_->set_fullscreen(!win_->fullscreen()) ? 1 : 0);
+    const bool on = win_->set_fullscreen(!win_->fullscreen());
+    profile(rt_->store()).set(keys::Fullscreen, on ? 1 : 0);
+    if (recorder_) recorder_->fullscreen(on);
     fit();
   }
   Uint64 now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
   last_ = now;
   prowl::frame(*parts_, dt);
+  if (recorder_ && !recorder_->problem().empty() && !told_record_problem_) {
+    if (err_) *err_ << "prowl: " << recorder_->problem() << "\n";
+    told_record_problem_ = true;
+  }
   if (capture) pixels_ = read_frame(width_, height_);
   SDL_GL_SwapWindow(win_->sdl());
   const engine& eng = rt_->eng();
@@ -367,6 +387,7 @@ bool window_game::frame(bool capture) {
 engine& window_game::eng() { return rt_->eng(); }
 
 int window_game::close() {
+  if (closed_) return *closed_;
   if (opt_.report) {
     opt_.report->frames = frames_;
     opt_.report->seconds =
@@ -376,7 +397,19 @@ int window_game::close() {
     opt_.report->samples = win_->samples();
     opt_.report->idle_frames = idle_frames_;
   }
-  return rt_->close() ? 0 : 1;
+  if (recorder_) recorder_->finish();
+  int status = 0;
+  if (!opt_.dump.empty()) {
+    std::ofstream f(opt_.dump, std::ios::trunc);
+    f << dump_text(*rt_);
+    f.close();
+    if (!f) {
+      if (err_) *err_ << "prowl: could not write the dump to " << opt_.dump.string() << "\n";
+      status = 1;
+    }
+  }
+  closed_ = rt_->close() ? status : 1;
+  return *closed_;
 }
 
 int run_window(const window_options& opt, std::ostream& err, std::string& why) {

@@ -20,6 +20,7 @@ namespace prowl {
 class engine;
 class front_end;
 class sdl_audio;
+class session_recorder;
 class window_ads;
 
 // A window with a current GL ES 2.0 context, hidden until shown. offscreen: SDL's offscreen video
@@ -85,10 +86,12 @@ class window_game {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   int drawable_width() const { return width_; }
   int drawable_height() const { return height_; }
-  // Writes the report (when asked for) and closes the game: its exit status.
+  // Writes the report, the recording's end and the dump (when asked for) and closes the game: its
+  // exit status. Runs once.
   int close();
 
   engine& eng();
+  runtime& game() { return *rt_; }
   front_end& input() { return *input_; }
   frame_drawer& drawer() { return *drawer_; }
   window_ads& ads() { return *ads_; }
@@ -103,10 +106,13 @@ class window_game {
   std::unique_ptr<window_ads> ads_;
   std::unique_ptr<sdl_audio> audio_;
   std::unique_ptr<runtime> rt_;
+  std::unique_ptr<session_recorder> recorder_;
   std::unique_ptr<frame_drawer> drawer_;
   std::unique_ptr<front_end> input_;
   frame_pacer pacer_{60};
   std::ostream* err_ = nullptr;
+  bool told_record_problem_ = false;
+  std::optional<int> closed_;
   int width_ = 0, height_ = 0;
   Uint64 last_ = 0;
   frame_pacer::clock::time_point last_input_ = frame_pacer::clock::now();

@@ -1,11 +1,12 @@
 // The window library's one exported entry, looked up by name when `prowl` loads it.
+#include "frontend/session_record.h"
 #include "window/art_preview.h"
 #include "window/window.h"
 
 namespace prowl {
 
 const window_entry* linked_window_entry() {
-  static const window_entry entry{&run_window, &write_screenshot, &run_art_preview};
+  static const window_entry entry{&run_window, &write_screenshot, &run_art_preview, &run_replay};
   return &entry;
 }
 

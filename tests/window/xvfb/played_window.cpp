@@ -242,6 +242,8 @@ void played_window::start(int width, int height, bool menu) {
   opt.run.content = PROWL_SOURCE_CONTENT;
   opt.width = width;
   opt.height = height;
+  opt.record = record_file;
+  opt.dump = dump_file;
   std::string why;
   std::stringstream err;
   int status = 0;

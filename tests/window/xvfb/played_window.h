@@ -118,6 +118,8 @@ class played_window : public ::testing::Test {
   double now() const;
 
   scratch_dir dir;
+  // Set before start(): the window records its session here and dumps its end state here.
+  std::filesystem::path record_file, dump_file;
   std::unique_ptr<window_game> game_;
   std::unique_ptr<leak_check_paused> paused_;
 
