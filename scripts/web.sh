@@ -42,8 +42,8 @@ case $cmd in
   serve)
     build
     port=${2:-8017}
-    echo "Prowl: open http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/page"
+    # Each file's brotli or gzip copy to a browser that takes it, with its type and cache rule.
+    exec /usr/bin/python3 web/serve.py "$out/page" "$port"
     ;;
   test)
     build

@@ -16,3 +16,19 @@ endforeach()
 string(SHA256 version "${parts}")
 string(SUBSTRING "${version}" 0 16 PROWL_PAGE_VERSION)
 configure_file("${SRC}/sw.js" "${PAGE}/sw.js" @ONLY)
+
+# Each text and data file also as brotli and gzip, beside it, for a server to send to a browser
+# that takes them (web/serve.py does; docs/page.md says how for others). PNGs are compressed
+# already. Brotli is left out where the tool is missing; gzip is everywhere.
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli)
+file(GLOB packed "${PAGE}/*.html" "${PAGE}/*.js" "${PAGE}/*.wasm" "${PAGE}/*.data"
+     "${PAGE}/*.webmanifest")
+foreach(f ${packed})
+  execute_process(COMMAND "${GZIP}" -9 -n -k -f "${f}" COMMAND_ERROR_IS_FATAL ANY)
+  if(BROTLI)
+    execute_process(COMMAND "${BROTLI}" -q 11 -f -k "${f}" COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    file(REMOVE "${f}.br")  # an older copy would no longer match its file
+  endif()
+endforeach()

@@ -691,7 +691,15 @@ std::filesystem::path model_library::path_of(std::string_view name) const {
 
 const model* model_library::get(std::string_view name) {
   if (auto it = models_.find(name); it != models_.end()) return it->second.get();
-  if (errors_.count(name)) return nullptr;
+  std::error_code ec;
+  if (auto e = errors_.find(name); e != errors_.end()) {
+    auto gone = missing_.find(name);
+    if (gone == missing_.end() || !std::filesystem::is_regular_file(path_of(name), ec))
+      return nullptr;
+    errors_.erase(e);
+    missing_.erase(gone);
+  }
+  if (!std::filesystem::is_regular_file(path_of(name), ec)) missing_.emplace(name);
   try {
     auto m = load_model(path_of(name));
     return models_.emplace(std::string(name), std::move(m)).first->second.get();

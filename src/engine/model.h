@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,9 @@ class model_library {
   std::filesystem::path dir_;
   std::map<std::string, std::shared_ptr<const model>, std::less<>> models_;
   std::map<std::string, std::string, std::less<>> errors_;
+  // Names whose file was not there when asked: the page's later data package may bring it, so
+  // these are tried again once the file shows (a damaged file is not).
+  std::set<std::string, std::less<>> missing_;
 };
 
 }  // namespace prowl

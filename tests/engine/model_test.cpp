@@ -60,6 +60,19 @@ TEST(Model, BadOrMissingFilesGiveOneLineNamingTheFile) {
   model_library lib(dir);
   EXPECT_EQ(lib.get("text"), nullptr);
   EXPECT_NE(lib.error("text").find("text.glb"), std::string::npos);
+  // A file that was not there yet (the page fetches models after the menu) loads once it is;
+  std::filesystem::remove(dir / "late.glb");
+  // a damaged one stays refused even when its file changes.
+  EXPECT_EQ(lib.get("late"), nullptr);
+  EXPECT_NE(lib.error("late").find("late.glb"), std::string::npos);
+  std::filesystem::copy_file(models / "cheetah.glb", dir / "late.glb");
+  std::filesystem::copy_file(models / "cheetah.glb", dir / "text.glb",
+                             std::filesystem::copy_options::overwrite_existing);
+  const model* late = lib.get("late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_TRUE(lib.error("late").empty());
+  EXPECT_EQ(lib.get("late"), late);
+  EXPECT_EQ(lib.get("text"), nullptr);
   std::filesystem::remove_all(dir);
 }
 

@@ -13,7 +13,6 @@ player sees it; every input is a touch event through the browser's own input pip
 """
 
 import argparse
-import http.server
 import json
 import re
 import math
@@ -21,13 +20,16 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
+import urllib.error
+import urllib.request
 import time
 
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Driver  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import serve as page_server  # noqa: E402
 
 UI = "/Canvas/GameplayUI"
 STICK = UI + "/GameplayButtons/JoystickArea"
@@ -76,32 +78,10 @@ class Failures:
 
 
 def serve(folder, bytes_per_second=0):
-    """The page on a server of its own; with bytes_per_second, every file comes down at that
-    pace, as over a phone's slow link."""
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                              **{".wasm": "application/wasm", ".data": "application/octet-stream"})
-
-        def __init__(self, *a, **k):
-            super().__init__(*a, directory=folder, **k)
-
-        def log_message(self, *a):
-            pass
-
-        def copyfile(self, source, outputfile):
-            if not bytes_per_second:
-                return super().copyfile(source, outputfile)
-            chunk = 16384
-            while True:
-                block = source.read(chunk)
-                if not block:
-                    break
-                outputfile.write(block)
-                time.sleep(len(block) / bytes_per_second)
-
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    return httpd, "http://127.0.0.1:%d/" % httpd.server_address[1]
+    """The page on a server of its own, as web/serve.py serves it (compressed copies by
+    negotiation); with bytes_per_second, every file comes down at that pace, as over a phone's
+    slow link."""
+    return page_server.start(folder, bytes_per_second=bytes_per_second)
 
 
 def native_shot(prowl, script, out, profile_dir):
@@ -263,6 +243,56 @@ def get(d, path):
                  " return [x.status, x.responseText.slice(0, 4000)]", path)
 
 
+def fetch(url, encoding=None, etag=None):
+    """Status, headers and body of one file as a plain client with these request headers gets it."""
+    req = urllib.request.Request(url)
+    if encoding is not None:
+        req.add_header("Accept-Encoding", encoding)
+    if etag:
+        req.add_header("If-None-Match", etag)
+    try:
+        with urllib.request.urlopen(req, timeout=30) as r:
+            return r.status, r.headers, r.read()
+    except urllib.error.HTTPError as e:
+        return e.code, e.headers, b""
+
+
+def served_compressed(folder, f):
+    """The page's server sends each file's compressed copy to a client that takes it, with the
+    file's own type, and the file itself to one that does not."""
+    httpd, url = serve(folder)
+    try:
+        has_br = os.path.isfile(os.path.join(folder, "index.wasm.br"))
+        cases = [  # file, Accept-Encoding, the encoding it comes in, its type
+            ("index.wasm", "gzip, deflate, br", "br" if has_br else "gzip", "application/wasm"),
+            ("index.data", "gzip, deflate", "gzip", "application/octet-stream"),
+            ("index.js", "br;q=0, gzip", "gzip", "text/javascript; charset=utf-8"),
+            ("index.html", "", None, "text/html; charset=utf-8"),
+            ("", "identity", None, "text/html; charset=utf-8"),
+        ]
+        for name, takes, want, kind in cases:
+            status, h, body = fetch(url + name, takes)
+            plain = open(os.path.join(folder, name or "index.html"), "rb").read()
+            sent = open(os.path.join(folder, (name or "index.html") + {"br": ".br", "gzip": ".gz"}
+                                     .get(want, "")), "rb").read()
+            f.check(status == 200 and h.get("Content-Encoding") == want and
+                    h.get("Content-Type") == kind and "Accept-Encoding" in (h.get("Vary") or "") and
+                    body == sent and (want is None or len(body) < len(plain)),
+                    "/%s for Accept-Encoding '%s' comes as %s, %s, %d of %d bytes"
+                    % (name, takes, h.get("Content-Encoding") or "itself", h.get("Content-Type"),
+                       len(body), len(plain)))
+        status, h, _ = fetch(url + "index.wasm", "gzip")
+        again, h2, body = fetch(url + "index.wasm", "gzip", etag=h.get("ETag"))
+        f.check(h.get("Cache-Control") == "no-cache" and again == 304 and not body,
+                "a file under a fixed name is asked again each visit and a 304 says it is unchanged")
+        for bad in ["index.wasm.gz", "..%2f..%2fetc/passwd", "../../etc/passwd", "nothing.js"]:
+            status, _, _ = fetch(url + bad, "gzip")
+            f.check(status == 404, "/%s is not served (%d)" % (bad, status))
+    finally:
+        httpd.shutdown()
+        httpd.server_close()
+
+
 def page_as_an_app(folder, f):
     """The page on a phone's terms: its progress on a slow link, its icon and manifest, a second
     visit with no network (its server gone) through the service worker."""
@@ -286,6 +316,13 @@ def page_as_an_app(folder, f):
         page.wait("the menu's first frame", lambda: page.state()["first_menu_ms"] > 0, 60)
         print("figures: at 1.6 Mbit/s the menu's first frame is drawn %.1f s after the page opens"
               % (page.state()["first_menu_ms"] / 1000))
+        # What crossed the wire for each big file: its compressed copy, in the browser's encoding.
+        sizes = d.run("return performance.getEntriesByType('resource').filter(function (e) {"
+                      " return /index\\.(wasm|data|js)$/.test(e.name); }).map(function (e) {"
+                      " return [e.name.split('/').pop(), e.transferSize, e.decodedBodySize]; })")
+        for name, sent, whole in sorted(sizes):
+            f.check(0 < sent < whole, "%s comes compressed: %d of %d bytes" % (name, sent, whole))
+        f.check(len(sizes) >= 3, "the browser fetched the code and the data (%d files)" % len(sizes))
         status, body = get(d, "favicon.ico")
         f.check(status == 200, "/favicon.ico is there (%d)" % status)
         status, body = get(d, "manifest.webmanifest")
@@ -548,6 +585,7 @@ def main():
     try:
         storage_refused(url, out, f)
         no_indexeddb(url, f)
+        served_compressed(os.path.abspath(args.page), f)
         page_as_an_app(os.path.abspath(args.page), f)
     finally:
         httpd.shutdown()
