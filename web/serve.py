@@ -55,6 +55,15 @@ def handler(folder, bytes_per_second=0, log=False):
     """A request handler class for the page in `folder`; with bytes_per_second every body comes
     down at that pace, as over a phone's slow link."""
     root = os.path.realpath(folder)
+    # One link for every connection: a browser fetching files side by side shares its pace.
+    link = {"free": 0.0, "lock": threading.Lock()}
+
+    def paced(n):
+        with link["lock"]:
+            start = max(time.monotonic(), link["free"])
+            link["free"] = start + n / bytes_per_second
+            until = link["free"]
+        time.sleep(max(0.0, until - time.monotonic()))
 
     class Page(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -129,7 +138,7 @@ def handler(folder, bytes_per_second=0, log=False):
                     except (BrokenPipeError, ConnectionResetError):
                         return
                     if bytes_per_second:
-                        time.sleep(len(block) / bytes_per_second)
+                        paced(len(block))
 
         def fail(self, code, why):
             data = (why + "\n").encode()
@@ -143,11 +152,18 @@ def handler(folder, bytes_per_second=0, log=False):
     return Page
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection it no longer needs is no fault of the page's.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
+
+
 def start(folder, port=0, bytes_per_second=0, log=False):
     """The page on a server in a thread of its own; returns the server and its address."""
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port),
-                                            handler(folder, bytes_per_second, log))
-    httpd.daemon_threads = True
+    httpd = Server(("127.0.0.1", port), handler(folder, bytes_per_second, log))
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     return httpd, "http://127.0.0.1:%d/" % httpd.server_address[1]
 
@@ -157,8 +173,7 @@ def main():
         sys.stderr.write("usage: serve.py FOLDER [PORT]\n")
         return 2
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8017
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler(sys.argv[1], log=True))
-    httpd.daemon_threads = True
+    httpd = Server(("127.0.0.1", port), handler(sys.argv[1], log=True))
     print("Prowl: open http://127.0.0.1:%d/ (Ctrl-C stops)" % port, flush=True)
     try:
         httpd.serve_forever()

@@ -2,8 +2,9 @@
 // Keeps the page's files so a second visit loads and plays with no network. The cache's name
 // carries a hash of the build's files: a new build fills a new cache and the old one is dropped.
 var CACHE = 'prowl-@PROWL_PAGE_VERSION@';
-var FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
-             'favicon.png', 'icons/icon-192.png', 'icons/icon-512.png'];
+var FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'level.js', 'level.data',
+             'music.js', 'music.data', 'manifest.webmanifest', 'favicon.png', 'icons/icon-192.png',
+             'icons/icon-512.png'];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(CACHE).then(function (c) { return c.addAll(FILES); })

@@ -49,15 +49,20 @@ bool audio_mixer::is_music(std::string_view clip) {
 std::shared_ptr<const pcm_clip> audio_mixer::effect(const std::string& clip) {
   if (auto it = cache_.find(clip); it != cache_.end()) return it->second;
   std::shared_ptr<const pcm_clip> out;
+  bool there = false;
   if (plain_clip_name(clip)) {
     for (const char* ext : {".ogg", ".wav"}) {
+      std::error_code ec;
+      there = there || std::filesystem::exists(dir_ / (clip + ext), ec);
       if (auto p = decode_sound_file(dir_ / (clip + ext)); p && p->channels > 0) {
         out = std::make_shared<const pcm_clip>(std::move(*p));
         break;
       }
     }
   }
-  cache_[clip] = out;
+  // A clip whose file is not there yet (the page fetches the level's sounds after the menu) is
+  // looked for again next time; one that is there and does not decode is not.
+  if (there || !plain_clip_name(clip)) cache_[clip] = out;
   return out;
 }
 
@@ -65,8 +70,10 @@ std::shared_ptr<audio_mixer::stream> audio_mixer::open_stream(const std::string&
   if (!plain_clip_name(clip)) return nullptr;
   auto it = files_.find(clip);
   if (it == files_.end()) {
-    auto bytes = read_file_bytes(dir_ / (clip + ".ogg"), max_sound_file_bytes)
-                     .value_or(std::vector<unsigned char>());
+    const auto file = dir_ / (clip + ".ogg");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return nullptr;  // looked for again next time
+    auto bytes = read_file_bytes(file, max_sound_file_bytes).value_or(std::vector<unsigned char>());
     it = files_
              .emplace(clip, bytes.empty() ? nullptr
                                           : std::make_shared<const std::vector<unsigned char>>(

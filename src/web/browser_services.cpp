@@ -50,18 +50,47 @@ bool browser_links::open(std::string_view url) {
   return true;
 }
 
+browser_audio::browser_audio(std::function<sound_gains()> settings, std::filesystem::path sounds)
+    : settings_(std::move(settings)), music_(std::move(sounds)) {
+  music_.set_volumes({1, 1});  // the page's music gain carries the player's volume
+}
+
 void browser_audio::play(std::string_view clip, bool loop) {
   if (settings_ && settings_().muted) return;
   // Clip names are names, not paths.
   if (clip.empty() || clip.find_first_of("/\\") != std::string_view::npos) return;
-  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0, audio_mixer::is_music(clip) ? 1 : 0);
+  if (audio_mixer::is_music(clip)) {
+    wanted_ = clip;
+    wanted_loop_ = loop;
+    music_.play(clip, loop);
+    return;
+  }
+  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0, 0);
 }
 
-void browser_audio::stop(std::string_view clip) { prowl_js_stop(std::string(clip).c_str()); }
+void browser_audio::stop(std::string_view clip) {
+  if (audio_mixer::is_music(clip)) {
+    if (clip == wanted_) wanted_.clear();
+    music_.stop(clip);
+    return;
+  }
+  prowl_js_stop(std::string(clip).c_str());
+}
+
+void browser_audio::mix(int16_t* out, std::size_t frames) { music_.mix(out, frames); }
+
+void browser_audio::files_arrived() {
+  if (!wanted_.empty() && music_.music() != wanted_ && !(settings_ && settings_().muted))
+    music_.play(wanted_, wanted_loop_);
+}
 
 void browser_audio::update() {
   const sound_gains g = settings_ ? settings_() : sound_gains{};
-  if (g.muted && !sent_.muted) prowl_js_stop_all();
+  if (g.muted != sent_.muted || !sent_once_) music_.set_muted(g.muted);
+  if (g.muted && !sent_.muted) {
+    wanted_.clear();
+    prowl_js_stop_all();
+  }
   if (!sent_once_ || g.music != sent_.music || g.effects != sent_.effects)
     prowl_js_gains(g.music, g.effects);
   sent_ = g;

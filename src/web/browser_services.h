@@ -2,10 +2,13 @@
 // What the game needs of a device, as a web page has it: links opened in a new tab, sound
 // through Web Audio, the profile folder copied to IndexedDB. The page's script (web/shell.html)
 // holds the browser half of each.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "frontend/audio_mixer.h"
 #include "platform/audio.h"
 #include "platform/links.h"
 #include "profile/volume.h"
@@ -21,22 +24,33 @@ class browser_links final : public link_opener {
   bool open(std::string_view url) override;
 };
 
-// Clips are WAV files under the content's sounds folder; the browser decodes them. Nothing is
-// heard before the player's first touch (browsers start sound only then) nor while muted.
-// Themes play through the page's music gain, everything else through its effects gain.
+// Effects are files under the content's sounds folder that the browser decodes. Themes are
+// streamed by the game's own mixer (decoded as they play, cross-faded), which the page's script
+// pulls from (mix) into its music gain; effects go through its effects gain. Nothing is heard
+// before the player's first touch (browsers start sound only then) nor while muted.
 class browser_audio final : public audio_output {
  public:
   // settings is asked at every play and every frame.
-  explicit browser_audio(std::function<sound_gains()> settings) : settings_(std::move(settings)) {}
+  explicit browser_audio(std::function<sound_gains()> settings,
+                         std::filesystem::path sounds = "/content/sounds");
   void play(std::string_view clip, bool loop) override;
   void stop(std::string_view clip) override;
   // Once a frame: the page's gains follow the volumes, and sound turned off stops everything.
   void update();
   // The gains last handed to the page.
   sound_gains sent() const { return sent_; }
+  // The themes' next `frames` stereo frames at the mixer's rate, for the page's audio.
+  void mix(int16_t* out, std::size_t frames);
+  // More of the content arrived: a theme asked for before its file was there starts now.
+  void files_arrived();
+  // The theme heard now, or empty.
+  std::string music() const { return music_.music(); }
 
  private:
   std::function<sound_gains()> settings_;
+  audio_mixer music_;
+  std::string wanted_;  // the theme last asked for, until it is stopped
+  bool wanted_loop_ = false;
   sound_gains sent_;
   bool sent_once_ = false;
 };

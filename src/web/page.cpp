@@ -267,6 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"width\":" + std::to_string(p.width) + ",\"height\":" + std::to_string(p.height);
   out += ",\"dpr\":" + std::to_string(p.dpr);
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
+  out += ",\"music\":\"" + json_escape(p.audio.music()) + "\"";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
   // The save notice as the last frame painted it across the top, if it did.
   std::string save_notice;
@@ -352,6 +353,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prowl_page_hidden() {
   if (!eng.has_scene() || eng.active_scene().build_index() == 0 || eng.time_scale() == 0) return;
   the_page->input->key_down(key::escape);
   the_page->input->key_up(key::escape);
+}
+
+// The page's audio pulls the themes, streamed by the game's mixer, `frames` stereo frames at a
+// time at the mixer's rate into `out` (16-bit, interleaved).
+extern "C" EMSCRIPTEN_KEEPALIVE void prowl_mix_music(int16_t* out, int frames) {
+  if (!the_page || !out || frames <= 0) return;
+  the_page->audio.mix(out, static_cast<std::size_t>(frames));
+}
+
+// The page's script fetched another part of the content (models, effects, themes).
+extern "C" EMSCRIPTEN_KEEPALIVE void prowl_files_arrived() {
+  if (the_page) the_page->audio.files_arrived();
 }
 
 // The page's script calls this on pagehide.

@@ -148,6 +148,26 @@ TEST(Audio, AHerdIsLimitedAndThemesCrossFade) {
   EXPECT_GT(rms(music, 4096), 100);
 }
 
+// The page fetches the themes and the level's sounds after the menu: a clip asked for before its
+// file is there plays once it is.
+TEST(Audio, AClipWhoseFileComesLaterPlaysOnceItIsThere) {
+  scratch_dir dir;
+  audio_mixer m(dir.path());
+  for (const char* clip : {"menu_theme", "click"}) {
+    SCOPED_TRACE(clip);
+    m.play(clip, true);
+    EXPECT_EQ(m.playing(), 0U);
+    std::filesystem::copy_file(sounds / (std::string(clip) + ".ogg"),
+                               dir.path() / (std::string(clip) + ".ogg"));
+    m.play(clip, true);
+    EXPECT_EQ(m.playing(), 1U);
+    EXPECT_GT(rms(m, 4410), 10.0);
+    m.stop(clip);
+    rms(m, audio_mixer::rate);  // the theme fades out
+  }
+  EXPECT_EQ(m.music(), "");
+}
+
 TEST(Audio, NamesOnlyNeverPaths) {
   audio_mixer m(sounds);
   for (const char* bad : {"no_such_clip", "../sounds/coin", "/etc/passwd", ""}) m.play(bad, false);

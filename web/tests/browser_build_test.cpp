@@ -1,15 +1,19 @@
 // What the browser build brings of its own: the toolchain's missing number conversions, the
-// page's link rule and its sound settings.
+// page's link rule, its sound settings and its streamed themes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/memory_store.h"
+#include "services/scratch_dir.h"
 #include "web/browser_services.h"
 
 namespace prowl {
@@ -101,6 +105,42 @@ TEST(BrowserAudio, ThePagesGainsFollowTheStoredVolumesAndTheSoundSwitch) {
   EXPECT_EQ(sent(), std::tuple(0.0F, 0.0F, true));
   p.set(keys::Sound, 0);
   EXPECT_EQ(sent(), std::tuple(0.3F, 0.0F, false));
+}
+
+// Themes stream through the game's mixer on the page; the page's music comes in a part fetched
+// after the menu, so a theme asked for before its file is there starts when the part arrives,
+// unless it was stopped or the sound switched off meanwhile.
+TEST(BrowserAudio, AThemeAskedForBeforeItsFileArrivesStartsWhenItDoes) {
+  memory_store store;
+  profile p(store);
+  testing::scratch_dir dir;
+  browser_audio audio([&] { return read_sound_gains(store); }, dir.path());
+  auto loud = [&] {
+    std::vector<int16_t> out(2 * 4410);
+    audio.mix(out.data(), 4410);
+    return std::count_if(out.begin(), out.end(), [](int16_t v) { return v != 0; }) > 1000;
+  };
+  const auto theme = std::filesystem::path(PROWL_SOURCE_CONTENT) / "sounds" / "menu_theme.ogg";
+  audio.update();
+  audio.play("menu_theme", true);
+  EXPECT_EQ(audio.music(), "");
+  EXPECT_FALSE(loud());
+  std::filesystem::copy_file(theme, dir.path() / "menu_theme.ogg");
+  audio.files_arrived();
+  EXPECT_EQ(audio.music(), "menu_theme");
+  EXPECT_TRUE(loud()) << "decoded as it plays";
+
+  audio.stop("menu_theme");
+  for (int i = 0; i < 20; ++i) loud();  // faded out
+  audio.files_arrived();
+  EXPECT_EQ(audio.music(), "") << "a stopped theme stays stopped";
+
+  audio.play("menu_theme", true);
+  p.set(keys::Sound, 1);
+  audio.update();
+  EXPECT_FALSE(loud()) << "sound off silences the theme";
+  audio.files_arrived();
+  EXPECT_EQ(audio.music(), "");
 }
 
 }  // namespace

@@ -200,6 +200,102 @@ def play_level(page, seconds):
     return page.rect(UI + "/CompleteDialog") is not None
 
 
+# Counts the bytes of every texture the page gives WebGL (level 0 as uploaded, a third more for
+# mipmaps), less those it deletes: what the GPU holds for the game, beside the canvas's buffers;
+# and the sound the page has the browser decode whole.
+COUNT_TEXTURES = """
+(function () {
+  var P = WebGLRenderingContext.prototype, bytes = new Map(), bound = null;
+  var bind = P.bindTexture, upload = P.texImage2D, mip = P.generateMipmap, drop = P.deleteTexture;
+  P.bindTexture = function (target, t) { if (target === this.TEXTURE_2D) bound = t; return bind.apply(this, arguments); };
+  P.texImage2D = function () {
+    var a = arguments, w, h, format;
+    if (a.length >= 8) { w = a[3]; h = a[4]; format = a[6]; } else { w = a[5].width; h = a[5].height; format = a[3]; }
+    var per = format === this.RGBA ? 4 : format === this.RGB ? 3 : format === this.LUMINANCE_ALPHA ? 2 : 1;
+    if (bound && a[1] === 0) bytes.set(bound, w * h * per);
+    return upload.apply(this, a);
+  };
+  P.generateMipmap = function () { if (bound && bytes.has(bound)) bytes.set(bound, Math.round(bytes.get(bound) * 4 / 3)); return mip.apply(this, arguments); };
+  P.deleteTexture = function (t) { bytes.delete(t); return drop.apply(this, arguments); };
+  // Vertex and index buffers the same way, by the buffer bound where the data goes.
+  var buffers = new Map(), at = {}, bindBuf = P.bindBuffer, data = P.bufferData, dropBuf = P.deleteBuffer;
+  P.bindBuffer = function (target, b) { at[target] = b; return bindBuf.apply(this, arguments); };
+  P.bufferData = function (target, what) {
+    var n = typeof what === 'number' ? what : (what && what.byteLength) || 0;
+    if (at[target]) buffers.set(at[target], n);
+    return data.apply(this, arguments);
+  };
+  P.deleteBuffer = function (b) { buffers.delete(b); return dropBuf.apply(this, arguments); };
+  window.prowlBufferBytes = function () { var n = 0; buffers.forEach(function (v) { n += v; }); return n; };
+  window.prowlTextureBytes = function () { var n = 0; bytes.forEach(function (v) { n += v; }); return n; };
+  // Sound decoded whole: every buffer the page has the browser decode.
+  var A = (window.BaseAudioContext || window.AudioContext).prototype, decode = A.decodeAudioData;
+  window.prowlDecodedBytes = 0;
+  A.decodeAudioData = function () {
+    return decode.apply(this, arguments).then(function (b) {
+      window.prowlDecodedBytes += 4 * b.length * b.numberOfChannels;
+      return b;
+    });
+  };
+})();
+"""
+
+
+def process_pss_mb(root_pid, kind):
+    """The proportional set size, in MB, of the browser processes of one type (--type=renderer,
+    --type=gpu-process) under the driver started as root_pid."""
+    children = {}
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                with open("/proc/%s/stat" % pid) as st:
+                    ppid = int(st.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(pid))
+            except (OSError, IndexError, ValueError):
+                pass
+    total, todo = 0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as c:
+                if ("--type=" + kind).encode() not in c.read():
+                    continue
+            with open("/proc/%d/smaps_rollup" % pid) as r:
+                for line in r:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1]) * 1024
+        except OSError:
+            pass
+    return total / 1048576
+
+
+def page_memory(d):
+    """The page's memory in MB: the wasm heap, the script heap, sound decoded whole, the textures
+    and vertex buffers it gave WebGL, the canvas, and the browser's renderer and GPU processes."""
+    m = d.run("return {wasm: Module.HEAP8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0,"
+              " sound: window.prowlDecodedBytes || 0,"
+              " textures: window.prowlTextureBytes ? prowlTextureBytes() : 0,"
+              " buffers: window.prowlBufferBytes ? prowlBufferBytes() : 0,"
+              " canvas: Module.canvas.width * Module.canvas.height}")
+    mb = {k: v / 1048576 for k, v in m.items() if k != "canvas"}
+    # The canvas: a drawing buffer, a depth buffer and the shown copy, 4 bytes a pixel each.
+    mb["canvas"] = m["canvas"] * 12 / 1048576
+    mb["game"] = (mb["wasm"] + mb["js"] + mb["sound"] + mb["textures"] + mb["buffers"] +
+                  mb["canvas"])
+    mb["renderer"] = process_pss_mb(d.proc.pid, "renderer")
+    mb["gpu"] = process_pss_mb(d.proc.pid, "gpu-process")
+    return mb
+
+
+def say_memory(where, mb):
+    print("figures: memory %s: %.1f MB (wasm heap %.1f, script heap %.1f, sound decoded whole %.1f,"
+          " textures %.1f, vertex buffers %.1f, canvas %.1f); the renderer process %.0f MB, the"
+          " GPU process %.0f MB" % (where, mb["game"], mb["wasm"], mb["js"], mb["sound"],
+                                   mb["textures"], mb["buffers"], mb["canvas"], mb["renderer"],
+                                   mb["gpu"]), flush=True)
+
+
 # As a browser that keeps no data for the page answers (blocked site data, some private windows):
 # every IndexedDB open is refused.
 REFUSE_STORAGE = """
@@ -316,13 +412,19 @@ def page_as_an_app(folder, f):
         page.wait("the menu's first frame", lambda: page.state()["first_menu_ms"] > 0, 60)
         print("figures: at 1.6 Mbit/s the menu's first frame is drawn %.1f s after the page opens"
               % (page.state()["first_menu_ms"] / 1000))
+        page.wait("the level and the music", lambda: d.run("return later.arrived.length") == 2, 120)
+        at = d.run("return later.at")
+        print("figures: at 1.6 Mbit/s the level's part is in %.1f s and the music %.1f s after the"
+              " page opens" % (at[0] / 1000, at[1] / 1000))
         # What crossed the wire for each big file: its compressed copy, in the browser's encoding.
         sizes = d.run("return performance.getEntriesByType('resource').filter(function (e) {"
-                      " return /index\\.(wasm|data|js)$/.test(e.name); }).map(function (e) {"
+                      " return /(index|level|music)\\.(wasm|data|js)$/.test(e.name); }).map(function (e) {"
                       " return [e.name.split('/').pop(), e.transferSize, e.decodedBodySize]; })")
         for name, sent, whole in sorted(sizes):
-            f.check(0 < sent < whole, "%s comes compressed: %d of %d bytes" % (name, sent, whole))
-        f.check(len(sizes) >= 3, "the browser fetched the code and the data (%d files)" % len(sizes))
+            packed = min(os.path.getsize(os.path.join(folder, name + ext)) for ext in (".br", ".gz")
+                         if os.path.isfile(os.path.join(folder, name + ext)))
+            f.check(packed <= sent < whole, "%s comes compressed: %d of %d bytes" % (name, sent, whole))
+        f.check(len(sizes) == 7, "the browser fetched the code and the data (%d files)" % len(sizes))
         status, body = get(d, "favicon.ico")
         f.check(status == 200, "/favicon.ico is there (%d)" % status)
         status, body = get(d, "manifest.webmanifest")
@@ -389,6 +491,7 @@ def main():
     d = Driver(1280, 720, pixel_ratio=1)
     page = Page(d)
     try:
+        d.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_TEXTURES})
         start = time.time()
         d.open(url)
         page.wait("the game to start", page.state, 60)
@@ -411,6 +514,16 @@ def main():
         # The first run: welcome dialog, Play, the tutorial's steps.
         page.tap("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
         time.sleep(0.3)
+        # The level's part and the music come after the menu; the menu's theme is then streamed
+        # by the game's mixer into the page's music bus, never decoded whole.
+        page.wait("the level and the music", lambda: d.run("return later.arrived.length") == 2, 60)
+        heard = page.wait("the menu's theme heard", lambda: d.run("return prowlPage.musicHeard()") > 44100, 10)
+        decoded = d.run("return prowlPage.decoded()")
+        f.check(heard and page.state()["music"] == "menu_theme" and
+                not any(c.endswith("_theme") for c in decoded),
+                "the menu's theme plays streamed (%s heard, decoded whole: %s)"
+                % (page.state()["music"], ", ".join(decoded) or "nothing"))
+        say_memory("at the menu", page_memory(d))
         # The first touch made the page's sound; its two buses carry the profile's volumes, and
         # the settings' Music button turns the music bus down by a tenth.
         g = d.run("return prowlPage.gains()")
@@ -501,6 +614,12 @@ def main():
         page.tap(UI + "/PauseDialog/Resume")
         page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
 
+        st = page.state()
+        decoded = d.run("return prowlPage.decoded()")
+        f.check(st["music"].endswith("_theme") and not any(c.endswith("_theme") for c in decoded),
+                "the level's theme plays streamed (%s; decoded whole: %s)"
+                % (st["music"], ", ".join(decoded) or "nothing"))
+        say_memory("in level 1", page_memory(d))
         won = play_level(page, args.level_seconds)
         f.check(won, "level 1 is completed by touch")
         st = page.state()

@@ -47,6 +47,7 @@ class Driver:
                 time.sleep(0.1)
         args = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
                 "--ignore-gpu-blocklist", "--autoplay-policy=user-gesture-required",
+                "--enable-precise-memory-info",
                 "--user-data-dir=" + self.profile_dir, "--window-size=%d,%d" % (width, height)]
         # The browser's sandbox needs an unprivileged user; root (CI, containers) runs without.
         if os.geteuid() == 0:
