@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/check_kinds.h"
 #include "app/check_labels.h"
 #include "app/check_layout.h"
 #include "app/check_media.h"
@@ -182,6 +183,7 @@ std::vector<std::string> check_content(const std::filesystem::path& content) {
   std::vector<std::string> faults = checker(content).run();
   check_models(content, faults);
   check_media(content, faults);
+  check_kinds(content, catalogue::kinds, faults);
   for (auto& f : check_value_labels(content)) faults.push_back(std::move(f));
   return faults;
 }

@@ -3,7 +3,8 @@
 // content on a line of its own: fields and references that do not load, bindings, scheduled calls
 // and animation events that name no operation, level roots that lack a child the level rules
 // address, prefabs without the child layout their component expects, target groups that cannot
-// be met or that a level meets by accident, and lock overlays that do not cover their buttons.
+// be met or that a level meets by accident, lock overlays that do not cover their buttons, and
+// animal kinds of the catalogue that lack their prefab, model, icon or sounds.
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <string>

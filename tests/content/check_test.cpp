@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/check_kinds.h"
 #include "host/runtime.h"
 #include "services/scratch_dir.h"
 
@@ -180,6 +181,36 @@ TEST(ContentCheck, NamesASkillThatIsNotSold) {
   const std::string all = joined(faults);
   EXPECT_TRUE(has_line(faults, "SkillPanel", "skillprice gives skill 1 no price")) << all;
   EXPECT_TRUE(has_line(faults, "no button calls CarSelectionScript.skillunlock with 0", "")) << all;
+}
+
+// A kind of the catalogue needs its prefab, model, icon and sounds in the content: on a copy with
+// the fox's model and death cry gone, and for a new kind the content has nothing for, the check
+// names the kind and each thing it lacks.
+TEST(ContentCheck, NamesAKindWithoutItsPrefabModelIconOrSounds) {
+  content_copy c;
+  fs::remove(c.dir / "models" / "fox.glb");
+  fs::remove(c.dir / "sounds" / "fox_die.ogg");
+  auto faults = prowl::check_content(c.dir);
+  EXPECT_TRUE(has_line(faults, "kind Fox has no model (models/fox.glb), ",
+                       "no death sound (sounds/fox_die.ogg)"))
+      << joined(faults);
+
+  using prowl::catalogue::kind_facts;
+  kind_facts jackal = prowl::catalogue::kinds[0];
+  jackal.kind = "Jackal";
+  jackal.prefab = "jackal";
+  jackal.model = "jackal";
+  jackal.icon = "head_jackal";
+  jackal.attack_sound = "jackal_attack";
+  jackal.die_sound = "";
+  const std::vector<kind_facts> kinds = {prowl::catalogue::kinds[1], jackal};
+  std::vector<std::string> lines;
+  prowl::check_kinds(prowl::default_content_dir(), kinds, lines);
+  ASSERT_EQ(lines.size(), 1U) << joined(lines);  // the shipped fox has everything
+  EXPECT_EQ(lines[0],
+            "catalogue.json: kind Jackal has no prefab (prefabs/jackal.json), no model "
+            "(models/jackal.glb), no icon (head_jackal is not in the icon atlas), no death sound, "
+            "no attack sound (sounds/jackal_attack.ogg)");
 }
 
 // Values that load but break play (a contact that never comes, a stick that never deflects, text
