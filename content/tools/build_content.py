@@ -13,6 +13,7 @@ sys.path.insert(0, HERE)
 import prefabs  # noqa: E402
 from gameplay import build_gameplay  # noqa: E402
 from menu import build_menu  # noqa: E402
+from ui import dress  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 
@@ -32,10 +33,10 @@ def main(argv=None):
     out = parser.parse_args(argv).out
     write(out, "build.json", {"scenes": [{"name": "MainMenu", "file": "scenes/main_menu.json"},
                                          {"name": "Gameplay", "file": "scenes/gameplay.json"}]})
-    write(out, "scenes/main_menu.json", build_menu())
-    write(out, "scenes/gameplay.json", build_gameplay())
+    write(out, "scenes/main_menu.json", dress(build_menu()))
+    write(out, "scenes/gameplay.json", dress(build_gameplay()))
     for name, doc in prefabs.build().items():
-        write(out, f"prefabs/{name}.json", doc)
+        write(out, f"prefabs/{name}.json", dress(doc))
 
 
 if __name__ == "__main__":

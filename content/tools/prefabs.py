@@ -131,6 +131,7 @@ def build():
     ])}
     # A level button of the level screen; its lock overlay is child 0, drawn over it.
     PREFABS["level_button"] = {"root": ui("Level", 0, 0, 160, 120, [
-        image((0.3, 0.5, 0.3), "button"), text("1", 40), C("Button", on_click=[], sound="click")
+        image((0.3, 0.5, 0.3), "button"), text("1", 40),
+        C("Button", on_click=[], sound="click", shape="medallion")
     ], [lock_overlay("Lock", 160, 120)])}
     return PREFABS

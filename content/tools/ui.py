@@ -157,3 +157,124 @@ def lock_overlay(name, w, h, active=True):
 
 def sound(name, clip, length=1.0, loop=False, **more):
     return obj(name, [C("AudioSource", clip=clip, length=length, loop=loop, **more)])
+
+
+# ---- how the interface is drawn ------------------------------------------------------------
+# The painter draws what these fields say and guesses nothing from names: each button carries
+# its role, shape and icon, each value label its icon, caption and turn to count up. dress()
+# writes them from the tables below into every scene and prefab (a field given at the call site
+# stays); `prowl check` refuses an icon the atlas (content/icons) does not have.
+
+# The one action a screen is about (play, buy, upgrade, confirm, claim) is primary; closing and
+# cancelling is danger; every other button (a way to another screen) secondary.
+PRIMARY_BUTTONS = {"play", "buy", "buypower", "ok", "yes", "confirm", "claim", "collect", "next",
+                   "continue", "resume", "select", "unlock", "open", "retry", "restart", "replay",
+                   "storystart"}
+DANGER_BUTTONS = {"close", "cancel", "no", "quit"}
+
+
+def button_role(name, caption):
+    n, t = name.lower(), caption.lower()
+    if n.endswith("btn"):
+        n = n[:-3]
+    if t == "x" or n in DANGER_BUTTONS:
+        return "danger"
+    # The menu's way to the upgrades screen ("Upgrades") is not an action; HealthUpgrade is.
+    if n in PRIMARY_BUTTONS or n.endswith("upgrade"):
+        return "primary"
+    return "secondary"
+
+
+# Buttons drawn with an icon before their caption, or (True) with the icon alone.
+BUTTON_ICONS = {
+    "SettingsBtn": ("settings", True), "PauseBtn": ("pause", True), "Close": ("close", True),
+    "SoundOnBtn": ("sound_on", False), "SoundOffBtn": ("sound_off", False),
+    "QuestsBtn": ("quests", False), "GiftBtn": ("gift", False), "VideoBtnShop": ("video", False),
+    "VideoBtn": ("video", False), "PlayBtn": ("play", False), "LevelsBtn": ("levels", False),
+    "Resume": ("play", False), "Restart": ("restart", False), "Replay": ("restart", False),
+    "NextBtn": ("right", False), "Quests": ("quests", False), "SkillsBtn": ("skills", False),
+    "UpgradesBtn": ("upgrade", False), "StatsBtn": ("stats", False),
+    "AnimalsBtn": ("cheetah", False), "PickBtn": ("marker_plant", False), "Home": ("home", False),
+    "Left": ("left", True), "Right": ("right", True),
+}
+# Kept beside a dialog's card, over the dimmed ground, rather than on it.
+FLOATING_BUTTONS = {"Close", "Back", "MoreGame"}
+
+# Labels that show one of the player's values, with the icon before it.
+LABEL_ICONS = {
+    "Cash": "cash", "CashText": "cash", "Price": "cash", "PowerPrice": "gem",
+    "CoinsReward": "cash", "TotalReward": "cash", "Diamonds": "gem", "DiamondText": "gem",
+    "HealthText": "health", "HealthStats": "health", "HealthLevel": "health",
+    "StaminaText": "stamina", "StaminaReward": "stamina", "ExperienceText": "experience",
+    "Experience": "experience", "ExperienceStats": "experience", "PlayerLevel": "star",
+    "LevelStats": "star", "AttackStats": "attack", "AttackLevel": "attack", "CP": "attack",
+    "DefenceStats": "defence", "DefenceLevel": "defence", "Hunted": "claw",
+    "KillsReward": "claw", "TargetCount": "claw", "Amount": "cash",
+}
+# The stats screen's numbers, with the word that says what each counts.
+STAT_CAPTIONS = {"LevelStats": "Level", "ExperienceStats": "Experience", "Hunted": "Hunted",
+                 "HealthStats": "Health", "AttackStats": "Attack", "DefenceStats": "Defence"}
+# The level-complete rows count up one after the other, in reading order.
+REWARD_ORDER = ["CoinsReward", "KillsReward", "StaminaReward", "TotalReward"]
+
+
+def label_icon(name):
+    if name in LABEL_ICONS:
+        return LABEL_ICONS[name]
+    if name.endswith("GemPrice"):  # the skill shop's prices are in gems
+        return "gem"
+    if name.endswith("Price"):
+        return "cash"
+    return ""
+
+
+def skill_number(name):
+    """Skill buttons name their skill by their last digit ("Skill3", "Power3", "Preview3")."""
+    for prefix in ("Skill", "Power", "Preview"):
+        if name.startswith(prefix) and len(name) == len(prefix) + 1 and name[-1] in "12345":
+            return int(name[-1])
+    return 0
+
+
+def _dress_object(o, parent_name):
+    name = o.get("name", "")
+    comps = o.get("components", [])
+    caption = next((c.get("text", "") for c in comps if c["type"] == "Text"), "")
+    for c in comps:
+        if c["type"] == "Button":
+            look = {}
+            role = button_role(name, caption)
+            if role != "secondary":
+                look["role"] = role
+            if name in BUTTON_ICONS:
+                look["icon"], alone = BUTTON_ICONS[name]
+                if alone:
+                    look["icon_only"] = True
+            if skill_number(name):
+                look["shape"] = "round"
+                look["icon"] = f"skill{skill_number(name)}"
+            if name in FLOATING_BUTTONS:
+                look["floats"] = True
+            for k, v in look.items():
+                c.setdefault(k, v)
+        elif c["type"] == "Text":
+            look = {}
+            if label_icon(name):
+                look["icon"] = label_icon(name)
+            if name in STAT_CAPTIONS:
+                look["caption"] = STAT_CAPTIONS[name]
+            if name in REWARD_ORDER:
+                look["count_order"] = REWARD_ORDER.index(name) + 1
+            if name == "Amount" and parent_name == "Reward":
+                look["pop_icon"] = "chest_open"  # the gift's chest springs open above it
+            for k, v in look.items():
+                c.setdefault(k, v)
+    for child in o.get("children", []):
+        _dress_object(child, name)
+
+
+def dress(doc):
+    """Writes the drawing fields into a scene ({"objects": [...]}) or a prefab ({"root": ...})."""
+    for o in doc.get("objects", []) + ([doc["root"]] if "root" in doc else []):
+        _dress_object(o, None)
+    return doc

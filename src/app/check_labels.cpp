@@ -64,8 +64,8 @@ void mark_value_labels(nlohmann::json& objects, const std::string& parent,
     if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
       for (auto& c : *cs)
         if (c.is_object() && c.value("type", std::string()) == "Text" && c.contains("text") &&
-            c["text"].is_string() && !c["text"].get<std::string>().empty() &&
-            !icon_for_label(o["name"].get<std::string>()).empty()) {
+            c["text"].is_string() && !c["text"].get<std::string>().empty() && c.contains("icon") &&
+            c["icon"].is_string() && !c["icon"].get<std::string>().empty()) {
           out[path] = c["text"].get<std::string>();
           c["text"] = unwritten;
         }

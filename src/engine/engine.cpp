@@ -96,6 +96,30 @@ const nlohmann::json& engine::prefab_and_label(std::string_view name, const std:
   return it->second;
 }
 
+const std::set<std::string, std::less<>>* engine::icon_names() {
+  if (content_dir_.empty()) return nullptr;
+  if (!icon_names_read_) {
+    icon_names_read_ = true;
+    icon_names_.reset();
+    try {
+      const std::filesystem::path file =
+          content_file(content_dir_, "icons/icons.json", "the icon atlas");
+      // Content without an atlas of its own is drawn with the shipped icons (as the fonts are):
+      // its names are not held to one here.
+      if (std::filesystem::exists(file)) {
+        icon_names_.emplace();
+        const nlohmann::json doc = read_json_file(file.string());
+        if (auto it = doc.find("icons"); it != doc.end() && it->is_object())
+          for (const auto& [name, cell] : it->items()) icon_names_->insert(name);
+      }
+    } catch (const load_error&) {
+      // Left empty: every icon a scene names is then refused, saying the atlas is unreadable.
+      icon_names_.emplace();
+    }
+  }
+  return icon_names_ ? &*icon_names_ : nullptr;
+}
+
 int engine::scene_index(std::string_view name) const {
   for (std::size_t i = 0; i < build_list_.size(); ++i)
     if (build_list_[i].name == name) return static_cast<int>(i);

@@ -41,6 +41,7 @@ class engine {
   void set_content_dir(std::filesystem::path dir) {
     content_dir_ = std::move(dir);
     prefab_dir_checked_ = false;
+    icon_names_read_ = false;
   }
   const std::filesystem::path& content_dir() const { return content_dir_; }
   void add_scene(std::string name, std::filesystem::path file);
@@ -52,6 +53,10 @@ class engine {
   // The same, pointing `label` at the engine's own copy of the prefab's label (kept as long as
   // the engine).
   const nlohmann::json& prefab_and_label(std::string_view name, const std::string*& label);
+  // The names of the icon atlas (content_dir/icons/icons.json), read at the first ask; null when
+  // there is no content folder or it has no atlas (it is drawn with the shipped icons), empty
+  // when the atlas cannot be read. The interface's icon fields name these.
+  const std::set<std::string, std::less<>>* icon_names();
   int scene_count() const { return static_cast<int>(build_list_.size()); }
   int scene_index(std::string_view name) const;  // -1 when unknown
 
@@ -187,6 +192,8 @@ class engine {
   // full path check).
   std::optional<std::filesystem::path> prefab_dir_;
   bool prefab_dir_checked_ = false;
+  std::optional<std::set<std::string, std::less<>>> icon_names_;
+  bool icon_names_read_ = false;
   struct scene_entry {
     std::string name;
     std::filesystem::path file;

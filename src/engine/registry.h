@@ -39,6 +39,8 @@ class load_context {
   // An object by path: "/A/B" from the scene root, "A/B" from the root of the file being loaded
   // (the prefab instance), "#N" segments address child N. Throws load_error when nothing is there.
   virtual scene_object* resolve_object(const std::string& path) = 0;
+  // Throws load_error unless `name` is an icon of the content's atlas (empty: no icon).
+  virtual void check_icon(const std::string& name) = 0;
 };
 
 // Maps references into a copied subtree onto the copies.

@@ -231,6 +231,16 @@ class loader final : public load_context {
     return found;
   }
 
+  void check_icon(const std::string& name) override {
+    if (name.empty()) return;
+    const auto* names = eng_.icon_names();
+    if (!names || names->count(name)) return;
+    throw load_error(names->empty()
+                         ? "names the icon '" + name +
+                               "', but the content's icon atlas (icons/icons.json) cannot be read"
+                         : "names the icon '" + name + "', which the icon atlas does not have");
+  }
+
  private:
   // One line whatever the names hold: control bytes and invalid UTF-8 come out escaped.
   [[noreturn]] void fail(const std::string& file, const scene_object* o, const std::string& what) {

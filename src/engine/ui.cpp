@@ -62,13 +62,26 @@ void read_label_text(std::string& to, const nlohmann::json& j, load_context& ctx
     throw load_error("is " + std::to_string(to.size()) + " bytes long, at most " +
                      std::to_string(max_label_text_bytes) + " are shown");
 }
+// An icon's name: one the content's atlas has, or empty for none.
+void read_icon(std::string& to, const nlohmann::json& j, load_context& ctx) {
+  field_codec<std::string>::decode(to, j, ctx);
+  ctx.check_icon(to);
+}
 }  // namespace
 
 void text_label::reflect(type_builder<text_label>& b) {
   b.custom_field("text", [](text_label& t, const nlohmann::json& j,
                             load_context& ctx) { read_label_text(t.text, j, ctx); })
       .field("color", &text_label::color)
-      .field("font_size", &text_label::font_size, {1, 1000});  // pixels
+      .field("font_size", &text_label::font_size, {1, 1000})  // pixels
+      .custom_field("icon", [](text_label& t, const nlohmann::json& j,
+                               load_context& ctx) { read_icon(t.icon, j, ctx); })
+      .custom_field("caption", [](text_label& t, const nlohmann::json& j,
+                                  load_context& ctx) { read_label_text(t.caption, j, ctx); })
+      .custom_field("pop_icon", [](text_label& t, const nlohmann::json& j,
+                                   load_context& ctx) { read_icon(t.pop_icon, j, ctx); })
+      .field("count_order", &text_label::count_order, {0, 100})
+      .field("muted", &text_label::muted);
 }
 
 void bar_image::set_fill(float f) { fill_ = std::clamp(f, 0.0F, 1.0F); }
@@ -109,6 +122,18 @@ void button::invoke_click() {
 void button::reflect(type_builder<button>& b) {
   b.field("interactable", &button::interactable)
       .field("sound", &button::sound)
+      .enum_field("role", &button::role,
+                  {{"primary", button_role::primary},
+                   {"secondary", button_role::secondary},
+                   {"danger", button_role::danger}})
+      .enum_field("shape", &button::shape,
+                  {{"face", button_shape::face},
+                   {"round", button_shape::round},
+                   {"medallion", button_shape::medallion}})
+      .custom_field("icon", [](button& btn, const nlohmann::json& j,
+                               load_context& ctx) { read_icon(btn.icon, j, ctx); })
+      .field("icon_only", &button::icon_only)
+      .field("floats", &button::floats)
       .custom_field(
           "on_click",
           [](button& btn, const nlohmann::json& j, load_context& ctx) {

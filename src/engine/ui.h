@@ -48,6 +48,12 @@ class text_label : public component {
   std::string text;
   vec3 color{1, 1, 1};
   float font_size = 36;
+  // How it is drawn, set by the content (the game writes some while it plays):
+  std::string icon;      // an icon of the atlas before the text: the label shows a value
+  std::string caption;   // a word on the left of the row saying what the value counts
+  std::string pop_icon;  // an icon that springs up above the label as it comes in
+  int count_order = 0;   // 1, 2, ...: the value counts up from zero in this turn as it comes in
+  bool muted = false;    // drawn in the quiet colour: a value settled, nothing more to pay
   void set_text(std::string t) { text = std::move(t); }
   static void reflect(type_builder<text_label>& b);
 };
@@ -67,6 +73,12 @@ class bar_image : public component {
   float fill_ = 1;
 };
 
+// A button's part on its screen: the action the screen is about, a way elsewhere, or closing
+// and cancelling.
+enum class button_role { primary, secondary, danger };
+// A face with its caption; a round skill button (the icon, a refill shade); a level's medallion.
+enum class button_shape { face, round, medallion };
+
 // One step of a click: run an operation of a component with a fixed argument, or switch an
 // object on or off.
 struct button_binding {
@@ -84,6 +96,14 @@ class button : public component {
   bool dimmed = false;
   std::vector<button_binding> on_click;
   std::string sound;  // a clip heard on each click; empty: none
+  // How it is drawn, set by the content:
+  button_role role = button_role::secondary;
+  button_shape shape = button_shape::face;
+  std::string icon;        // an icon of the atlas before the caption (the game may change it)
+  bool icon_only = false;  // the icon alone says it: the caption is left out
+  bool floats = false;     // kept beside a dialog's card, over the dimmed ground (Close, Back)
+  // Written by the game: the medallion of the level the player is on.
+  bool current = false;
   // Listeners added by code run after the data bindings.
   void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   // Runs the bindings in order (whether or not the button could be pressed by a finger).

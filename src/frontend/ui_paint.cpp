@@ -11,8 +11,6 @@
 #include "engine/scene_object.h"
 #include "engine/terrain.h"
 #include "gameplay/gameplay_handler.h"
-#include "profile/keys.h"
-#include "profile/profile.h"
 #include "screen/ui_layout.h"
 #include "world/player_handler.h"
 
@@ -136,93 +134,18 @@ float ui_motion::squash(const scene_object& o, bool pressed_now) {
 
 namespace {
 
-// Buttons drawn as their icon alone (the label would only repeat it) or with the icon before it.
-struct button_icon {
-  const char* name;
-  const char* icon;
-  bool alone;
-};
-constexpr button_icon button_icons[] = {
-    {"SettingsBtn", "settings", true},
-    {"PauseBtn", "pause", true},
-    {"Close", "close", true},
-    {"SoundOnBtn", "sound_on", false},
-    {"SoundOffBtn", "sound_off", false},
-    {"QuestsBtn", "quests", false},
-    {"GiftBtn", "gift", false},
-    {"VideoBtnShop", "video", false},
-    {"VideoBtn", "video", false},
-    {"PlayBtn", "play", false},
-    {"LevelsBtn", "levels", false},
-    {"Resume", "play", false},
-    {"Restart", "restart", false},
-    {"Replay", "restart", false},
-    {"NextBtn", "right", false},
-    {"Quests", "quests", false},
-    {"SkillsBtn", "skills", false},
-    {"UpgradesBtn", "upgrade", false},
-    {"StatsBtn", "stats", false},
-    {"AnimalsBtn", "cheetah", false},
-    {"PickBtn", "paw", false},
-    {"Home", "home", false},
-    {"Left", "left", true},
-    {"Right", "right", true},
-};
-
-// The skill shop's "Skill3GemPrice" is skill 3's price; 0 for any other name.
-int skill_of_price(std::string_view name) {
-  if (name.size() != 14 || !name.starts_with("Skill") || !name.ends_with("GemPrice")) return 0;
-  char d = name[5];
-  return d >= '1' && d <= '9' ? d - '0' : 0;
+// Reward rows count up one after the other, in the turn their labels say.
+float count_delay(const text_label& label) {
+  return label.count_order > 0
+             ? ui_motion::panel_in_seconds +
+                   static_cast<float>(label.count_order - 1) * ui_motion::reward_step_seconds
+             : 0;
 }
 
-// The stats screen's numbers with the word that says what they count.
-const char* stat_caption(std::string_view name) {
-  static const std::pair<const char*, const char*> captions[] = {
-      {"LevelStats", "Level"},   {"ExperienceStats", "Experience"}, {"Hunted", "Hunted"},
-      {"HealthStats", "Health"}, {"AttackStats", "Attack"},         {"DefenceStats", "Defence"},
-  };
-  for (const auto& [n, caption] : captions)
-    if (name == n) return caption;
-  return nullptr;
-}
-
-// "Level7" under the level panel: its number, else 0.
-int level_number(const scene_object& o) {
-  const std::string& n = o.name();
-  if (!n.starts_with("Level") || n.size() < 6 || n.size() > 7 || !o.parent() ||
-      o.parent()->name() != "LevelPanel")
-    return 0;
-  int v = 0;
-  for (std::size_t i = 5; i < n.size(); ++i) {
-    if (n[i] < '0' || n[i] > '9') return 0;
-    v = v * 10 + (n[i] - '0');
-  }
-  return v;
-}
-
-const button_icon* icon_of_button(std::string_view name) {
-  for (const auto& b : button_icons)
-    if (name == b.name) return &b;
-  return nullptr;
-}
-
-// Skill buttons and previews name their skill by their last digit ("Skill3", "Power3").
-std::string skill_icon(std::string_view name) {
-  for (const char* prefix : {"Skill", "Power", "Preview"})
-    if (name.starts_with(prefix) && name.size() == std::string_view(prefix).size() + 1 &&
-        name.back() >= '1' && name.back() <= '5')
-      return std::string("skill") + name.back();
-  return {};
-}
-
-// The level-complete rows count up one after the other, in reading order.
-float reward_delay(std::string_view name) {
-  static const char* order[] = {"CoinsReward", "KillsReward", "StaminaReward", "TotalReward"};
-  for (std::size_t i = 0; i < std::size(order); ++i)
-    if (name == order[i])
-      return ui_motion::panel_in_seconds + static_cast<float>(i) * ui_motion::reward_step_seconds;
-  return 0;
+// Drawn round: a skill button or a level's medallion.
+bool round_button(const scene_object& o) {
+  auto* b = o.get_component<button>();
+  return b && b->shape != button_shape::face;
 }
 
 bool invisible_sprite(const std::string& sprite) {
@@ -332,9 +255,8 @@ ui_rect card_around(const scene_object& panel_obj, const canvas_frame& canvas) {
     ui_rect r = rt->screen_rect();
     // Close, Back and More, and whatever keeps to the screen's edges, float over the dimmed
     // ground, not on the card.
-    const std::string& n = c->name();
-    if (full_screen(r) || n == "Close" || n == "Back" || n == "MoreGame" || on_screen_edge(*rt))
-      continue;
+    const auto* b = c->get_component<button>();
+    if (full_screen(r) || (b && b->floats) || on_screen_edge(*rt)) continue;
     x0 = std::min(x0, r.x);
     y0 = std::min(y0, r.y);
     x1 = std::max(x1, r.x + r.w);
@@ -504,7 +426,6 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   bool label_drawn = false;
 
   std::string sprite = img && img->enabled() ? img->sprite : "";
-  std::string skill = skill_icon(o.name());
   if (img && img->enabled() && invisible_sprite(sprite)) {
     // A touch area takes presses and shows nothing.
   } else if (sprite == "menu_bg" || sprite == "intro" || sprite == "chest_bg") {
@@ -535,7 +456,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       p.box(r, mix(palette::panel, tint(c), 0.25F), radius::panel, palette::panel_edge,
             border_width, shadow_blur);
     }
-  } else if (!skill.empty()) {
+  } else if (b && b->shape == button_shape::round) {
     // Round skill buttons with their icon. While one refills (fill below 1) the part still to
     // come is shaded: the lit part grows clockwise from twelve o'clock like a clock's hand.
     button_state st = disabled  ? button_state::disabled
@@ -548,16 +469,16 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     ui_color ground =
         st == button_state::hover ? mix(palette::panel, {1, 1, 1, 1}, 0.12F) : palette::panel;
     p.box(round, ground, side, palette::gold, border_width, shadow_blur);
-    p.icon(scaled(round, 0.7F), skill,
+    p.icon(scaled(round, 0.7F), b->icon,
            disabled ? ui_color{0.6F, 0.6F, 0.6F, 0.7F} : ui_color{1, 1, 1, 1});
     if (img && img->fill() < 1) {
       p.box(round, {0, 0, 0, 0.55F}, side);
       p.out.back().sweep = -(1 - img->fill());
     }
     label_drawn = true;  // the icon says it
-  } else if (int level = button_on ? level_number(o) : 0; level > 0) {
+  } else if (button_on && b->shape == button_shape::medallion) {
     // Levels are round medallions; the one the player is on wears the gold ring and the paw.
-    bool current = level == profile(p.eng.store()).get(keys::CurrentLevel);
+    const bool current = b->current;
     button_state st = disabled  ? button_state::disabled
                       : pressed ? button_state::pressed
                       : hovered ? button_state::hover
@@ -577,7 +498,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
                       : pressed ? button_state::pressed
                       : hovered ? button_state::hover
                                 : button_state::normal;
-    button_look look = look_of(role_of_button(o.name(), label_text), st);
+    button_look look = look_of(b->role, st);
     draw_button_face(p, o, r, look);
     float sink = p.motion.squash(o, pressed) * look.press_depth;
     ui_rect text_box{r.x + spacing::s, r.y - sink, r.w - 2 * spacing::s, r.h};
@@ -585,8 +506,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       p.icon_and_text(text_box, pick_icon(p.eng), label_text,
                       label_on ? label->font_size : type_scale::body, look.text);
       label_drawn = true;
-    } else if (const button_icon* bi = icon_of_button(o.name())) {
-      p.icon_and_text(text_box, bi->icon, bi->alone ? "" : label_text,
+    } else if (!b->icon.empty()) {
+      p.icon_and_text(text_box, b->icon, b->icon_only ? "" : label_text,
                       label_on ? label->font_size : type_scale::body, look.text);
       label_drawn = true;
     } else if (label_on) {
@@ -603,8 +524,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     }
   } else if (sprite == "lock") {
     // Over a round skill button or level medallion the shade is round too.
-    bool round =
-        o.parent() && (!skill_icon(o.parent()->name()).empty() || level_number(*o.parent()) > 0);
+    bool round = o.parent() && round_button(*o.parent());
     ui_rect shade = r;
     if (round) {
       float side = std::min(r.w, r.h);
@@ -662,8 +582,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     if (f.w > 0) p.box(f, tint(img->color, disabled ? 0.55F : 1), round ? f.w : radius::small);
   } else if (button_on) {
     draw_button_face(p, o, r,
-                     look_of(role_of_button(o.name(), label_text),
-                             disabled ? button_state::disabled : button_state::normal));
+                     look_of(b->role, disabled ? button_state::disabled : button_state::normal));
   }
 
   if (auto* f = o.get_component<input_field>(); f && f->enabled()) {
@@ -673,30 +592,23 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     std::string shown = f->text + (focused && p.pointer.caret_on ? "|" : "");
     p.text(r, shown, r.h * 0.55F, {0.1F, 0.1F, 0.1F, 1}, false);
   }
-  if (label_on && !label_drawn && o.name() == "Amount" && o.parent() &&
-      o.parent()->name() == "Reward") {
+  if (label_on && !label_drawn && !label->pop_icon.empty()) {
     // The gift's chest springs open above what it paid: it grows past its size and settles.
     float t = std::min(p.motion.shown_for(o) / ui_motion::chest_seconds, 1.0F);
     float pop = t < 0.7F ? ease_out(t / 0.7F) * 1.12F : 1.12F - 0.12F * ((t - 0.7F) / 0.3F);
     float side = 130 * pop;
-    p.icon({r.center().x - side * 0.5F, r.y + r.h + 62 - side * 0.5F, side, side}, "chest_open");
+    p.icon({r.center().x - side * 0.5F, r.y + r.h + 62 - side * 0.5F, side, side}, label->pop_icon);
   }
-  if (const char* caption = label_on && !label_drawn ? stat_caption(o.name()) : nullptr) {
+  if (label_on && !label_drawn && !label->caption.empty()) {
     // A caption on the left, its icon and number on the right of the row.
-    p.text({r.x, r.y, r.w * 0.45F, r.h}, caption, type_scale::body, palette::text_muted);
+    p.text({r.x, r.y, r.w * 0.45F, r.h}, label->caption, type_scale::body, palette::text_muted);
     r = {r.x + r.w * 0.45F, r.y, r.w * 0.55F, r.h};
   }
   if (label_on && !label_drawn) {
-    ui_color c = tint(label->color, disabled ? 0.6F : 1.0F);
-    std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : icon_for_label(o.name());
-    std::string shown = p.motion.rolling(o, label_text, reward_delay(o.name()));
-    if (int skill_no = skill_of_price(o.name());
-        skill_no > 0 && profile(p.eng.store()).get(keys::SkillLocked(skill_no)) == 1) {
-      // Bought: no price to pay any more.
-      icon.clear();
-      shown = "Owned";
-      c = palette::text_muted;
-    }
+    // A muted value is settled (a skill bought: no price to pay any more).
+    ui_color c = label->muted ? palette::text_muted : tint(label->color, disabled ? 0.6F : 1.0F);
+    std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : label->icon;
+    std::string shown = p.motion.rolling(o, label_text, count_delay(*label));
     // A price or count not yet written shows nothing, not a lone coin.
     if (!icon.empty() && !shown.empty())
       p.icon_and_text(r, icon, shown, label->font_size, c);

@@ -29,26 +29,6 @@ ui_color mix(ui_color a, ui_color b, float t) {
 
 ui_color with_alpha(ui_color c, float a) { return {c.r, c.g, c.b, a}; }
 
-button_role role_of_button(std::string_view object_name, std::string_view label) {
-  std::string name(object_name), text(label);
-  auto lower = [](std::string& s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  };
-  lower(name);
-  lower(text);
-  if (name.ends_with("btn")) name.resize(name.size() - 3);
-  if (text == "x" || name == "close" || name == "cancel" || name == "no" || name == "quit")
-    return button_role::danger;
-  // The action a screen is about; the menu's way to the upgrades screen ("Upgrades") is not one.
-  for (const char* w :
-       {"play", "buy", "buypower", "ok", "yes", "confirm", "claim", "collect", "next", "continue",
-        "resume", "select", "unlock", "open", "retry", "restart", "replay", "storystart"})
-    if (name == w) return button_role::primary;
-  if (name.ends_with("upgrade")) return button_role::primary;  // HealthUpgrade, ...
-  return button_role::secondary;
-}
-
 button_look look_of(button_role role, button_state state) {
   button_look l;
   switch (role) {

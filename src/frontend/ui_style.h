@@ -1,8 +1,10 @@
 #pragma once
 // The interface's visual language in numbers: palette, type scale, spacing, corner radii, and the
-// looks of a button's states. content/README.md writes the same values down for people; a test
-// holds the two together.
+// looks of a button's states (its role comes with the content: engine/ui.h). content/README.md
+// writes the same values down for people; a test holds the two together.
 #include <string_view>
+
+#include "engine/ui.h"
 
 namespace prowl {
 
@@ -55,12 +57,7 @@ inline constexpr float small = 10, button = 18, panel = 28;
 inline constexpr float border_width = 4;
 inline constexpr float shadow_offset = 6, shadow_blur = 14;
 
-enum class button_role { primary, secondary, danger };
 enum class button_state { normal, hover, pressed, disabled };
-
-// Which role a button plays, from its object's name and label: the one action a screen is about
-// (play, buy, upgrade, confirm, claim) is primary, closing and cancelling is danger.
-button_role role_of_button(std::string_view object_name, std::string_view label);
 
 struct button_look {
   ui_color fill, edge, text;

@@ -106,41 +106,4 @@ scene_object* click_target(scene_object* hit) {
   return hit && hit->get_component<button>() ? hit : nullptr;
 }
 
-std::string icon_for_label(std::string_view name) {
-  static const std::pair<const char*, const char*> exact[] = {
-      {"Cash", "cash"},
-      {"CashText", "cash"},
-      {"Price", "cash"},
-      {"PowerPrice", "gem"},
-      {"CoinsReward", "cash"},
-      {"TotalReward", "cash"},
-      {"Diamonds", "gem"},
-      {"DiamondText", "gem"},
-      {"HealthText", "health"},
-      {"HealthStats", "health"},
-      {"HealthLevel", "health"},
-      {"StaminaText", "stamina"},
-      {"StaminaReward", "stamina"},
-      {"ExperienceText", "experience"},
-      {"Experience", "experience"},
-      {"ExperienceStats", "experience"},
-      {"PlayerLevel", "star"},
-      {"LevelStats", "star"},
-      {"AttackStats", "attack"},
-      {"AttackLevel", "attack"},
-      {"CP", "attack"},
-      {"DefenceStats", "defence"},
-      {"DefenceLevel", "defence"},
-      {"Hunted", "claw"},
-      {"KillsReward", "claw"},
-      {"TargetCount", "claw"},
-      {"Amount", "cash"},
-  };
-  for (const auto& [n, icon] : exact)
-    if (name == n) return icon;
-  if (name.ends_with("GemPrice")) return "gem";  // the skill shop's prices are in gems
-  if (name.ends_with("Price")) return "cash";
-  return {};
-}
-
 }  // namespace prowl

@@ -64,9 +64,4 @@ scene_object* pointer_target(scene_object* hit);
 // The button a hit would press: the hit itself when it is a button, else none.
 scene_object* click_target(scene_object* hit);
 
-// Icons that stand before a label, by the label object's name: "Cash" -> cash, "HealthPrice"
-// -> cash, "Diamonds" -> gem, ... Empty when the label has none. A label with one shows a value
-// of the player's (a balance, a stat, a count), which the content check holds to.
-std::string icon_for_label(std::string_view object_name);
-
 }  // namespace prowl

@@ -28,6 +28,15 @@ void LevelSelectionScript::on_enable() {
     show_stars(row->children(), std::clamp(p.get(keys::LevelStars(level)), 0, 3));
   }
   show_hint(t);
+  mark_current(p.get(keys::CurrentLevel));
+}
+
+void LevelSelectionScript::mark_current(int level) {
+  // Each lock lies on its level's button: the one the player is on wears the ring.
+  for (std::size_t i = 0; i < locks.size(); ++i)
+    if (scene_object* b = locks[i] ? locks[i]->parent() : nullptr)
+      if (auto* medallion = b->get_component<button>())
+        medallion->current = static_cast<int>(i) + 1 == level;
 }
 
 void LevelSelectionScript::show_hint(int open) {
@@ -47,6 +56,7 @@ void LevelSelectionScript::show_hint(int open) {
 void LevelSelectionScript::LevelButtonClicked(int level) {
   profile p(eng().store());
   p.set(keys::CurrentLevel, level);
+  mark_current(level);
 }
 
 void LevelSelectionScript::LoadLevel() { eng().load_scene(1); }

@@ -32,6 +32,7 @@ class LevelSelectionScript : public component {
 
  private:
   void show_hint(int open);  // `open`: levels 1 to this are open
+  void mark_current(int level);
 };
 
 }  // namespace prowl

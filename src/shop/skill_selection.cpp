@@ -5,12 +5,24 @@
 
 namespace prowl {
 
+namespace {
+// A skill bought has no price to pay any more: its line says so, quietly and without a gem.
+void show_owned(text_label* price) {
+  if (!price) return;
+  price->set_text("Owned");
+  price->icon.clear();
+  price->muted = true;
+}
+}  // namespace
+
 void SkillSelection::start() {
   profile p(eng().store());
   skills().set_up(p);
   // A stored price replaces the scene's, so the shown prices come from what a press charges.
-  for (std::size_t k = 0; k < skillpricelabels.size() && k < skillprice.size(); ++k)
+  for (std::size_t k = 0; k < skillpricelabels.size() && k < skillprice.size(); ++k) {
     set_text(skillpricelabels[k], skillprice[k]);
+    if (p.get(keys::SkillLocked(static_cast<int>(k) + 1)) == 1) show_owned(skillpricelabels[k]);
+  }
 }
 
 void SkillSelection::checkskillstatus(int val) {
@@ -21,8 +33,11 @@ void SkillSelection::checkskillstatus(int val) {
 
 void SkillSelection::buyskillbtnclicked() {
   profile p(eng().store());
-  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0)
+  if (const int d = skills().buy(p, skilln, NotEnoughText, Can); d >= 0) {
     set_text(wired(*this, Diamondtext), d);
+    if (skilln >= 0 && static_cast<std::size_t>(skilln) < skillpricelabels.size())
+      show_owned(skillpricelabels[static_cast<std::size_t>(skilln)]);
+  }
 }
 
 void SkillSelection::skillunlock(int i) { skills().show_price(i); }

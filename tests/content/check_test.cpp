@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -271,4 +272,80 @@ TEST(ShippedMenu, EveryAdButtonSaysWhatItPays) {
   ASSERT_FALSE(video_captions.empty());
   for (const std::string& v : video_captions)
     EXPECT_NE(v.find(" +"), std::string::npos) << v << ": says nothing of what it pays";
+}
+
+// The interface's icons are the atlas's names: one it does not have is a load fault naming the
+// file, the object and the name; an atlas that cannot be read refuses every icon, saying so.
+TEST(ContentCheck, AnIconTheAtlasDoesNotHaveIsNamed) {
+  content_copy c;
+  const fs::path mp = c.dir / "scenes" / "main_menu.json";
+  std::string menu = read(mp).dump();
+  const std::string play = "\"icon\":\"play\"";
+  auto at = menu.find(play);
+  ASSERT_NE(at, std::string::npos);
+  menu.replace(at, play.size(), "\"icon\":\"plai\"");
+  std::ofstream(mp) << menu;
+  const fs::path tp = c.dir / "prefabs" / "task_row.json";
+  nlohmann::json row = read(tp);
+  (*named(row["root"]["children"], "Progress"))["components"][1]["icon"] = "hourglas";
+  write(tp, row);
+
+  auto faults = prowl::check_content(c.dir);
+  const std::string all = joined(faults);
+  EXPECT_TRUE(has_line(faults, "main_menu.json: /Canvas/MainMenuItems/PlayBtn: Button field 'icon'",
+                       "names the icon 'plai', which the icon atlas does not have"))
+      << all;
+  EXPECT_TRUE(has_line(faults, "task_row.json: ", "'hourglas'")) << all;
+
+  std::ofstream(c.dir / "icons" / "icons.json") << "{\"icons\": ";
+  faults = prowl::check_content(c.dir);
+  EXPECT_TRUE(
+      has_line(faults, "Button field 'icon'", "icon atlas (icons/icons.json) cannot be read"))
+      << joined(faults);
+}
+
+// The menu's buttons and value labels carry how they are drawn: the painter reads no names.
+TEST(ShippedMenu, ButtonsAndValuesSayHowTheyAreDrawn) {
+  nlohmann::json m = read(prowl::default_content_dir() / "scenes" / "main_menu.json");
+  std::map<std::string, nlohmann::json> looks;  // path -> the Button's or Text's fields
+  std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& o, const std::string& path) {
+        const std::string here = path + "/" + o.value("name", std::string());
+        for (const auto& comp : o.value("components", nlohmann::json::array()))
+          if (comp.value("type", std::string()) == "Button" && !looks.count(here + " Button"))
+            looks[here + " Button"] = comp;
+          else if (comp.value("type", std::string()) == "Text")
+            looks[here + " Text"] = comp;
+        for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch, here);
+      };
+  for (const auto& o : m["objects"]) walk(o, "");
+  struct row {
+    const char* at;
+    const char* field;
+    nlohmann::json want;  // null: the field is left at its default
+  } rows[] = {
+      {"/Canvas/MainMenuItems/PlayBtn Button", "role", "primary"},
+      {"/Canvas/MainMenuItems/PlayBtn Button", "icon", "play"},
+      {"/Canvas/MainMenuItems/UpgradesBtn Button", "role", nullptr},  // a way, not an action
+      {"/Canvas/MainMenuItems/UpgradePanel/HealthUpgrade Button", "role", "primary"},
+      {"/Canvas/MainMenuItems/StatsPanel/Close Button", "role", "danger"},
+      {"/Canvas/MainMenuItems/StatsPanel/Close Button", "icon_only", true},
+      {"/Canvas/MainMenuItems/StatsPanel/Close Button", "floats", true},
+      {"/Canvas/SkillPanel/Skill2 Button", "shape", "round"},
+      {"/Canvas/SkillPanel/Skill2 Button", "icon", "skill2"},
+      {"/Canvas/MainMenuItems/Cash Text", "icon", "cash"},
+      {"/Canvas/MainMenuItems/StatsPanel/Hunted Text", "caption", "Hunted"},
+      {"/Canvas/SkillPanel/Skill3GemPrice Text", "icon", "gem"},
+      {"/Canvas/GiftDialog/Reward/Amount Text", "pop_icon", "chest_open"},
+      {"/Canvas/LevelPanel/Title Text", "icon", nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.at);
+    auto it = looks.find(r.at);
+    ASSERT_NE(it, looks.end());
+    if (r.want.is_null())
+      EXPECT_FALSE(it->second.contains(r.field)) << it->second.dump();
+    else
+      EXPECT_EQ(it->second.value(r.field, nlohmann::json()), r.want) << it->second.dump();
+  }
 }

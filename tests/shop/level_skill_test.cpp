@@ -135,6 +135,34 @@ TEST(ShopLevelSelection, LoadLevelAloneKeepsTheStoredLevel) {
   EXPECT_EQ(profile(l.w.store).get(keys::CurrentLevel), 4);
 }
 
+// The medallion of the level the player is on wears the ring (each lock lies on its level's
+// button): set when the screen opens, moved by a level button.
+TEST(ShopLevelSelection, TheLevelThePlayerIsOnIsMarkedOnItsButton) {
+  test_world w;
+  profile(w.store).set(keys::totalLevels, 6);
+  profile(w.store).set(keys::CurrentLevel, 4);
+  scene_builder b("MainMenu");
+  auto& screen = b.object("LevelScreen");
+  nlohmann::json locks = nlohmann::json::array();
+  for (int n = 1; n <= 20; ++n) {
+    const std::string level = "Level" + std::to_string(n);
+    screen.child(level).add("Button").child("Lock");
+    locks.push_back("/LevelScreen/" + level + "/Lock");
+  }
+  screen.add("LevelSelectionScript", {{"locks", locks}});
+  w.load(b);
+  w.frames(1);
+  auto marked = [&] {
+    std::string s;
+    for (int n = 1; n <= 6; ++n)
+      s += w.get<button>("/LevelScreen/Level" + std::to_string(n)).current ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(marked(), "000100");
+  ASSERT_TRUE(w.eng.call(*w.obj("/LevelScreen").components().front(), "LevelButtonClicked", 2));
+  EXPECT_EQ(marked(), "010000");
+}
+
 // The skill panel on either screen: the animal screen's or the skill shop's.
 struct skill_world {
   test_world w;
@@ -252,6 +280,38 @@ TEST(ShopSkillPanel, BuyingChargesDiamondsOnceAndShowsTheBalance) {
       EXPECT_EQ(p.get(keys::Diamond), r.diamonds_after);
     }
   }
+}
+
+// The skill shop's line under a bought skill says "Owned", quietly and with no gem: for the
+// skills owned when the shop opens and for the one just bought.
+TEST(ShopSkillPanel, TheLineUnderAnOwnedSkillSaysSo) {
+  test_world w;
+  profile(w.store).set(keys::SkillLocked(3), 1);
+  profile(w.store).set(keys::Diamond, 100);
+  scene_builder b("MainMenu");
+  auto& ui = b.object("UI");
+  ui.child("Diamondtext").add("Text");
+  nlohmann::json prices = nlohmann::json::array();
+  for (int n = 1; n <= 5; ++n) {
+    ui.child("Price" + std::to_string(n)).add("Text", {{"icon", "gem"}});
+    prices.push_back("/UI/Price" + std::to_string(n));
+  }
+  nlohmann::json f = add_skill_panel(ui, {{"Diamondtext", "/UI/Diamondtext"}});
+  f["skillpricelabels"] = prices;
+  b.object("Screen").add("SkillSelection", f);
+  w.load(b);
+  w.frames(1);
+  auto line = [&](int n) {
+    const auto& l = w.get<text_label>("/UI/Price" + std::to_string(n));
+    return l.text + (l.icon.empty() ? "" : " " + l.icon) + (l.muted ? " muted" : "");
+  };
+  EXPECT_EQ(line(1), "5 gem");
+  EXPECT_EQ(line(3), "Owned muted");
+  component& shop = *w.obj("/Screen").components().front();
+  ASSERT_TRUE(w.eng.call(shop, "checkskillstatus", 0));
+  ASSERT_TRUE(w.eng.call(shop, "buyskillbtnclicked"));
+  EXPECT_EQ(line(1), "Owned muted");
+  EXPECT_EQ(line(2), "10 gem");
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ class ContentRender : public ::testing::Test {
     scene_object& o = obj(path);
     ASSERT_TRUE(o.active_in_hierarchy());
     ui_rect r = o.get_component<rect_transform>()->screen_rect();
-    auto* label = o.get_component<text_label>();
-    button_look look = look_of(role_of_button(o.name(), label ? label->text : ""), state);
+    auto* b = o.get_component<button>();
+    ASSERT_NE(b, nullptr);
+    button_look look = look_of(b->role, state);
     expect_color({r.x + 26, r.y + r.h * 0.22F}, look.fill, path);
   }
   // The icon was drawn, and the pixel at a point of its drawing (0..128, y down, as in

@@ -13,8 +13,6 @@
 #include "engine/file_bytes.h"
 #include "engine/terrain.h"
 #include "frontend/ui_style.h"
-#include "profile/keys.h"
-#include "profile/profile.h"
 #include "screen/ui_layout.h"
 #include "support/test_world.h"
 
@@ -27,31 +25,31 @@ const char* fixture = R"({
     {"name": "Canvas", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [1920, 1080]}], "children": [
       {"name": "Cash", "components": [
         {"type": "RectTransform", "anchored_position": [600, 480], "size": [300, 80]},
-        {"type": "Text", "text": "1250", "font_size": 36}]},
+        {"type": "Text", "text": "1250", "font_size": 36, "icon": "cash"}]},
       {"name": "PlayBtn", "components": [
         {"type": "RectTransform", "anchored_position": [0, 0], "size": [400, 150]},
         {"type": "Image", "sprite": "button", "color": [0.25, 0.45, 0.3]},
         {"type": "Text", "text": "Play", "font_size": 32},
-        {"type": "Button"}]},
+        {"type": "Button", "role": "primary", "icon": "play"}]},
       {"name": "HealthStats", "components": [
         {"type": "RectTransform", "anchored_position": [0, -300], "size": [600, 60]},
-        {"type": "Text", "text": "100", "font_size": 36}]},
+        {"type": "Text", "text": "100", "font_size": 36, "icon": "health", "caption": "Health"}]},
       {"name": "LevelPanel", "components": [{"type": "RectTransform", "size": [1000, 400]}], "children": [
         {"name": "Level2", "components": [
           {"type": "RectTransform", "anchored_position": [-200, 0], "size": [160, 120]},
-          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "2"}, {"type": "Button"}]},
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "2"}, {"type": "Button", "shape": "medallion"}]},
         {"name": "Level3", "components": [
           {"type": "RectTransform", "anchored_position": [200, 0], "size": [160, 120]},
-          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "3"}, {"type": "Button"}]}]},
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "3"}, {"type": "Button", "shape": "medallion"}]}]},
       {"name": "Dialog", "active": false, "components": [
         {"type": "RectTransform", "size": [1920, 1080]},
         {"type": "Image", "sprite": "panel", "color": [0.05, 0.08, 0.06]}], "children": [
         {"name": "CoinsReward", "components": [
           {"type": "RectTransform", "anchored_position": [0, 100], "size": [300, 80]},
-          {"type": "Text", "text": "300", "font_size": 36}]},
+          {"type": "Text", "text": "300", "font_size": 36, "icon": "cash", "count_order": 1}]},
         {"name": "KillsReward", "components": [
           {"type": "RectTransform", "anchored_position": [0, 0], "size": [300, 80]},
-          {"type": "Text", "text": "12", "font_size": 36}]}]}
+          {"type": "Text", "text": "12", "font_size": 36, "icon": "claw", "count_order": 2}]}]}
     ]}
   ]
 })";
@@ -131,23 +129,6 @@ TEST(UiStyle, ColoursRolesAndStates) {
     EXPECT_FLOAT_EQ(c.b, h.out.b) << h.in;
     EXPECT_FLOAT_EQ(c.a, h.out.a) << h.in;
   }
-  struct role_row {
-    const char* name;
-    const char* label;
-    button_role role;
-  } roles[] = {
-      {"PlayBtn", "Play", button_role::primary},
-      {"HealthUpgrade", "Upgrade", button_role::primary},
-      {"UpgradesBtn", "Upgrades", button_role::secondary},  // the way to a screen, not an action
-      {"OkBtn", "Hunt!", button_role::primary},
-      {"Later", "Later", button_role::secondary},
-      {"Close", "X", button_role::danger},
-      {"Back", "X", button_role::danger},
-      {"No", "No", button_role::danger},
-      {"LevelsBtn", "Levels", button_role::secondary},
-  };
-  for (const auto& r : roles) EXPECT_EQ(role_of_button(r.name, r.label), r.role) << r.name;
-
   auto sum = [](ui_color c) { return c.r + c.g + c.b; };
   for (button_role role : {button_role::primary, button_role::secondary, button_role::danger}) {
     button_look normal = look_of(role, button_state::normal);
@@ -206,20 +187,6 @@ TEST(UiStyle, TheWrittenPaletteIsThePaletteDrawn) {
 }
 
 TEST_F(UiPaint, NumbersStandBesideTheirIcons) {
-  struct row {
-    const char* name;
-    const char* icon;
-  } rows[] = {{"Cash", "cash"},
-              {"HealthPrice", "cash"},
-              {"Diamonds", "gem"},
-              {"HealthText", "health"},
-              {"StaminaText", "stamina"},
-              {"AttackStats", "attack"},
-              {"DefenceLevel", "defence"},
-              {"Name", ""},
-              {"Title", ""}};
-  for (const auto& r : rows) EXPECT_EQ(icon_for_label(r.name), r.icon) << r.name;
-
   frame();
   const paint_cmd* icon = find(paint_cmd::kind::icon, "cash");
   const paint_cmd* number = find(paint_cmd::kind::text, "1250");
@@ -232,7 +199,7 @@ TEST_F(UiPaint, NumbersStandBesideTheirIcons) {
 }
 
 TEST_F(UiPaint, StatsHaveCaptionsAndTheCurrentLevelWearsTheRing) {
-  profile(w.store).set(keys::CurrentLevel, 2);
+  w.get<button>("/Canvas/LevelPanel/Level2").current = true;
   frame();
   const paint_cmd* caption = find(paint_cmd::kind::text, "Health");
   const paint_cmd* heart = find(paint_cmd::kind::icon, "health");
@@ -249,7 +216,8 @@ TEST_F(UiPaint, StatsHaveCaptionsAndTheCurrentLevelWearsTheRing) {
   EXPECT_FLOAT_EQ(two->fill.g, palette::primary.g);
   EXPECT_FLOAT_EQ(two->edge.g, palette::gold.g);
   EXPECT_FLOAT_EQ(three->fill.g, palette::secondary.g);
-  profile(w.store).set(keys::CurrentLevel, 3);
+  w.get<button>("/Canvas/LevelPanel/Level2").current = false;
+  w.get<button>("/Canvas/LevelPanel/Level3").current = true;
   frame();
   EXPECT_FLOAT_EQ(face("/Canvas/LevelPanel/Level3")->fill.g, palette::primary.g);
 }
@@ -376,13 +344,13 @@ TEST(UiPaintCard, CentredBelowTheBannerWithoutTheCornersAndNoIconForAnEmptyPrice
           {"type": "Text", "text": "Skills", "font_size": 56}]},
         {"name": "Diamonds", "components": [
           {"type": "RectTransform", "anchored_position": [600, 0], "size": [200, 60]},
-          {"type": "Text", "text": "340", "font_size": 36}]},
+          {"type": "Text", "text": "340", "font_size": 36, "icon": "gem"}]},
         {"name": "PowerPrice", "components": [
           {"type": "RectTransform", "anchored_position": [0, -100], "size": [300, 60]},
-          {"type": "Text", "text": "", "font_size": 36}]},
+          {"type": "Text", "text": "", "font_size": 36, "icon": "gem"}]},
         {"name": "Back", "components": [
           {"type": "RectTransform", "anchored_position": [-860, 430], "size": [160, 90]},
-          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "Back"}, {"type": "Button"}]}]}]}]})";
+          {"type": "Image", "sprite": "button"}, {"type": "Text", "text": "Back"}, {"type": "Button", "floats": true}]}]}]}]})";
   test_world w;
   w.eng.add_scene("UI", nlohmann::json::parse(doc));
   w.eng.open_scene(0);
