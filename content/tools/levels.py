@@ -119,6 +119,45 @@ def level(n, children, comps=None):
     return obj(f"Level{n}", comps, children=children, active=False)
 
 
+# The single-goal levels: where the goal lies (three places, one drawn a try), the animals that
+# hold the ground between it and the start (their spawn sets drawn with `salt`), the start pose.
+# Level 11: the cub walks `walk` metres (+x, a metre a second) to the cliff.
+L11 = dict(
+    cubs=[(-52, 0, 88), (-50, 0, 84), (-52, 0, 80)],
+    walk=112,
+    foxes=4,
+    pigs=1,
+    rabbits=6,
+    guard_area={'near': 0, 'far': 200, 'x': (-40, 56), 'z': (-38, 0), 'gap': 12},
+    start=((50, 0, -30), (0, -100, 0)),
+    salt=9)
+
+
+# Level 13: the meadow, and its trail (two waypoints, a rabbit).
+L13 = dict(
+    meadows=[(56, 0, 86), (52, 0, 88), (58, 0, 80)],
+    foxes=3,
+    pigs=2,
+    rabbits=4,
+    trail=[(-20, 0, 10), (20, 0, 45), (0, 0, 30)],
+    guard_area={'near': 0, 'far': 200, 'x': (-48, 50), 'z': (-38, 0), 'gap': 12},
+    start=((-50, 0, -30), (0, 100, 0)),
+    salt=6,
+    bears=1)
+
+
+# Level 18: the waterhole.
+L18 = dict(
+    waters=[(-46, 0, -36), (-40, 0, -38), (-48, 0, -30)],
+    foxes=5,
+    pigs=2,
+    bears=0,
+    rabbits=1,
+    guard_area={'near': 0, 'far': 200, 'x': (-40, 56), 'z': (50, 88), 'gap': 12},
+    start=((55, 0, 90), (0, -160, 0)),
+    salt=6)
+
+
 def build_levels():
     L = {}
     R = {}  # components on a level's root
@@ -209,35 +248,54 @@ def build_levels():
              group("Gorge", [prefab("checkpoint", "Leap", pos=(0, 0, 20), tag="JumpStop"),
                              prefab("plant", "Plant1", pos=(6, 0, 12)),
                              prefab("plant", "Plant2", pos=(-7, 0, 30))])]
-    # The cub walks toward the cliff 40 m on from where it is found; three places to find it.
+    # The cub walks toward the cliff (+x, 1 m a second) from one of three places in the corner
+    # farthest from the start; foxes, pigs and rabbits hold the ground crossed first. R/1 holds
+    # the cub, the cliff and one holder per guard: more children than animals, so kills never
+    # end the level.
+    guards11 = (named("fox", L11["foxes"]) + named("pig", L11["pigs"]) +
+                named("rabbit", L11["rabbits"]))
+    gsets = spawn_sets(11, len(guards11), salt=L11["salt"], **L11["guard_area"])
+    cubs = L11["cubs"]
     L[11] = [intro(11),
              group("Cub", [obj("WanderingCub", [model("cheetah", CUB_SCALE),
                                                 C("Collider", size=[1.2, 1.2, 1.2]),
                                                 C("Scripttigerwater"), marker()],
-                               pos=(0, 0, 0), rot=(0, 90, 0), tag="Complete")], active=False),
-             group("Cliff", [obj("CliffEdge", [visual("prop_cliff", (0.3, 0.3, 0.35), (1, 1, 1)),
-                                               C("Collider", size=[2, 4, 30]), C("newcollider")],
-                                 pos=(40, 0, 0))])]
-    R[11] = placed(11, L[11], [[(0, 0, 0), p, p] for p in
-                               [(-30, 0, 50), (-10, 0, 62), (-40, 0, 30)]])
+                               pos=(0, 0, 0), rot=(0, 90, 0), tag="Complete"),
+                           obj("Cliff", children=[
+                               obj("CliffEdge", [visual("prop_cliff", (0.3, 0.3, 0.35), (1, 1, 1)),
+                                                 C("Collider", size=[2, 4, 30]),
+                                                 C("newcollider")])])] +
+                   [holder(n, k, gsets[0][i], roam=8) for i, (n, k) in enumerate(guards11)],
+                   active=False)]
+    L[11][1]["components"] = [C("SpawnSets", positions=[
+        list(p) for c, g in zip(cubs, gsets)
+        for p in [c, (c[0] + L11["walk"], 0, c[2])] + g])]
     coin_sets12 = spawn_sets(12, 10, near=10, far=100, gap=10, salt=2)
     L[12] = [intro(12),
              hunt("Targets", named("pig", 7, label="Boar"), 12, active=False, near=25, far=100),
              group("Coins", coins(coin_sets12[0]))]
     L[12][2]["components"] = [varied(L[12][2]["children"], coin_sets12)]
+    # The herb meadow lies in the corner farthest from the start, a trail of waypoints toward it;
+    # foxes, pigs, a bear and rabbits hold the ground crossed first. R/1 holds the meadow, its
+    # edge (the goal), the herb and one holder per guard: more children than animals, so kills
+    # never end the level.
+    g13 = (named("fox", L13["foxes"]) + named("pig", L13["pigs"]) + named("bear", L13["bears"]) +
+           named("rabbit", L13["rabbits"]))
+    gsets13 = spawn_sets(13, len(g13), salt=L13["salt"], **L13["guard_area"])
     L[13] = [intro(13),
-             group("Meadow", [decor("HerbMeadow", (0, 0, 52), (0.3, 0.7, 0.3), "cylinder", (6, 0.2, 6),
-                                    children=None),
-                              goal("MeadowEdge", (0, 0, 50))]),
-             group("Trail", [prefab("checkpoint", "Waypoint", pos=(0, 0, 24), tag="Check"),
-                             prefab("checkpoint", "Waypoint2", pos=(-4, 0, 38)),
-                             prefab("herb", "Herb", pos=(5, 0, 44)),
-                             holder("Rabbit1", "rabbit", (12, 0, 30))])]
+             group("Meadow", [decor("HerbMeadow", (0, 0, 0), (0.3, 0.7, 0.3), "cylinder",
+                                    (6, 0.2, 6), children=None),
+                              goal("MeadowEdge", (0, 0, 0)),
+                              prefab("herb", "Herb", pos=(0, 0, 0))] +
+                   [holder(n, k, gsets13[0][i], roam=8) for i, (n, k) in enumerate(g13)]),
+             group("Trail", [prefab("checkpoint", "Waypoint", pos=L13["trail"][0], tag="Check"),
+                             prefab("checkpoint", "Waypoint2", pos=L13["trail"][1]),
+                             holder("Rabbit1", "rabbit", L13["trail"][2])])]
     # R/1/0 carries the meadow's marker
     L[13][1]["children"][0]["components"].append(marker())
-    meadow = [(-36, 0, 86), (44, 0, 84), (-44, 0, 60)]
-    R[13] = placed(13, L[13], [[(0, 0, 0), (p[0], 0, p[2] - 50), (p[0] / 2, 0, p[2] / 2 - 30)]
-                               for p in meadow])
+    L[13][1]["components"] = [C("SpawnSets", positions=[
+        list(p) for m, g in zip(L13["meadows"], gsets13)
+        for p in [m, (m[0] - 3, 0, m[2] - 3), (m[0] + 3, 0, m[2] + 2)] + g])]
     L[14] = [intro(14),
              hunt("Targets", named("fox", 5) + named("pig", 3), 14, active=False,
                   comps=[marker()], near=0, far=40, gap=10, x=(-28, 28), z=(-28, 28)),
@@ -278,6 +336,12 @@ def build_levels():
     # The second boss: four bears in their woods.
     L[17] = [intro(17),
              hunt("Targets", named("bear", 4), 17, active=False, near=30, far=110, gap=20)]
+    # The waterhole lies in the corner farthest from the start; foxes and pigs hold the ground
+    # crossed first. R/1 holds the waterhole (its "Water" trigger inside), the herd
+    # and one holder per guard: more children than animals, so kills never end the level.
+    g18 = (named("fox", L18["foxes"]) + named("pig", L18["pigs"]) + named("bear", L18["bears"]) +
+           named("rabbit", L18["rabbits"]))
+    gsets18 = spawn_sets(18, len(g18), salt=L18["salt"], **L18["guard_area"])
     L[18] = [intro(18),
              group("Targets", [
                  obj("WaterholeHolder", children=[
@@ -286,7 +350,9 @@ def build_levels():
                          [decor("Reeds", (3, 0, 0), (0.3, 0.5, 0.2), "cone", (0.5, 1.5, 0.5)),
                           decor("Stones", (-3, 0, 0), (0.5, 0.5, 0.5)),
                           decor("Ripples", (0, 0.05, 0), (0.7, 0.8, 1), "cylinder", (5, 0.02, 5),
-                                active=False)], pos=(0, 0, 0)),
+                                active=False),
+                          obj("Water", [C("Collider", size=[5, 2, 5])], tag="Water")],
+                         pos=(0, 0, 0)),
                      obj("Points")]),
                  obj("HerdHolder", children=[
                      obj("Herd", [C("MinimapMarker", enabled=False, icon="herd")],
@@ -302,13 +368,11 @@ def build_levels():
                          obj("Sheep2", [model("sheep", 1.1),
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
-                             pos=(-13, 0, 2), rot=(0, 90, 0))])])], active=False),
-             group("Shore", [obj("Water", [C("Collider", size=[5, 2, 5])], pos=(0, 0, 0),
-                                 tag="Water"),
-                             # a bear drinks on the far shore; it guards the water it stands by
-                             holder("Bear1", "bear", (8, 0, 5))])]
-    R[18] = placed(18, L[18], [[(0, 0, 0), p, p] for p in
-                               [(40, 0, 80), (-40, 0, 84), (48, 0, 30)]])
+                             pos=(-13, 0, 2), rot=(0, 90, 0))])])] +
+                 [holder(n, k, gsets18[0][i], roam=8) for i, (n, k) in enumerate(g18)],
+                 active=False)]
+    L[18][1]["components"] = [C("SpawnSets", positions=[
+        list(p) for w, g in zip(L18["waters"], gsets18) for p in [w, w] + g])]
     L[19] = [intro(19),
              hunt("Targets", named("rabbit", 2) + named("fox", 2) + named("deer", 2) +
                   named("pig", 2) + named("fox", 1, 3), 19, active=False, near=25, far=120, gap=12, roam=9)]
@@ -322,6 +386,9 @@ def build_levels():
 
 # Start poses: the cheetah faces into the level (+z) from the origin.
 START_POSES = [((0, 0, 0), (0, 0, 0)) for _ in range(LEVELS)]
+START_POSES[10] = L11["start"]
+START_POSES[12] = L13["start"]
+START_POSES[17] = L18["start"]
 
 OBJECTIVES = [
     "Rabbits graze all over the meadow. Stalk close and pounce on every one.",
