@@ -931,14 +931,19 @@ trial_result play_trial(const trial_options& opt) {
   return r;
 }
 
+std::string every_level() {
+  return std::to_string(level_rules::first_level) + "-" + std::to_string(level_rules::last_level);
+}
+
 CLI::App* add_autoplay_command(CLI::App& app) {
   struct args {
     autoplay_options opt;
-    std::string levels = "1-20", profile, content, player;
+    std::string levels = every_level(), profile, content, player;
   };
   auto a = std::make_shared<args>();
   CLI::App* cmd = app.add_subcommand("autoplay", "Let a bot play the game from a fresh profile");
-  cmd->add_option("--levels", a->levels, "Levels that must be completed, A-B (1-20)");
+  cmd->add_option("--levels", a->levels,
+                  "Levels that must be completed, A-B (" + every_level() + ")");
   cmd->add_option("--seed", a->opt.seed, "Seed of the shared random generator");
   cmd->add_option("--profile", a->profile, "Profile file to create (it must not exist)")
       ->check(profile_file);

@@ -77,6 +77,9 @@ struct trial_result {
 
 trial_result play_trial(const trial_options& opt);
 
+// The whole campaign as a --levels range ("1-20" for twenty levels).
+std::string every_level();
+
 // Registers `autoplay`; it runs inside parse() and ends it with its exit status.
 CLI::App* add_autoplay_command(CLI::App& app);
 

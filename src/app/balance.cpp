@@ -489,7 +489,7 @@ bool parse_range(const std::string& text, int& a, int& b) {
 CLI::App* add_balance_command(CLI::App& app) {
   struct args {
     balance_options opt;
-    std::string levels = "1-20", content;
+    std::string levels = every_level(), content;
     std::vector<std::string> players;
   };
   auto a = std::make_shared<args>();
@@ -497,7 +497,7 @@ CLI::App* add_balance_command(CLI::App& app) {
       "balance", "Play every level as each player model and report how hard each one is");
   cmd->add_option("--seeds", a->opt.seeds, "Tries per level and model (seeds 1 to N)")
       ->check(CLI::Range(1, 1000));
-  cmd->add_option("--levels", a->levels, "Levels to play, A-B (1-20)");
+  cmd->add_option("--levels", a->levels, "Levels to play, A-B (" + every_level() + ")");
   cmd->add_option("--player", a->players,
                   "Player models to play as (" + player_model_names() + "; default all)");
   cmd->add_flag("--json", a->opt.json, "One JSON object a line per level and model");

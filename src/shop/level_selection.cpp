@@ -73,10 +73,12 @@ void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
 
 void LevelSelectionScript::validate(LevelSelectionScript& l, check_context& ctx) {
   if (l.locks.size() != static_cast<std::size_t>(level_rules::last_level))
-    ctx.fault(&l.object(), std::to_string(l.locks.size()) + " level locks for 20 levels");
+    ctx.fault(&l.object(), std::to_string(l.locks.size()) + " level locks for " +
+                               std::to_string(level_rules::last_level) + " levels");
   for (scene_object* o : l.locks) check_lock_overlay(ctx, o, "level");
   if (!l.stars.empty() && l.stars.size() != l.locks.size())
-    ctx.fault(&l.object(), std::to_string(l.stars.size()) + " star rows for 20 levels");
+    ctx.fault(&l.object(), std::to_string(l.stars.size()) + " star rows for " +
+                               std::to_string(level_rules::last_level) + " levels");
   ctx.want_buttons({{"LevelSelectionScript.LevelButtonClicked", 1, level_rules::last_level},
                     {"LevelSelectionScript.LoadLevel"}});
 }

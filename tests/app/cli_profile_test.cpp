@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "profile/counts.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
@@ -66,12 +67,14 @@ TEST_F(ProfileCli, ShowListsEveryKeyWithItsDefault) {
 }
 
 TEST_F(ProfileCli, SetStoresByTypeAndGetReadsBack) {
+  const std::string last = std::to_string(counts::levels);
+  const std::string done = std::to_string(counts::levels + 1);
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"Cash", "250", "250"},
       {"Diamond", "2147483647", "2147483647"},
-      {"CurrentLevel", "20", "20"},
+      {"CurrentLevel", last.c_str(), last.c_str()},
       // What the game itself stores once the last level is done.
-      {"CurrentLevel", "21", "21"},
+      {"CurrentLevel", done.c_str(), done.c_str()},
       {"Experience", "12.5", "12.5"},
       {"HealthGameplay", "120", "120"},
       {"Name", "Rani the Swift", "Rani the Swift"},
@@ -96,6 +99,9 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
   ASSERT_EQ(run(profile_action::set, "Cash", "7").status, 0);
   const std::string big_name(100 * 1024, 'n');
   const std::string before = run(profile_action::show).out;
+  // CurrentLevel holds 1 to one past the last level (the campaign done).
+  const std::string past_done = std::to_string(counts::levels + 2);
+  const std::string level_range = "from 1 to " + std::to_string(counts::levels + 1);
 
   const std::tuple<profile_action, const char*, const char*, const char*> cases[] = {
       {profile_action::get, "Nope", "", "unknown key"},
@@ -114,10 +120,10 @@ TEST_F(ProfileCli, UnknownKeyOrBadValueIsStatusTwoAndChangesNothing) {
       {profile_action::set, "LastChestOpen1", "soon", "decimal digits"},
       {profile_action::set, "LastChestOpen1", "18446744073709551616", "decimal digits"},
       // Values of the right type outside the key's range.
-      {profile_action::set, "CurrentLevel", "0", "from 1 to 21"},
-      {profile_action::set, "CurrentLevel", "22", "from 1 to 21"},
-      {profile_action::set, "CurrentLevel", "-5", "from 1 to 21"},
-      {profile_action::set, "CurrentLevel", "999", "from 1 to 21"},
+      {profile_action::set, "CurrentLevel", "0", level_range.c_str()},
+      {profile_action::set, "CurrentLevel", past_done.c_str(), level_range.c_str()},
+      {profile_action::set, "CurrentLevel", "-5", level_range.c_str()},
+      {profile_action::set, "CurrentLevel", "999", level_range.c_str()},
       {profile_action::set, "Cash", "-1", "from 0"},
       {profile_action::set, "Distance2", "1e30", "is above"},
       {profile_action::set, "Name", "two\nlines", "control byte"},

@@ -14,6 +14,7 @@
 #include "host/game_types.h"
 #include "host/runtime.h"
 #include "platform/log.h"
+#include "profile/counts.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
 #include "support/test_world.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {}  // namespace
 
-TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
+TEST(Autoplay, WinsEveryLevelAndTheProfileKeepsTheEarnings) {
   prowl::testing::scratch_dir dir;
   prowl::autoplay_options opt;
   opt.seed = 11;
@@ -30,7 +31,8 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
   std::ostringstream out, err;
   std::vector<prowl::level_outcome> levels;
   ASSERT_EQ(prowl::run_autoplay(opt, out, err, &levels), 0) << out.str() << err.str();
-  ASSERT_EQ(levels.size(), 20U) << out.str();
+  const int last = prowl::counts::levels;
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(last)) << out.str();
   int kills = 0;
   for (auto& l : levels) {
     EXPECT_TRUE(l.completed) << "level " << l.level;
@@ -40,8 +42,9 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
   // Level 9's den opens on the third carcass carried home, before the last pig falls.
   EXPECT_TRUE(levels[8].den_open) << out.str();
   // One progress line per level and a summary.
-  EXPECT_NE(out.str().find("level 20: completed"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("summary: 20 of 20"), std::string::npos) << out.str();
+  const std::string n = std::to_string(last);
+  EXPECT_NE(out.str().find("level " + n + ": completed"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("summary: " + n + " of " + n), std::string::npos) << out.str();
   // Every scene reference the game reached for in the whole run was wired.
   EXPECT_EQ(err.str().find("unwired:"), std::string::npos) << err.str();
 
@@ -51,7 +54,7 @@ TEST(Autoplay, WinsAllTwentyLevelsAndTheProfileKeepsTheEarnings) {
     auto v = store->find(key);
     return v && std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : -1;
   };
-  EXPECT_EQ(geti("totalLevels"), 21);
+  EXPECT_EQ(geti("totalLevels"), last + 1);
   EXPECT_EQ(geti("Cash"), levels.back().cash);
   EXPECT_EQ(geti("Diamond"), levels.back().diamonds);
   EXPECT_EQ(geti("AnimalsKilled"), kills);

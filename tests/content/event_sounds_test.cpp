@@ -14,6 +14,7 @@
 #include "engine/file_bytes.h"
 #include "gameplay/gameplay_handler.h"
 #include "host/runtime.h"
+#include "profile/counts.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
@@ -132,7 +133,8 @@ TEST_F(AttackSounds, EachFightingKindIsHeardOncePerBlowAndNamesItself) {
   for (const auto& [kind, name] : kinds) {
     SCOPED_TRACE(name);
     EnemyScript* animal = nullptr;
-    for (int level = 1; level <= 20 && !animal; ++level) animal = open_level_with(level, kind);
+    for (int level = 1; level <= counts::levels && !animal; ++level)
+      animal = open_level_with(level, kind);
     if (!animal) continue;  // no level has this kind
     ++fought;
     const fight_sounds s = fight(*animal, name == "Bear" ? "Deer" : "Bear");

@@ -6,6 +6,7 @@
 #include "app/autoplay.h"
 #include "engine/ui.h"
 #include "host/runtime.h"
+#include "profile/counts.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "screen/ui_layout.h"
@@ -51,7 +52,7 @@ TEST(Locks, ALockedLevelTakesTheTouchAndAnOpenOneIsPressed) {
   m.at("/Canvas/LevelPanel").set_active(true);
   m.rt->step(1.0 / 30);
   EXPECT_EQ(m.touch("/Canvas/LevelPanel/Level1"), &m.at("/Canvas/LevelPanel/Level1"));
-  for (int n = 2; n <= 20; ++n) {
+  for (int n = 2; n <= prowl::counts::levels; ++n) {
     const std::string b = "/Canvas/LevelPanel/Level" + std::to_string(n);
     EXPECT_EQ(m.touch(b), &m.at(b + "/Lock")) << n;
   }

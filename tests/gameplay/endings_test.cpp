@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gameplay_test_util.h"
+#include "profile/counts.h"
 
 namespace prowl::testing {
 namespace {
@@ -160,8 +161,9 @@ TEST(GameplayEndings, CompletionAdvancesFromTheLevelPlayed) {
   struct row {
     int stored, total, want_level, want_total;
   };
-  for (const row r :
-       {row{0, 1, 2, 2}, row{-4, 1, 2, 2}, row{21, 21, 21, 21}, row{21, 20, 21, 21}}) {
+  const int last = counts::levels, done = counts::levels + 1;  // done: the campaign is finished
+  for (const row r : {row{0, 1, 2, 2}, row{-4, 1, 2, 2}, row{done, done, done, done},
+                      row{done, last, done, done}}) {
     SCOPED_TRACE(r.stored);
     test_world w;
     profile pr(w.store);

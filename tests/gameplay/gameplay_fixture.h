@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "engine/scene_builder.h"
+#include "profile/counts.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "support/test_world.h"
@@ -53,7 +54,7 @@ namespace prowl::testing {
 
 struct gameplay_fixture_options {
   // Target holders under R/1, one entry per level root (the number of roots).
-  std::vector<int> targets = std::vector<int>(20, 1);
+  std::vector<int> targets = std::vector<int>(counts::levels, 1);
   bool holders_active = true;
   float player_scale = 1.5F;
   std::string scene_name = "Gameplay";
@@ -273,7 +274,7 @@ inline gameplay_fixture build_gameplay_scene(scene_builder& b,
   canvas.child("TutorialUI").active(false);
 
   json objectives = json::array();
-  for (int n = 1; n <= 20; ++n) objectives.push_back("Objective " + std::to_string(n));
+  for (int n = 1; n <= counts::levels; ++n) objectives.push_back("Objective " + std::to_string(n));
   json stories = json::array();
   for (int n = 1; n <= 5; ++n) stories.push_back("Story " + std::to_string(n));
 

@@ -8,6 +8,7 @@
 #include "engine/orbit_camera.h"
 #include "gameplay/level_rules.h"
 #include "gameplay_test_util.h"
+#include "profile/counts.h"
 
 namespace prowl::testing {
 namespace {
@@ -125,7 +126,7 @@ void expect_changes(test_world& w, int level, const snapshot& before, const path
 }
 
 TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
-  ASSERT_EQ(level_rules::table().size(), 20U);
+  ASSERT_EQ(level_rules::table().size(), static_cast<std::size_t>(counts::levels));
   for (const level_row& r : rows()) {
     const level_rules::level_rule& rule = r.rule;
     const int level = rule.level;
@@ -133,7 +134,7 @@ TEST(GameplayCatalogue, EveryLevelFollowsItsRow) {
     test_world w;
     profile(w.store).set(keys::ENV, 2);  // no snow, so the lists hold only the level's own actions
     gameplay_fixture_options opt;
-    opt.targets = std::vector<int>(20, 2);
+    opt.targets = std::vector<int>(counts::levels, 2);
     opt.holders_active = false;  // so that switching a holder on shows
     auto& c = start_level(w, level, opt);
 
@@ -203,7 +204,7 @@ TEST(GameplayCatalogue, FamiliesStartWhereTheirLevelsSayAtSetUp) {
 TEST(GameplayCatalogue, TargetSweepWithThreeHolders) {
   test_world w;
   gameplay_fixture_options opt;
-  opt.targets = std::vector<int>(20, 1);
+  opt.targets = std::vector<int>(counts::levels, 1);
   opt.targets[3] = 3;
   auto& c = start_level(w, 4, opt);
   EXPECT_EQ(c.LevelWiseTotalKillCount, 3);
@@ -233,7 +234,7 @@ TEST(GameplayCatalogue, TargetSweepWithThreeHolders) {
 TEST(GameplayCatalogue, EmptyTargetGroupCompletesTwoSecondsAfterSetUp) {
   test_world w;
   gameplay_fixture_options opt;
-  opt.targets = std::vector<int>(20, 1);
+  opt.targets = std::vector<int>(counts::levels, 1);
   opt.targets[9] = 0;
   auto& c = start_level(w, 10, opt);
   EXPECT_EQ(w.text(p::target_count), "0 / 0");
@@ -254,7 +255,7 @@ TEST(GameplayCatalogue, LevelThreeNeverCompletesFromKills) {
     SCOPED_TRACE(targets);
     test_world w;
     gameplay_fixture_options opt;
-    opt.targets = std::vector<int>(20, targets);
+    opt.targets = std::vector<int>(counts::levels, targets);
     auto& c = start_level(w, 3, opt);
     begin_play(w);
     for (int i = 0; i < targets; ++i) c.UpdateKillCount(1);

@@ -5,6 +5,7 @@
 
 #include "engine/animal_controller.h"
 #include "gameplay_test_util.h"
+#include "profile/counts.h"
 
 namespace prowl::testing {
 namespace {
@@ -220,8 +221,9 @@ TEST(GameplayFlow, CompletionStoresProgress) {
     int level, total, want_level, want_total;
     const char* after_restart;  // scene the restart loads
   };
+  const int last = counts::levels;
   for (row r : {row{3, 3, 4, 4, "Gameplay"}, row{2, 5, 2, 5, "Gameplay"},
-                row{20, 20, 21, 21, "MainMenu"}}) {
+                row{last, last, last + 1, last + 1, "MainMenu"}}) {
     SCOPED_TRACE(r.level);
     test_world w;
     profile pr(w.store);

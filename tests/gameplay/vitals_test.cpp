@@ -3,6 +3,7 @@
 
 #include "engine/animal_controller.h"
 #include "gameplay_test_util.h"
+#include "profile/counts.h"
 
 namespace prowl::testing {
 namespace {
@@ -265,16 +266,17 @@ TEST(GameplayVitals, RewardsAreDrawnInOrderFromTheSharedGenerator) {
   }
 }
 
-// A stored level outside 1..20 plays the nearest real level and is left as stored.
+// A stored level outside 1 to the last plays the nearest real level and is left as stored.
 TEST(GameplayVitals, StoredLevelOutOfRangePlaysTheNearestLevel) {
   struct row {
     int stored, played;
   };
-  for (row r : {row{21, 20}, row{99, 20}, row{0, 1}, row{-3, 1}}) {
+  const int last = counts::levels;
+  for (row r : {row{last + 1, last}, row{99, last}, row{0, 1}, row{-3, 1}}) {
     SCOPED_TRACE(r.stored);
     test_world w;
     profile pr(w.store);
-    pr.set(keys::totalLevels, 21);
+    pr.set(keys::totalLevels, last + 1);
     auto& c = start_level(w, r.stored);
     EXPECT_EQ(c.current_level(), r.played);
     EXPECT_TRUE(w.active(p::level(r.played)));
@@ -286,10 +288,10 @@ TEST(GameplayVitals, StoredLevelOutOfRangePlaysTheNearestLevel) {
     w.frames(2);
     EXPECT_TRUE(c.isGameStart);
     w.eng.call(c, "GameComplete");
-    if (r.stored > 20) {
+    if (r.stored > last) {
       EXPECT_EQ(pr.get(keys::CurrentLevel), r.stored) << "no progress past the last level";
     }
-    EXPECT_EQ(pr.get(keys::totalLevels), 21);
+    EXPECT_EQ(pr.get(keys::totalLevels), last + 1);
     w.click(p::complete_restart);
     w.frames(1);
     EXPECT_EQ(w.eng.active_scene().name(), "MainMenu");

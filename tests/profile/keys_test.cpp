@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "profile/counts.h"
 #include "profile/profile.h"
 #include "profile/timestamp.h"
 #include "services/sqlite_store.h"
@@ -57,12 +58,13 @@ TEST(ProfileKeys, FreshProfileGivesTheStartingState) {
   EXPECT_EQ(p.get(keys::Name), "abc");
   EXPECT_EQ(p.get(keys::Mode), "Desert");
 
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= counts::skills; ++n)
     EXPECT_EQ(p.get(keys::SkillLocked(n)), 0) << "no skill owned";
+  for (int n = 1; n <= counts::quest_tasks; ++n) {
     EXPECT_EQ(p.get(keys::TaskCompleted(n)), 0);
     EXPECT_EQ(p.get(keys::TaskCollected(n)), 0);
   }
-  for (int n = 2; n <= 5; ++n) EXPECT_EQ(p.get(keys::BusStatus(n)), 0);
+  for (int n = 2; n <= counts::skins; ++n) EXPECT_EQ(p.get(keys::BusStatus(n)), 0);
 
   // Both timers are ready on a fresh profile, whatever the clock says.
   const uint64_t now = system_clock{}.now_ticks();
@@ -95,8 +97,8 @@ TEST(ProfileKeys, CatalogueListsEveryKeyOnceWithItsType) {
   const auto& all = all_keys();
   // 2 balances, 7 progress, 9 attributes, 8 skin and environment keys, 5 + 5 skill keys,
   // 3 + 3 settings (full screen and the two volumes of the desktop), 6 first-run keys, 7 kill
-  // counters, 15 quest keys, 2 keys of the menu's daily videos, 20 level stars, 2 stamps.
-  EXPECT_EQ(all.size(), 94U);
+  // counters, 15 quest keys, 2 keys of the menu's daily videos, one star key per level, 2 stamps.
+  EXPECT_EQ(all.size(), 74U + counts::levels);
   EXPECT_EQ(all.front().text, "Cash");
   EXPECT_EQ(all.back().text, "LastChestOpen1");
 

@@ -9,6 +9,7 @@
 
 #include "app/autoplay.h"
 #include "platform/log.h"
+#include "profile/counts.h"
 #include "services/scratch_dir.h"
 #include "services/sqlite_store.h"
 #include "support/native_only.h"
@@ -33,10 +34,11 @@ TEST(SmallDisk, WholeCampaignIsSavedWith200KBFree) {
     EXPECT_EQ(disk.refusals(), 0) << "the disk was found full " << disk.refusals() << " times";
   }
   ASSERT_EQ(status, 0) << out.str() << err.str();
-  ASSERT_EQ(levels.size(), 20U);
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(counts::levels));
   memory_log log;
   auto store = sqlite_store::open(opt.profile, log);
-  EXPECT_EQ(store->get_int("totalLevels"), 21) << "the campaign's end was not saved";
+  EXPECT_EQ(store->get_int("totalLevels"), counts::levels + 1)
+      << "the campaign's end was not saved";
   EXPECT_EQ(store->get_int("Cash"), levels.back().cash);
   std::cout << "a campaign took at most " << peak / 1024 << " KB of the disk\n";
 }

@@ -9,6 +9,7 @@
 #include "frontend/frame.h"
 #include "frontend/ui_style.h"
 #include "host/runtime.h"
+#include "profile/counts.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "services/scratch_dir.h"
@@ -103,7 +104,7 @@ float words_contrast(menu_after_level& m, text_label& t) {
 }
 
 TEST(MenuContrast, EveryWordOnTheMenuReadsAfterEachEnvironment) {
-  for (int env = 1; env <= 3; ++env) {
+  for (int env = 1; env <= prowl::counts::environments; ++env) {
     SCOPED_TRACE("after environment " + std::to_string(env));
     menu_after_level m(env);
     ASSERT_TRUE(m.win) << "no offscreen GL ES context";

@@ -9,6 +9,8 @@
 #include "engine/animal_controller.h"
 #include "engine/minimap.h"
 #include "engine/scene.h"
+#include "gameplay/level_rules.h"
+#include "profile/counts.h"
 #include "world/player_handler.h"
 #include "world/simple_joystick.h"
 
@@ -104,6 +106,9 @@ TEST(WorldPlayer, PickUpsByTagAndLevel) {
     const char* jaw;  // the carried display shown, or ""
     int skill2;       // "SkillLocked2" afterwards
   };
+  // A profile that has finished the last level stores one past it and plays the last level.
+  const int done = counts::levels + 1;
+  const bool last_has_power = level_rules::rule(counts::levels).power_unlocks_skill;
   const row rows[] = {
       {"ghost in level 9", 9, "Ghost", true, "/Player/GhostJaw", 0},
       {"ghost elsewhere: no button", 10, "Ghost", false, "", 0},
@@ -111,8 +116,8 @@ TEST(WorldPlayer, PickUpsByTagAndLevel) {
       {"plant in level 15", 15, "Plant", true, "/Player/PlantJaw", 0},
       {"power in level 8", 8, "power", true, "", 1},
       {"power in level 20", 20, "power", true, "", 1},
-      // A profile that has finished level 20 stores 21 and plays level 20.
-      {"power in level 20 with 21 stored", 21, "power", true, "", 1},
+      {"power with the campaign done stored", done, "power", last_has_power, "",
+       last_has_power ? 1 : 0},
       {"power elsewhere: no button", 10, "power", false, "", 0},
       {"herb in level 13, which nothing picks: no button", 13, "Herb", false, "", 0},
   };
