@@ -166,17 +166,32 @@ def build_levels():
             group("Meadow", [decor("Bush1", (-10, 0, 12), (0.2, 0.5, 0.2), "sphere", (2, 2, 2)),
                              decor("Bush2", (10, 0, 16), (0.2, 0.5, 0.2), "sphere", (2, 2, 2))])]
     L[2] = [intro(2),
-            hunt("Targets", named("rabbit", 7), 2, comps=[marker()], near=30, far=120, gap=18,
+            hunt("Targets", named("rabbit", 11), 2, comps=[marker()], near=30, far=120, gap=18,
                  roam=9, x=(-50, 60), z=(-40, 90)),
             group("Feast", [decor("SharedMeal", (0, 0, -6), (0.6, 0.2, 0.2), "box", (1.5, 0.4, 1.5))],
                   active=False)]
-    # The cub cries from one of three far hollows; the rabbits and foxes are there to be met.
+    # The cub cries from one of three far hollows; found, it follows the cheetah home at its own
+    # small pace, and the den takes it in (and ends the level) once it walks in behind her. The
+    # rabbits and foxes are there to be met on the way.
+    cub_marker = marker()
+    cub_marker["at"] = ["Cub"]
     L[3] = [intro(3),
             hunt("Prey", named("rabbit", 2) + named("fox", 2), 3, near=25, far=70),
             group("LostCub", [decor("Hollow", (0, 0, 4), (0.35, 0.3, 0.2), "cylinder", (4, 0.5, 4)),
-                              goal("FoundCub", (0, 0, 0))], comps=[marker()])]
-    R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p] for p in
-                            [(-44, 0, 84), (52, 0, 78), (-40, 0, -34)]])
+                              obj("Cub", [model("cheetah", CUB_SCALE),
+                                          C("Collider", size=[1, 1, 1]),
+                                          C("FollowScript", Target="/CheetahRig/Player")],
+                                  pos=(0, 0, 0), tag="Animal", active=False)],
+                  comps=[cub_marker]),
+            group("HomeDen", [
+                obj("DenSensor", [C("Collider", size=[14, 2, 14]),
+                                  C("Colliderlevel16", checkpoint2="/Levels/Level3/#3/#1",
+                                    sound="/Sounds/Pick")]),
+                goal("FoundCub", (0, 0, 0)),
+                decor("DenMouth", (0, 0, -3), (0.35, 0.3, 0.2), "sphere", (4, 2, 4))],
+                comps=[C("MinimapMarker", icon="goal", color=[0.2, 0.8, 1])])]
+    R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p, (4, 0, -34)] for p in
+                            [(-46, 0, 86), (56, 0, 82), (58, 0, 40)]])
     L[4] = [intro(4),
             hunt("Targets", named("fox", 5) + named("rabbit", 7), 4, active=False, near=30, far=120,
                  gap=18, x=(-50, 60), z=(-40, 90)),
@@ -193,29 +208,40 @@ def build_levels():
                             decor("Tree2", (14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2))]),
             group("HerdFlees", [decor("Dust", (0, 0, 40), (0.8, 0.7, 0.5), "sphere", (8, 2, 8))],
                   active=False)]
-    # The new den lies far off; it only takes the family in once they have walked there
-    # behind the cheetah: their arrival opens the den's entrance (the goal).
+    # The new den lies far off at the end of a trail of marked stones; it only takes the family
+    # in once they have walked there behind the cheetah: their arrival opens the den's entrance
+    # (the goal).
+    def trail_stone(i, z):
+        return obj(f"TrailStones{i}", [visual("prop_trail", (0.6, 0.6, 0.55), (1, 1, 1)),
+                                       C("MinimapMarker", icon="dot", color=[0.85, 0.85, 0.7])],
+                   pos=(0, 0, z))
+    den_marker = marker()
+    den_marker["at"] = ["DenMouth"]
     L[7] = [intro(7),
             group("DenTrail", [
-                obj("DenSensor", [C("Collider", size=[12, 2, 12]),
+                obj("DenSensor", [C("Collider", size=[14, 2, 14]),
                                   C("Colliderlevel16", checkpoint2="/Levels/Level7/#1/#2",
                                     sound="/Sounds/Pick")]),
-                decor("TrailStones", (0, 0, -30), (0.6, 0.6, 0.55), "box", (1, 0.3, 6)),
+                trail_stone(1, -72),
                 goal("Den", (0, 0, -2)),
-                decor("DenMouth", (0, 0, 2), (0.35, 0.3, 0.2), "sphere", (4, 2, 4))],
-                active=False, comps=[marker()]),
+                decor("DenMouth", (0, 0, 2), (0.35, 0.3, 0.2), "sphere", (4, 2, 4)),
+                trail_stone(2, -50), trail_stone(3, -25)],
+                active=False, comps=[den_marker]),
             group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 2))],
                   active=False)]
     R[7] = placed(7, L[7], [[(0, 0, 0), p, (p[0], 0, p[2])] for p in
-                            [(-28, 0, 40), (30, 0, 38), (4, 0, 50)]])
-    coin_sets = spawn_sets(8, 10, near=12, far=110, gap=12, salt=1)
+                            [(-30, 0, 88), (2, 0, 90), (32, 0, 86)]])
+    # Ten coins far apart over the plain, and the foxes and a bear that prowl among them.
+    coin_sets = spawn_sets(8, 10, near=20, far=120, gap=26, x=(-50, 60), z=(-40, 90), salt=1)
     L[8] = [intro(8),
             group("Coins", coins(coin_sets[0]), active=False),
             group("Shrine", [decor("Stone", (16, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                              prefab("power", "Power", pos=(14, 0, 12), active=False),
                              holder("Rabbit1", "rabbit", (-12, 0, 26)),
                              holder("Rabbit2", "rabbit", (12, 0, 30))] +
-                  coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()])]
+                  coins([(-14, 0, 20), (14, 0, 40)], "SpareCoin"), comps=[marker()]),
+            hunt("Prowlers", named("fox", 5) + named("bear", 1), 8, near=30, far=120, gap=20,
+                 roam=9, x=(-50, 60), z=(-40, 90), salt=4)]
     L[8][1]["components"] = [varied(L[8][1]["children"], coin_sets)]
     # Pigs in the field and two in the den for a target of all of them: the den opens on the
     # third carcass carried, and its two pigs (held in the count by two places in the target
@@ -393,13 +419,14 @@ START_POSES[17] = L18["start"]
 OBJECTIVES = [
     "Rabbits graze all over the meadow. Stalk close and pounce on every one.",
     "Your cubs are watching. Hunt the rabbits the minimap shows and bring the family a meal.",
-    "A cub has strayed from the den. Follow the marker and find it.",
+    "A cub has strayed from the den. Follow the marker, find it and lead it home at its pace.",
     "Foxes raid the grassland, and they bite back. Run into one to bite it, then spring away "
     "before it strikes; hunt the foxes and the rabbits they chase.",
     "Ibex graze on the ridge among the rabbits. Bring every one down.",
     "A herd of deer crosses the grove, rabbits at its feet. Hunt every one.",
     "Lead your family along the trail to the new den.",
-    "Gather ten coins scattered across the plain. Seek the glowing power at the shrine.",
+    "Gather ten coins scattered across the plain, where foxes and a bear prowl. Seek the "
+    "glowing power at the shrine.",
     "Wild pigs root in the thicket. Carry three of them home to open the den, then hunt the "
     "two pigs inside.",
     "Leap the gorge and hunt the deer and rabbits beyond it, under two bears' watch. Carry a "

@@ -344,7 +344,9 @@ class bot {
   };
 
   // A pickup is a power or a plant: the perfect bot leaves them, a person takes what is shown.
-  enum class kind { goal, herb, coin, animal, player, landmark, pickup };
+  // A companion is one of the family that follows the cheetah (the lost cub, the family to the
+  // den): the perfect bot leaves it to follow, a person leads it.
+  enum class kind { goal, herb, coin, animal, player, landmark, pickup, companion };
   struct tagged {
     scene_object* obj;
     kind k;
@@ -375,6 +377,8 @@ class bot {
         tagged_.push_back({o.get(), kind::player});
       else if (is_animal_tag(t))
         tagged_.push_back({o.get(), kind::animal});
+      else if (t == "Animal")
+        tagged_.push_back({o.get(), kind::companion});
     }
     return tagged_;
   }
@@ -405,6 +409,7 @@ class bot {
         case kind::player:
         case kind::landmark:
         case kind::pickup:
+        case kind::companion:
           break;
       }
     }
@@ -586,6 +591,10 @@ class bot {
     explore_until_ = 0;
     waiting_since_ = -1;
     visited_.clear();
+    led_.clear();
+    led_seen_.clear();
+    waiting_for_ = false;
+    family_near_since_ = -1;
     last_pos_.clear();
     played_s_ = 0;
     hits_ = 0;
@@ -663,9 +672,27 @@ class bot {
     }
     for (auto v = visited_.begin(); v != visited_.end();)
       v = now - v->second > revisit_after_s ? visited_.erase(v) : std::next(v);
-    for (const seen& m : landmarks())
-      if (!visited_.contains(m.obj) && flat_distance(m.pos, s.here) <= minimap_reach)
-        s.things.push_back({m.obj, kind::landmark, m.pos, 1.0F, now, {}});
+    // A group's marker shows at what it marks (the nearest living animal of a herd, the cub
+    // it watches over, a power at a shrine): that thing is known, else the place is.
+    for (const seen& m : landmarks()) {
+      auto* mark = m.obj->get_component<minimap_marker>();
+      const scene_object* at = mark ? mark->shown_at(s.here) : nullptr;
+      if (!at || flat_distance(at->position(), s.here) > minimap_reach) continue;
+      kind k = kind::landmark;
+      for (const tagged& t : tagged_objects())
+        if (t.obj == at) k = t.k;
+      if (k == kind::landmark) {
+        if (!visited_.contains(m.obj))
+          s.things.push_back({m.obj, kind::landmark, at->position(), 1.0F, now, {}});
+        continue;
+      }
+      auto* thing = const_cast<scene_object*>(at);
+      const bool known = std::any_of(s.things.begin(), s.things.end(),
+                                     [&](const sighting& g) { return g.obj == thing; });
+      if (!known)
+        s.things.push_back(
+            {thing, k, at->position(), k == kind::animal ? health_fill(*thing) : 1.0F, now, {}});
+    }
     history_.push_back(std::move(s));
     while (history_.size() > 1 && history_[1].at <= now - model_->reaction_s) history_.pop_front();
   }
@@ -690,7 +717,10 @@ class bot {
           static const animator::flag_id flag = animator::flag("Dead");
           dead = a->get_bool(flag);
         }
-      if (!live.contains(g.obj) || dead || s.at - g.at > model_->memory_s)
+      // A marked place, once seen on the minimap, stays in mind until given up; what moves is
+      // remembered only a short while.
+      const bool forgotten = g.k != kind::landmark && s.at - g.at > model_->memory_s;
+      if (!live.contains(g.obj) || dead || forgotten)
         it = memory_.erase(it);
       else
         ++it;
@@ -727,6 +757,18 @@ class bot {
       hunt_as_person(here, *a, now);
       return;
     }
+    // One of the family: fetch it when it is not yet with the cheetah, and lead it, never
+    // running so far ahead that it is lost.
+    for (auto& [o, g] : memory_)
+      if (g.k == kind::companion) {
+        if (flat_distance(g.pos, here) < companion_with_m) led_.insert(o);
+        led_seen_[o] = {g.pos, g.at};
+      }
+    if (const sighting* c = nearest_of(kind::companion); c && !led_.contains(c->obj)) {
+      steer_aimed(here, c->pos);
+      return;
+    }
+    if (lead(here, live)) return;
     if (const sighting* c = nearest_of(kind::coin)) {
       steer_aimed(here, c->pos);
       return;
@@ -739,7 +781,11 @@ class bot {
         return;
       }
       if (waiting_since_ < 0) waiting_since_ = now;
-      if (now - waiting_since_ < landmark_patience_s) {
+      // Leading the family, a place that has not opened once they stand there too is only a
+      // step on the way.
+      const bool passed =
+          !led_.empty() && family_near_since_ >= 0 && now - family_near_since_ > family_settle_s;
+      if (!passed && now - waiting_since_ < landmark_patience_s) {
         release();
         return;
       }
@@ -780,6 +826,47 @@ class bot {
     }
   }
 
+  // Leading one of the family, which walks far slower than the cheetah runs: wait when it has
+  // fallen behind until it is near again, and when it is out of sight, go back to where it was
+  // last seen. True while that holds the cheetah.
+  bool lead(vec3 here, const std::unordered_set<const scene_object*>& live) {
+    bool all_near = !led_.empty();
+    for (auto it = led_.begin(); it != led_.end();) {
+      const scene_object* o = *it;
+      auto seen = led_seen_.find(o);
+      if (!live.contains(o) || seen == led_seen_.end()) {
+        it = led_.erase(it);
+        continue;
+      }
+      const vec3 at = seen->second.first;
+      const float d = flat_distance(at, here);
+      if (!memory_.contains(o)) {
+        // Out of sight: look back for it where it was; not there, it is lost to this person.
+        if (d > companion_with_m) {
+          steer_aimed(here, at);
+          return true;
+        }
+        it = led_.erase(it);
+        continue;
+      }
+      if (d > companion_behind_m) waiting_for_ = true;
+      if (waiting_for_ && d > companion_near_m) {
+        family_near_since_ = -1;
+        release();
+        return true;
+      }
+      waiting_for_ = false;
+      all_near = all_near && d <= companion_near_m;
+      ++it;
+    }
+    const double now = rt_.eng().time();
+    if (!all_near)
+      family_near_since_ = -1;
+    else if (family_near_since_ < 0)
+      family_near_since_ = now;
+    return false;
+  }
+
   // Nothing known: run to one place of the level's flat ground after another, looking about.
   void explore(vec3 here, double now) {
     if (now >= explore_until_ || flat_distance(here, waypoint_) < 6) {
@@ -810,6 +897,10 @@ class bot {
   static constexpr double landmark_patience_s = 50;
   static constexpr double revisit_after_s = 60;
   static constexpr double lead_s = 0.2;
+  static constexpr float companion_with_m = 6;    // this near, the follower is with the cheetah
+  static constexpr float companion_behind_m = 9;  // this far behind, wait for it
+  static constexpr float companion_near_m = 4;    // and go on once it is this near
+  static constexpr double family_settle_s = 3;    // the family stood by this long at a place
 
   runtime& rt_;
   const autoplay_options& opt_;
@@ -822,6 +913,10 @@ class bot {
   double next_decision_ = 0, press_until_ = -1, explore_until_ = 0, played_s_ = 0;
   double waiting_since_ = -1;
   std::unordered_map<const scene_object*, double> visited_;  // when given up on
+  std::unordered_set<const scene_object*> led_;              // the family the cheetah leads
+  std::unordered_map<const scene_object*, std::pair<vec3, double>> led_seen_;
+  bool waiting_for_ = false;
+  double family_near_since_ = -1;
   std::unordered_map<const scene_object*, std::pair<vec3, double>> last_pos_;
   vec3 waypoint_;
   int hits_ = 0;

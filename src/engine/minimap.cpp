@@ -37,32 +37,31 @@ void minimap_marker::hide() { hidden_ = true; }
 
 bool minimap_marker::visible() const { return !hidden_ && is_active_and_enabled(); }
 
-bool minimap_marker::position(vec3 from, vec3& out) const {
-  if (at.empty()) {
-    out = object().position();
-    return true;
-  }
-  bool found = false;
-  float best = 0;
+const scene_object* minimap_marker::shown_at(vec3 from) const {
+  if (at.empty()) return &object();
+  const scene_object* best = nullptr;
+  float best_d = 0;
   for (const std::string& path : at) {
     const scene_object* o = below(object(), path);
     if (!o || !o->active_in_hierarchy()) continue;
     // A marked thing that has its own marker hidden (a dead animal) is done with.
     if (const auto* own = o->get_component<minimap_marker>(); own && own->hidden()) continue;
     float d = distance(o->position(), from);
-    if (!found || d < best) {
-      found = true;
-      best = d;
-      out = o->position();
+    if (!best || d < best_d) {
+      best = o;
+      best_d = d;
     }
   }
   // Nothing named is out yet: a group placed somewhere of its own (a spawn set moved it off its
   // level's origin) marks that place.
-  if (!found && object().local_position().length() > 0.5F) {
-    out = object().position();
-    found = true;
-  }
-  return found;
+  if (!best && object().local_position().length() > 0.5F) best = &object();
+  return best;
+}
+
+bool minimap_marker::position(vec3 from, vec3& out) const {
+  const scene_object* o = shown_at(from);
+  if (o) out = o->position();
+  return o != nullptr;
 }
 
 void minimap_marker::reflect(type_builder<minimap_marker>& b) {

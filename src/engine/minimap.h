@@ -27,6 +27,9 @@ class minimap_marker : public component {
   bool visible() const;
   // Where the marker shows seen from `from` (the player); false when it marks nothing now.
   bool position(vec3 from, vec3& out) const;
+  // The object the marker shows at seen from `from`: itself, or the nearest of `at` that is out;
+  // null when it marks nothing now.
+  const scene_object* shown_at(vec3 from) const;
 
   static void reflect(type_builder<minimap_marker>& b);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,17 @@ struct content_copy {
       if (o["name"] == "Levels") return o["children"][level - 1]["children"][1];
     throw std::runtime_error("no Levels");
   }
+  // Keeps a level's first `n` target holders, each where `at` puts it (no spawn sets).
+  void keep(int level, const std::vector<std::array<double, 3>>& at) {
+    nlohmann::json& g = targets(level);
+    g["children"].erase(g["children"].begin() + static_cast<std::ptrdiff_t>(at.size()),
+                        g["children"].end());
+    for (std::size_t i = 0; i < at.size(); ++i)
+      g["children"][i]["position"] = {at[i][0], at[i][1], at[i][2]};
+    auto& comps = g["components"];
+    for (auto it = comps.begin(); it != comps.end();)
+      it = (*it)["type"] == "SpawnSets" ? comps.erase(it) : std::next(it);
+  }
   void save() { std::ofstream(root / "scenes" / "gameplay.json") << scene.dump(); }
   void bands(const nlohmann::json& b) { std::ofstream(root / "balance.json") << b.dump(); }
 };
@@ -58,8 +70,8 @@ TEST(PlayerModels, NamedInOneTableBestFirst) {
 // learns it is there.
 TEST(PlayerModels, KnowOnlyWhatTheViewAndTheMinimapShow) {
   content_copy c;
-  // In the world at (-55, -45): the play area's far corner behind the start.
-  c.targets(1)["children"][1]["children"][0]["position"] = {-61, 0, -71};
+  // One rabbit ahead, one at (-55, -45): the play area's far corner behind the start.
+  c.keep(1, {{{0, 0, 25}}, {{-55, 0, -45}}});
   c.save();
   for (const prowl::player_model* m :
        {static_cast<const prowl::player_model*>(nullptr), prowl::find_player_model("careful")}) {
@@ -71,6 +83,41 @@ TEST(PlayerModels, KnowOnlyWhatTheViewAndTheMinimapShow) {
     prowl::trial_result r = prowl::play_trial(t);
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.won, m == nullptr) << (m ? m->name : "perfect");
+  }
+}
+
+// Level 2's herd has one marker for the group, shown at its nearest living rabbit: a rabbit
+// 30 m behind the start, out of view but on the minimap, is known where the marker shows it, not
+// at the group's own place (the level's origin, where the cheetah starts).
+TEST(PlayerModels, KnowWhatAGroupsMarkerShowsWhereItShowsIt) {
+  content_copy c;
+  c.keep(2, {{{0, 0, -30}}});
+  c.save();
+  prowl::trial_options t;
+  t.level = 2;
+  t.player = prowl::find_player_model("careful");
+  t.content = c.root;
+  t.level_timeout = 45;
+  prowl::trial_result r = prowl::play_trial(t);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_TRUE(r.won);
+}
+
+// The lost cub of level 3 walks at a fifth of the cheetah's pace and the den takes it in only
+// when it walks in: each model fetches it and leads it home, waiting and looking back for it,
+// so the try lasts at least the cub's own walk home (over 80 m from every hollow).
+TEST(PlayerModels, LeadTheLostCubHomeAtItsPace) {
+  prowl::trial_options t;
+  t.level = 3;
+  for (std::uint64_t seed : {1, 2}) {
+    t.seed = seed;
+    for (const prowl::player_model& m : prowl::player_models()) {
+      t.player = &m;
+      prowl::trial_result r = prowl::play_trial(t);
+      ASSERT_TRUE(r.error.empty()) << r.error;
+      EXPECT_TRUE(r.won) << m.name << " seed " << seed;
+      EXPECT_GT(r.seconds, 80) << m.name << " seed " << seed;
+    }
   }
 }
 
