@@ -185,13 +185,16 @@ def build_levels():
                   comps=[cub_marker]),
             group("HomeDen", [
                 obj("DenSensor", [C("Collider", size=[14, 2, 14]),
-                                  C("Colliderlevel16", checkpoint2="/Levels/Level3/#3/#1",
+                                  C("Colliderlevel16", checkpoint2="/Levels/Level3/HomeDen/FoundCub",
                                     sound="/Sounds/Pick")]),
                 goal("FoundCub", (0, 0, 0)),
                 decor("DenMouth", (0, 0, -3), (0.35, 0.3, 0.2), "sphere", (4, 2, 4))],
                 comps=[C("MinimapMarker", icon="goal", color=[0.2, 0.8, 1])])]
-    R[3] = placed(3, L[3], [[(0, 0, 0), (0, 0, 0), p, (4, 0, -34)] for p in
-                            [(-46, 0, 86), (56, 0, 82), (58, 0, 40)]])
+    sets3 = [[(0, 0, 0), (0, 0, 0), p, (4, 0, -34)] for p in
+             [(-46, 0, 86), (56, 0, 82), (58, 0, 40)]]
+    R[3] = placed(3, L[3], sets3)
+    for child, p in zip(L[3], sets3[0]):
+        child["position"] = list(p)
     L[4] = [intro(4),
             hunt("Targets", named("fox", 5) + named("rabbit", 7), 4, active=False, near=30, far=120,
                  gap=18, x=(-50, 60), z=(-40, 90)),
@@ -229,8 +232,11 @@ def build_levels():
                 active=False, comps=[den_marker]),
             group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 2))],
                   active=False)]
-    R[7] = placed(7, L[7], [[(0, 0, 0), p, (p[0], 0, p[2])] for p in
-                            [(-30, 0, 88), (2, 0, 90), (32, 0, 86)]])
+    sets7 = [[(0, 0, 0), p, (p[0], 0, p[2])] for p in
+             [(-30, 0, 88), (2, 0, 90), (32, 0, 86)]]
+    R[7] = placed(7, L[7], sets7)
+    for child, p in zip(L[7], sets7[0]):
+        child["position"] = list(p)
     # Ten coins far apart over the plain, and the foxes and a bear that prowl among them.
     coin_sets = spawn_sets(8, 10, near=20, far=120, gap=26, x=(-50, 60), z=(-40, 90), salt=1)
     L[8] = [intro(8),

@@ -473,11 +473,29 @@ class bot {
       steer(here, c->pos);
       return;
     }
-    // Nothing to take: wait where the minimap points (a den the family is walking to).
+    // Nothing to take: wait where the minimap points (a den the family is walking to); a place
+    // that has not opened once the family stands there too is a step on a trail.
     std::vector<seen> marks = landmarks();
-    if (const seen* m = nearest(marks, here); m && flat_distance(m->pos, here) > landmark_reached) {
-      steer(here, m->pos);
-      return;
+    std::erase_if(marks, [&](const seen& m) { return passed_.contains(m.obj); });
+    if (const seen* m = nearest(marks, here)) {
+      if (flat_distance(m->pos, here) > landmark_reached) {
+        family_near_since_ = -1;
+        steer(here, m->pos);
+        return;
+      }
+      bool family = false, near = true;
+      for (const tagged& t : tagged_objects())
+        if (t.k == kind::companion && !t.obj->destroyed() && t.obj->active_in_hierarchy()) {
+          family = true;
+          near = near && flat_distance(t.obj->position(), here) <= companion_near_m;
+        }
+      const double now = rt_.eng().time();
+      if (!family || !near)
+        family_near_since_ = -1;
+      else if (family_near_since_ < 0)
+        family_near_since_ = now;
+      else if (now - family_near_since_ > family_settle_s)
+        passed_.insert(m->obj);
     }
     release();
   }
@@ -593,6 +611,7 @@ class bot {
     visited_.clear();
     led_.clear();
     led_seen_.clear();
+    passed_.clear();
     waiting_for_ = false;
     family_near_since_ = -1;
     last_pos_.clear();
@@ -914,6 +933,7 @@ class bot {
   double waiting_since_ = -1;
   std::unordered_map<const scene_object*, double> visited_;  // when given up on
   std::unordered_set<const scene_object*> led_;              // the family the cheetah leads
+  std::unordered_set<const scene_object*> passed_;  // the perfect bot's trail steps behind it
   std::unordered_map<const scene_object*, std::pair<vec3, double>> led_seen_;
   bool waiting_for_ = false;
   double family_near_since_ = -1;

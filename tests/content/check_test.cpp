@@ -65,7 +65,8 @@ TEST(ContentCheck, NamesEachOfFiveFaults) {
   const fs::path gp = c.dir / "scenes" / "gameplay.json";
   nlohmann::json g = read(gp);
   nlohmann::json& levels = (*named(g["objects"], "Levels"))["children"];
-  // 1. Level 3 loses R/2, the cub's hollow with its "Complete" trigger.
+  // 1. Level 3 loses R/2 and R/3, the cub's hollow and the den with its "Complete" trigger.
+  levels[2]["children"].erase(3);
   levels[2]["children"].erase(2);
   // 4. Level 17's second target holder loses its bear: three bears for a target of four.
   levels[16]["children"][1]["children"][1]["children"].erase(0);
