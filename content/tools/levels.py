@@ -13,13 +13,31 @@ from ui import C, obj, prefab, visual, model
 
 
 
-def holder(name, kind, pos, rot=(0, 0, 0), active=None, roam=4):
+def holder(name, kind, pos, rot=(0, 0, 0), active=None, roam=4, tune=None):
     """A patrol group: child 0 the animal, child 1 its patrol points, `roam` metres about it."""
     points = obj("Points", children=[
         prefab("patrol_point", f"P{i}", pos=(round(roam * math.sin(a), 2), 0,
                                              round(roam * math.cos(a), 2)))
         for i, a in enumerate([0.6, 2.2, 3.6, 5.1])])
-    return obj(name, children=[prefab(kind, kind, rot=rot), points], pos=pos, active=active)
+    return obj(name, children=[prefab(kind, kind, rot=rot, set_=tuned(kind, tune)), points],
+               pos=pos, active=active)
+
+
+def tuned(kind, p):
+    """A level's own figures for its animals of `kind`: `strike` (seconds into the fight clip
+    the blow lands) and `speed` (their pace), each a dict by kind; None where it sets none."""
+    over = {}
+    if p and kind in p.get("speed", {}):
+        over["NavAgent"] = {"speed": p["speed"][kind]}
+    if p and kind in p.get("strike", {}):
+        over["Animator"] = {"clips": [
+            {"name": "Moving", "length": 0.8, "loop": True, "animation": "walk|run"},
+            {"name": "Fighting", "length": 1.0, "loop": True, "animation": "fight",
+             "events": [{"time": 0.02, "op": "Growl"},
+                        {"time": p["strike"][kind], "op": "Damage"}]},
+            {"name": "Dead", "length": 1.0, "loop": False, "animation": "death",
+             "events": [{"time": 0.02, "op": "Die"}]}]}
+    return {"": over} if over else None
 
 
 # The flat ground the levels are laid out on (the terrain's play area), kept clear of its rim by
@@ -54,17 +72,45 @@ def varied(children, sets):
     return C("SpawnSets", positions=[list(p) for s in sets for p in s])
 
 
-def hunt(name, kinds, level, active=None, comps=None, roam=8, **where):
+def packed(level, n, packs, salt=0, near=22, far=200, x=ARENA_X, z=ARENA_Z, **_):
+    """`packs` spawn sets where the `n` animals stand together, 4 m apart about one place."""
+    rng = random.Random(level * 104729 + salt)
+    out = []
+    for _ in range(packs):
+        while True:
+            c = (rng.uniform(x[0] + 6, x[1] - 6), rng.uniform(z[0] + 6, z[1] - 6))
+            if near <= math.hypot(*c) <= far:
+                break
+        ring = [(0, 0)] + [(4 * math.cos(a), 4 * math.sin(a))
+                           for a in [i * 2 * math.pi / max(1, n - 1) for i in range(n - 1)]]
+        out.append([(round(c[0] + dx * (1 + i // 7), 1), 0, round(c[1] + dz * (1 + i // 7), 1))
+                    for i, (dx, dz) in enumerate(ring)])
+    return out
+
+
+def hunt(name, kinds, level, active=None, comps=None, roam=8, tune=None, sets=3, packs=0,
+         **where):
     """A target group of animals, one holder per entry of `kinds` (holder name, prefab kind),
-    spread over the arena with three spawn sets."""
-    sets = spawn_sets(level, len(kinds), **where)
-    children = [holder(n, k, sets[0][i], roam=roam) for i, (n, k) in enumerate(kinds)]
+    spread over the arena with `sets` spawn sets, and `packs` more where they stand together."""
+    sets = (spawn_sets(level, len(kinds), sets=sets, **where) +
+            packed(level, len(kinds), packs, **where))
+    children = [holder(n, k, sets[0][i], roam=roam, tune=tune)
+                for i, (n, k) in enumerate(kinds)]
     return group(name, children, active=active, comps=(comps or []) + [varied(children, sets)])
 
 
 def named(kind, count, start=1, label=None):
     label = label or kind.capitalize()
     return [(f"{label}{i}", kind) for i in range(start, start + count)]
+
+
+KINDS = (("foxes", "fox"), ("pigs", "pig"), ("deer", "deer"), ("ibex", "ibex"), ("bears", "bear"),
+         ("rabbits", "rabbit"))
+
+
+def animals_of(counts):
+    """Holder names and kinds for a level's counts of each kind, in one fixed order."""
+    return [a for key, kind in KINDS for a in named(kind, counts.get(key, 0))]
 
 
 # Level dressing drawn as the renderer's own pieces, by the start of the object's name (the first
@@ -149,13 +195,64 @@ L13 = dict(
 # Level 18: the waterhole.
 L18 = dict(
     waters=[(-46, 0, -36), (-40, 0, -38), (-48, 0, -30)],
-    foxes=5,
-    pigs=2,
+    foxes=8,
+    pigs=5,
     bears=0,
     rabbits=1,
     guard_area={'near': 0, 'far': 200, 'x': (-40, 56), 'z': (50, 88), 'gap': 12},
     start=((55, 0, 90), (0, -160, 0)),
-    salt=6)
+    salt=6,
+    strike={'fox': 0.7, 'pig': 0.7})
+
+
+# The hunts: how many of each kind, the salt their spawn sets are drawn with, and when in the
+# fight clip their blow lands (`strike`, by kind: later than the prefab's 0.5 s, so a cheetah
+# that springs away in time is missed more often and more of them can fight; how many blows a
+# try takes then varies more from try to try). Bosses add `packs` spawn sets where the animals
+# stand together beside `sets` where they are spread.
+L12 = dict(
+    boars=9,
+    salt=0,
+    strike={'pig': 0.65})
+
+L14 = dict(
+    foxes=7,
+    pigs=4,
+    rabbits=3,
+    salt=0,
+    strike={'fox': 0.7, 'pig': 0.7})
+
+# Level 16: animals beside the five pigs (the third comes out once the cub crossed the ford).
+L16 = dict(
+    foxes=3,
+    pigs=2,
+    salt=3,
+    strike={'fox': 0.7, 'pig': 0.7})
+
+L17 = dict(
+    bears=3,
+    foxes=5,
+    salt=2,
+    strike={'bear': 0.65, 'fox': 0.65},
+    sets=2,
+    packs=3)
+
+L19 = dict(
+    foxes=4,
+    deer=2,
+    pigs=3,
+    bears=1,
+    rabbits=2,
+    salt=1,
+    strike={'fox': 0.7, 'deer': 0.7, 'pig': 0.7})
+
+L20 = dict(
+    bears=3,
+    foxes=4,
+    salt=5,
+    strike={'bear': 0.65, 'fox': 0.65},
+    sets=2,
+    packs=3)
 
 
 def build_levels():
@@ -304,7 +401,8 @@ def build_levels():
         for p in [c, (c[0] + L11["walk"], 0, c[2])] + g])]
     coin_sets12 = spawn_sets(12, 10, near=10, far=100, gap=10, salt=2)
     L[12] = [intro(12),
-             hunt("Targets", named("pig", 7, label="Boar"), 12, active=False, near=25, far=100),
+             hunt("Targets", named("pig", L12["boars"], label="Boar"), 12, active=False, near=25,
+                  far=100, salt=L12["salt"], tune=L12),
              group("Coins", coins(coin_sets12[0]))]
     L[12][2]["components"] = [varied(L[12][2]["children"], coin_sets12)]
     # The herb meadow lies in the corner farthest from the start, a trail of waypoints toward it;
@@ -329,8 +427,8 @@ def build_levels():
         list(p) for m, g in zip(L13["meadows"], gsets13)
         for p in [m, (m[0] - 3, 0, m[2] - 3), (m[0] + 3, 0, m[2] + 2)] + g])]
     L[14] = [intro(14),
-             hunt("Targets", named("fox", 5) + named("pig", 3), 14, active=False,
-                  comps=[marker()], near=0, far=40, gap=10, x=(-28, 28), z=(-28, 28)),
+             hunt("Targets", animals_of(L14), 14, active=False, comps=[marker()], near=0,
+                  far=40, gap=10, x=(-28, 28), z=(-28, 28), salt=L14["salt"], tune=L14),
              group("HerbPatch", [prefab("herb", "HealingHerb", pos=(0, 0, 0), active=False)],
                    comps=[marker()])]
     # The foxes come out around their own ground, which the minimap marks once the herb is
@@ -344,15 +442,20 @@ def build_levels():
                   far=115, roam=10),
              group("Cliffs", [decor("Crag", (0, 0, 42), (0.55, 0.5, 0.45), "box", (10, 4, 3))])]
     # The third pig only comes out of the far bank's reeds once the cub has crossed the ford.
-    pig_sets = spawn_sets(16, 5, near=40, far=120, x=(-45, 55), z=(40, 88), gap=12, salt=3)
+    more16 = animals_of(L16)
+    pig_sets = spawn_sets(16, 5 + len(more16), near=40, far=120, x=(-45, 55), z=(40, 88), gap=12,
+                          salt=L16["salt"])
     L[16] = [intro(16),
-             group("Targets", [holder("Pig1", "pig", pig_sets[0][0], roam=8),
-                               holder("Pig2", "pig", pig_sets[0][1], roam=8),
-                               obj("Pig3", children=[prefab("pig", "pig", active=False),
+             group("Targets", [holder("Pig1", "pig", pig_sets[0][0], roam=8, tune=L16),
+                               holder("Pig2", "pig", pig_sets[0][1], roam=8, tune=L16),
+                               obj("Pig3", children=[prefab("pig", "pig", active=False,
+                                                            set_=tuned("pig", L16)),
                                                      holder("x", "pig", (0, 0, 0))["children"][1]],
                                    pos=pig_sets[0][2]),
-                               holder("Pig4", "pig", pig_sets[0][3], roam=8),
-                               holder("Pig5", "pig", pig_sets[0][4], roam=8)], active=False),
+                               holder("Pig4", "pig", pig_sets[0][3], roam=8, tune=L16),
+                               holder("Pig5", "pig", pig_sets[0][4], roam=8, tune=L16)] +
+                              [holder(n, k, pig_sets[0][5 + i], roam=8, tune=L16)
+                               for i, (n, k) in enumerate(more16)], active=False),
              group("Ford", [obj("Cub", [model("cheetah", CUB_SCALE),
                                         C("Collider", size=[1, 1, 1]),
                                         C("FollowScript", Target="/CheetahRig/Player")],
@@ -365,9 +468,10 @@ def build_levels():
                                 pos=(0, 0, 20)),
                             prefab("checkpoint", "FarBank", pos=(0, 0, 26), active=False)])]
     L[16][1]["components"] = [varied(L[16][1]["children"], pig_sets)]
-    # The second boss: four bears in their woods.
+    # The second boss: three bears and their foxes in their woods, spread out or together.
     L[17] = [intro(17),
-             hunt("Targets", named("bear", 4), 17, active=False, near=30, far=110, gap=20)]
+             hunt("Targets", animals_of(L17), 17, active=False, near=30, far=110, gap=20,
+                  salt=L17["salt"], tune=L17, sets=L17["sets"], packs=L17["packs"])]
     # The waterhole lies in the corner farthest from the start; foxes and pigs hold the ground
     # crossed first. R/1 holds the waterhole (its "Water" trigger inside), the herd
     # and one holder per guard: more children than animals, so kills never end the level.
@@ -401,15 +505,17 @@ def build_levels():
                                         C("Collider", size=[1, 1, 1]), C("Scripttigerwater"),
                                         C("Animator", clips=[{"name": "Drink", "length": 2}])],
                              pos=(-13, 0, 2), rot=(0, 90, 0))])])] +
-                 [holder(n, k, gsets18[0][i], roam=8) for i, (n, k) in enumerate(g18)],
+                 [holder(n, k, gsets18[0][i], roam=8, tune=L18)
+                  for i, (n, k) in enumerate(g18)],
                  active=False)]
     L[18][1]["components"] = [C("SpawnSets", positions=[
         list(p) for w, g in zip(L18["waters"], gsets18) for p in [w, w] + g])]
     L[19] = [intro(19),
-             hunt("Targets", named("rabbit", 2) + named("fox", 2) + named("deer", 2) +
-                  named("pig", 2) + named("fox", 1, 3), 19, active=False, near=25, far=120, gap=12, roam=9)]
+             hunt("Targets", animals_of(L19), 19, active=False, near=25, far=120, gap=12, roam=9,
+                  salt=L19["salt"], tune=L19)]
     L[20] = [intro(20),
-             hunt("Targets", named("bear", 4), 20, active=False, near=30, far=115, gap=18),
+             hunt("Targets", animals_of(L20), 20, active=False, near=30, far=115, gap=18,
+                  salt=L20["salt"], tune=L20, sets=L20["sets"], packs=L20["packs"]),
              group("Shrine", [decor("Stone", (-14, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                               prefab("power", "Power", pos=(-12, 0, 12), active=False)],
                    comps=[marker()])]
@@ -438,15 +544,16 @@ OBJECTIVES = [
     "Leap the gorge and hunt the deer and rabbits beyond it, under two bears' watch. Carry a "
     "healing plant if you find one.",
     "Your cub is wandering toward the cliff! Reach it before it falls.",
-    "Three boars guard the clearing. Hunt them all, or gather the ten coins they hoard.",
+    "Boars guard the clearing. Hunt them all, or gather the ten coins they hoard.",
     "Follow the trail past the waypoints to the herb meadow.",
-    "Find the healing herb and pick it. Then hunt the foxes it draws out.",
+    "Find the healing herb and pick it. Then hunt the foxes and pigs it draws out.",
     "Three ibex graze below the crags. Hunt them all.",
-    "Lead your cub across the ford, then hunt the two pigs on the far bank.",
-    "Two bears roam these woods. Strike and spring away; hunt them both.",
+    "Lead your cub across the ford, then hunt the pigs and foxes on the far bank.",
+    "Three bears and their foxes roam these woods. Strike and spring away; hunt them all.",
     "The dry season is long. Reach the waterhole and drink.",
-    "The great hunt: a rabbit, a fox, a deer and a pig. Take them all.",
-    "The bear kings rule the last valley. Claim the shrine's power and hunt both bears.",
+    "The great hunt: rabbits, foxes, deer, pigs and a bear. Take them all.",
+    "The bear kings and their foxes rule the last valley. Claim the shrine's power and hunt "
+    "them all.",
 ]
 
 STORIES = [
