@@ -322,15 +322,15 @@ def build_levels():
                 obj("DenSensor", [C("Collider", size=[14, 2, 14]),
                                   C("Colliderlevel16", checkpoint2="/Levels/Level7/#1/#2",
                                     sound="/Sounds/Pick")]),
-                trail_stone(1, -72),
+                trail_stone(1, -84),
                 goal("Den", (0, 0, -2)),
                 decor("DenMouth", (0, 0, 2), (0.35, 0.3, 0.2), "sphere", (4, 2, 4)),
-                trail_stone(2, -50), trail_stone(3, -25)],
+                trail_stone(2, -56), trail_stone(3, -28), trail_stone(4, -110)],
                 active=False, comps=[den_marker]),
             group("FamilyAtDen", [obj("Cubs", [model("cheetah", CUB_SCALE)], pos=(0, 0, 2))],
                   active=False)]
     sets7 = [[(0, 0, 0), p, (p[0], 0, p[2])] for p in
-             [(-30, 0, 88), (2, 0, 90), (32, 0, 86)]]
+             [(-26, 0, 90), (12, 0, 62), (36, 0, 82)]]
     R[7] = placed(7, L[7], sets7)
     for child, p in zip(L[7], sets7[0]):
         child["position"] = list(p)
@@ -527,6 +527,8 @@ START_POSES = [((0, 0, 0), (0, 0, 0)) for _ in range(LEVELS)]
 START_POSES[10] = L11["start"]
 START_POSES[12] = L13["start"]
 START_POSES[17] = L18["start"]
+# Level 7 starts at the south edge: the family's walk to the den is the level.
+START_POSES[6] = ((0, 0, -40), (0, 0, 0))
 
 OBJECTIVES = [
     "Rabbits graze all over the meadow. Stalk close and pounce on every one.",
