@@ -25,6 +25,7 @@ profile() {
 
 M=Canvas/MainMenuItems
 B=Canvas/GameplayUI
+A=$M/SettingsPanel/AccessPanel
 # name | scene | commands before the shot
 screens=(
   "menu|0|"
@@ -42,6 +43,15 @@ screens=(
   "pause|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/PauseBtn"
   "complete|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameComplete;wait 3"
   "fail|0|click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameFail"
+  # The accessibility settings, the largest text size on the main screens, a left hand's stick.
+  "access|0|click $M/SettingsBtn;click $M/SettingsPanel/Access"
+  "large-text|0|call $A AccessSettings SelectTextSize 3"
+  "large-text-settings|0|call $A AccessSettings SelectTextSize 3;click $M/SettingsBtn"
+  "large-text-access|0|call $A AccessSettings SelectTextSize 3;click $M/SettingsBtn;click $M/SettingsPanel/Access"
+  "large-text-upgrades|0|call $A AccessSettings SelectTextSize 3;click $M/UpgradesBtn"
+  "large-text-objective|0|call $A AccessSettings SelectTextSize 3;click $M/PlayBtn;wait 2"
+  "large-text-complete|0|call $A AccessSettings SelectTextSize 3;click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;call /GameManager GameplayHandlerScript GameComplete;wait 3"
+  "left-handed|0|call $A AccessSettings SelectStick 1;click $M/PlayBtn;wait 2;click $B/ObjectiveDialog/OkBtn;wait 1;click $B/GameplayButtons/Skill2;wait 5"
 )
 
 for entry in "${screens[@]}"; do

@@ -157,7 +157,8 @@ def gameplay_buttons():
             button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
                                                   "DisabledBtn"), sound="pounce"),
             C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)], edge="br"))
-    return ui("GameplayButtons", 0, 0, 1920, 1080, [], [
+    # A left hand gets the stick on the right and the buttons on the left (the LeftHanded setting).
+    return ui("GameplayButtons", 0, 0, 1920, 1080, [C("HandedLayout")], [
         ui("JoystickArea", -660, -290, 600, 500, [
             image((1, 1, 1), "touch", True),
             C("SimpleJoystick", MovementRange=80, JoystickBase=BTNS + "/JoystickArea/Base",

@@ -161,8 +161,33 @@ def main_items():
                       btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
                           edge="tr")],
                      active=False)
+    # Reading and handling, on a card over the settings: each row's choice is underlined.
+    ap = I + "/SettingsPanel/AccessPanel"
+
+    def choice(name, x, y, word, op, arg):
+        return btn(name, x, y, 230, 90, word, call(ap, "AccessSettings", op, arg),
+                   children=[ui("Chosen", 0, -55, 210, 12, [image((1, 1, 1), "underline", False)],
+                                active=False)])
+    access = panel("AccessPanel", [
+        label("Title", 0, 340, 800, 80, "Accessibility", 56),
+        label("TextCaption", -470, 200, 260, 80, "Text size", 34),
+        choice("TextSize1", -160, 200, "Normal", "SelectTextSize", 1),
+        choice("TextSize2", 100, 200, "Large", "SelectTextSize", 2),
+        choice("TextSize3", 360, 200, "Largest", "SelectTextSize", 3),
+        label("MotionCaption", -470, 40, 260, 80, "Motion", 34),
+        choice("Motion0", -160, 40, "Full", "SelectMotion", 0),
+        choice("Motion1", 100, 40, "Reduced", "SelectMotion", 1),
+        label("StickCaption", -470, -120, 260, 80, "Touch stick", 34),
+        choice("Stick0", -160, -120, "Left", "SelectStick", 0),
+        choice("Stick1", 100, -120, "Right", "SelectStick", 1),
+        label("StickNote", 100, -215, 760, 40, "Right puts the buttons on the left", 26,
+              color=(0.85, 0.9, 0.85)),
+        btn("Done", 0, -360, 240, 90, "Done", switch(ap, False)),
+        btn("Close", 860, TOP_Y, 140, 90, "X", switch(ap, False), edge="tr"),
+    ], active=False, comps=[C("AccessSettings")])
     settings = panel("SettingsPanel", [
-        label("Title", 0, 340, 800, 80, "Settings", 56),
+        label("Title", 0, 340, 440, 80, "Settings", 56),
+        btn("Access", 390, 340, 280, 80, "Accessibility", switch(ap, True)),
         btn("Low", -300, 220, 220, 90, "Low", m("SelectQuality", 1),
             children=[ui("LowQ", 0, -55, 200, 12, [image((1, 1, 1), "underline", False)])]),
         btn("Medium", 0, 220, 220, 90, "Medium", m("SelectQuality", 2),
@@ -185,6 +210,7 @@ def main_items():
         label("LinkNote", 0, -450, 600, 40, "Both open your browser", 26,
               color=(0.85, 0.9, 0.85)),
         btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False), edge="tr"),
+        access,
     ], active=False)
     # The painter sets each number beside the caption that says what it counts.
     stats = panel("StatsPanel", [

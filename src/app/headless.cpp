@@ -288,8 +288,8 @@ int run_headless(const headless_options& opt, std::istream& script, std::ostream
   std::unique_ptr<runtime> rt;
   try {
     rt = std::make_unique<runtime>(opt.run);
-    // Drawn at the player's quality, as the window and the page draw it.
-    rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
+    // Drawn at the player's settings, as the window and the page draw it.
+    rt->read_settings();
     int index = -1;
     int parsed = 0;
     auto [p, ec] = std::from_chars(opt.scene.data(), opt.scene.data() + opt.scene.size(), parsed);

@@ -209,7 +209,18 @@ view_setup choose_view(const engine& eng) {
     v.eye = cam->object().position();
     v.target = v.eye + cam->object().forward();
   }
+  const vec3 shake = shake_offset(eng.graphics(), eng.unscaled_time());
+  v.eye = v.eye + shake;
+  v.target = v.target + shake;
   return v;
+}
+
+vec3 shake_offset(const graphics_settings& g, double now) {
+  const double age = now - g.shake_at;
+  if (g.reduced_motion || g.shake <= 0 || age < 0 || age >= shake_seconds) return {};
+  const auto fade = static_cast<float>(1 - age / shake_seconds);
+  const auto a = static_cast<float>(age);
+  return vec3{std::sin(a * 61.0F), 0.6F * std::cos(a * 47.0F), 0} * (g.shake * fade);
 }
 
 float quality_draw_distance(int quality_level, float far_clip) {

@@ -15,6 +15,7 @@
 #include "engine/model.h"
 #include "engine/model_player.h"
 #include "engine/terrain.h"
+#include "platform/graphics.h"
 
 namespace prowl {
 
@@ -49,7 +50,13 @@ struct view_setup {
 
 // The camera follows the object tagged "Player" from behind and above, at the orbit camera's
 // horizontal angle when the scene has one; without a player the active camera's own view.
+// The view is shaken a moment after a blow (the eye and what it looks at moved together, so the
+// camera keeps its heading); with reduced motion there is no shake.
 view_setup choose_view(const engine& eng);
+
+// How far a blow's shake moves the view now: fading to nothing over shake_seconds.
+inline constexpr double shake_seconds = 0.35;
+vec3 shake_offset(const graphics_settings& g, double now);
 
 // How far the world is drawn at a quality level (1 low, 2 medium, 3 high) and how much of the
 // window's resolution it is drawn at.

@@ -545,7 +545,7 @@ int run_replay(const replay_options& opt, std::ostream& out, std::ostream& err) 
       err << name << ": " << error_line(opt.profile.string())
           << " is not the profile the session started from; the replay may go elsewhere\n";
     }
-    rt->graphics().quality_level = profile(rt->store()).get(keys::Quality);
+    rt->read_settings();
     rt->eng().open_scene(0);
   } catch (const std::exception& e) {
     err << "prowl: " << e.what() << "\n";

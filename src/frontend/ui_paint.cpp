@@ -191,15 +191,16 @@ struct painter_ctx {
     out.push_back(std::move(c));
   }
   // Text centred in its box, with a soft shadow below it.
+  // face_size: the size that chooses the face, when the size was grown from it already.
   void text(ui_rect r, const std::string& s, float size, ui_color color, bool shadow = true,
-            bool one_line = false) {
+            bool one_line = false, float face_size = 0) {
     if (s.empty()) return;
-    const text_font* f = fonts.for_label(s, size);
+    const text_font* f = fonts.for_label(s, face_size > 0 ? face_size : size);
     paint_cmd c;
     c.what = paint_cmd::kind::text;
     c.one_line = one_line;
     c.name = s;
-    c.size = size;
+    c.size = grown_font_size(f, s, size, eng.graphics().text_scale, r.w, r.h, one_line);
     c.font = f;
     if (shadow) {
       c.rect = {r.x, r.y - 2.5F, r.w, r.h};
@@ -211,8 +212,8 @@ struct painter_ctx {
     out.push_back(std::move(c));
   }
   // Width of the text set in lines no wider than max_w (0: only its own line breaks).
-  float text_width(const std::string& s, float size, float max_w) const {
-    const text_font* f = fonts.for_label(s, size);
+  float text_width(const std::string& s, float size, float max_w, float face_size = 0) const {
+    const text_font* f = fonts.for_label(s, face_size > 0 ? face_size : size);
     return f ? f->measure(s, size, max_w).w : 0;
   }
   // An icon before a label, the two centred together in the box.
@@ -221,11 +222,17 @@ struct painter_ctx {
     float side = std::min(r.h, size * 1.3F), gap = spacing::xs;
     // Beside an icon the text keeps to one line, shrunk when the box is too narrow for it.
     float room = std::max(r.w - side - gap, 1.0F);
-    float tw = std::min(text_width(s, size, 0), room);
+    // Larger text grows into the room beside the icon, which keeps its size (a tenth of the room
+    // kept clear, so the words stay off the box's edges).
+    const float face = size;
+    if (!s.empty())
+      size = grown_font_size(fonts.for_label(s, face), s, face, eng.graphics().text_scale,
+                             room * 0.9F, r.h * 0.8F, true);
+    float tw = std::min(text_width(s, size, 0, face), room);
     float group = side + (s.empty() ? 0 : gap + tw);
     float x = r.x + std::max((r.w - group) * 0.5F, 0.0F);
     icon({x, r.y + (r.h - side) * 0.5F, side, side}, icon_name);
-    if (!s.empty()) text({x + side + gap, r.y, tw + 2, r.h}, s, size, color, true, true);
+    if (!s.empty()) text({x + side + gap, r.y, tw + 2, r.h}, s, size, color, true, true, face);
   }
   bool pressed(const scene_object& o) const {
     return std::find(pointer.pressed.begin(), pointer.pressed.end(), &o) != pointer.pressed.end();
@@ -447,7 +454,8 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       float t = ease_out(p.motion.appear(o));
       p.box(p.eng.canvas().rect(), with_alpha(palette::dim, palette::dim.a * t), 0);
       ui_rect card = card_around(o, p.eng.canvas());
-      card.y -= (1 - t) * 40;
+      // With reduced motion the card only fades in.
+      if (!p.eng.graphics().reduced_motion) card.y -= (1 - t) * 40;
       ui_color edge =
           c.x + c.y + c.z > 0.3F ? mix(palette::panel_edge, tint(c), 0.7F) : palette::panel_edge;
       if (!has_own_card(o))
@@ -595,7 +603,9 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   if (label_on && !label_drawn && !label->pop_icon.empty()) {
     // The gift's chest springs open above what it paid: it grows past its size and settles.
     float t = std::min(p.motion.shown_for(o) / ui_motion::chest_seconds, 1.0F);
-    float pop = t < 0.7F ? ease_out(t / 0.7F) * 1.12F : 1.12F - 0.12F * ((t - 0.7F) / 0.3F);
+    float pop = p.eng.graphics().reduced_motion ? 1.0F
+                : t < 0.7F                      ? ease_out(t / 0.7F) * 1.12F
+                                                : 1.12F - 0.12F * ((t - 0.7F) / 0.3F);
     float side = 130 * pop;
     p.icon({r.center().x - side * 0.5F, r.y + r.h + 62 - side * 0.5F, side, side}, label->pop_icon);
   }

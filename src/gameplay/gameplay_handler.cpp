@@ -39,6 +39,8 @@ constexpr float splash_to_dialog_seconds = 3;     // complete splash to the comp
 constexpr float next_button_seconds = 4;          // complete dialog to its Next button
 constexpr float last_kill_to_complete_seconds = 2;
 constexpr float damage_flash_seconds = 0.3F;
+// How far a blow shakes the view, in metres.
+constexpr float blow_shake_metres = 0.12F;
 constexpr float fail_splash_seconds = 4;   // the fatal hit's splash before the fail dialog
 constexpr float skill_effect_seconds = 2;  // the player holds still while a skill plays
 constexpr float ignored_hit_health = 2;    // hits at or below this are ignored
@@ -522,6 +524,11 @@ void GameplayHandlerScript::DamageCall(float h) {
     if (auto* a = Player->get_component<animator>()) a->set_trigger("Hurt");
   }
   show_health();
+  // The view shakes a moment, unless the player asked for less motion.
+  if (graphics_settings& g = eng().graphics(); !g.reduced_motion) {
+    g.shake = blow_shake_metres;
+    g.shake_at = eng().unscaled_time();
+  }
   set_active(wired(*this, DamageEffect), true);
   if (AttackingAnimal == "Bear") play(wired(*this, BearAttackSound));
   if (AttackingAnimal == "Deer") play(wired(*this, DeerAttackSound));

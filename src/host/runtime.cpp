@@ -5,6 +5,8 @@
 #include "engine/content_path.h"
 #include "engine/scene_loader.h"
 #include "host/game_types.h"
+#include "profile/keys.h"
+#include "profile/profile.h"
 #include "services/data_dir.h"
 #include "services/system_clock.h"
 
@@ -65,6 +67,13 @@ bool runtime::close() {
   // A profile that could not be written to the end is not saved, even when nothing changed.
   saved_ = !store_ || (store_->flush() && store_->save_problem().empty());
   return saved_;
+}
+
+void runtime::read_settings() {
+  profile p(*store_);
+  graphics_.quality_level = p.get(keys::Quality);
+  graphics_.text_scale = text_scale_for(p.get(keys::TextSize));
+  graphics_.reduced_motion = p.get(keys::ReducedMotion) != 0;
 }
 
 void runtime::step(double frame_seconds) {

@@ -79,6 +79,8 @@ class runtime {
   graphics_settings& graphics() { return graphics_; }
   // The shared random generator's seed (a recording names it).
   uint64_t seed() const { return seed_; }
+  // The drawing settings as the profile holds them: quality, text size, reduced motion.
+  void read_settings();
   // Steps one frame and keeps the clock with it.
   void step(double frame_seconds);
 

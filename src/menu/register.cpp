@@ -1,5 +1,6 @@
 #include "menu/register.h"
 
+#include "menu/access_settings.h"
 #include "menu/animation_end.h"
 #include "menu/loading_overlay.h"
 #include "menu/main_menu.h"
@@ -11,6 +12,7 @@ namespace prowl {
 
 void register_menu_types(type_registry& r) {
   r.add<MainMenuScript>("MainMenuScript");
+  r.add<AccessSettings>("AccessSettings");
   r.add<EnterNameAndFlagScript>("EnterNameAndFlagScript");
   r.add<TutorialScript>("TutorialScript");
   r.add<ControlHints>("ControlHints");

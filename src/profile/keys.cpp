@@ -65,6 +65,7 @@ std::vector<key_info> build_catalogue() {
   for (int n = 1; n <= counts::skills; ++n) add(SkillLocked(n));
   for (int i = 0; i < counts::skills; ++i) add(SkillPrice(i, 0));
   add(Quality, Sound, Gender, Fullscreen, MusicVolume, EffectsVolume);
+  add(TextSize, ReducedMotion, LeftHanded);
   add(Name, Flag, Tutorial, ControlHints, StorySeen, MainMenuAnim);
   add(AnimalsKilled);
   for (const catalogue::kind_facts& k : catalogue::kinds)

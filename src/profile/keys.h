@@ -83,6 +83,12 @@ inline const int_key Fullscreen{"Fullscreen", 0, {0, 1}};
 // Music sits a little under the effects unless the player says otherwise.
 inline const int_key MusicVolume{"MusicVolume", 80, {0, 100}};
 inline const int_key EffectsVolume{"EffectsVolume", 100, {0, 100}};
+// Reading and handling: the interface's text size (1 as designed, 2 and 3 larger, each text as far
+// as its box has room), reduced motion (1: no camera shake, dialogs fade in without sliding), and
+// the touch stick on the right with the buttons on the left (1, for a left hand).
+inline const int_key TextSize{"TextSize", 1, {1, 3}};
+inline const int_key ReducedMotion{"ReducedMotion", 0, {0, 1}};
+inline const int_key LeftHanded{"LeftHanded", 0, {0, 1}};
 
 // First run and identity.
 inline const string_key Name{"Name", "abc", {64}};

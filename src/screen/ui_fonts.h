@@ -32,4 +32,10 @@ struct interface_fonts {
   const text_font* for_label(std::string_view text, float font_size) const;
 };
 
+// The size a text is drawn at when the player asks for larger text: `size` times `scale`, less
+// where the box (w x h, wrapped at w unless one_line) has no room for that, never below `size`.
+// The face stays the one `size` chooses, so a word grown past a title's size keeps its face.
+float grown_font_size(const text_font* face, std::string_view text, float size, float scale,
+                      float w, float h, bool one_line);
+
 }  // namespace prowl

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "frontend/frame.h"
 #include "frontend/front_end.h"
+#include "frontend/session_record.h"
 #include "frontend/window_ads.h"
 #include "host/runtime.h"
 #include "profile/keys.h"
@@ -40,6 +41,8 @@ struct page {
   std::unique_ptr<frame_drawer> drawer;
   std::unique_ptr<front_end> input;
   std::unique_ptr<frame_parts> parts;
+  // The session's recording, kept in memory while the page was opened with ?record.
+  std::unique_ptr<session_recorder> recorder;
   int width = 0, height = 0;  // drawing-buffer pixels
   double dpr = 1;
   double last_ms = -1;
@@ -77,6 +80,12 @@ EM_JS(void, prowl_js_text_focus, (int on, const char* text), {
 });
 EM_JS(int, prowl_js_text_focused, (), {
   return (typeof prowlPage !== 'undefined' && prowlPage.textFocused()) ? 1 : 0;
+});
+EM_JS(int, prowl_js_wants_reduced_motion, (), {
+  return (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) ? 1 : 0;
+});
+EM_JS(int, prowl_js_wants_recording, (), {
+  return new URLSearchParams(location.search).has('record') ? 1 : 0;
 });
 // clang-format on
 
@@ -266,6 +275,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"interval_ms\":" + std::to_string(p.intervals ? p.interval_ms_total / p.intervals : 0);
   out += ",\"width\":" + std::to_string(p.width) + ",\"height\":" + std::to_string(p.height);
   out += ",\"dpr\":" + std::to_string(p.dpr);
+  out += std::string(",\"reduced_motion\":") + (eng.graphics().reduced_motion ? "true" : "false");
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
   out += ",\"music\":\"" + json_escape(p.audio.music()) + "\"";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
@@ -367,6 +377,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prowl_files_arrived() {
   if (the_page) the_page->audio.files_arrived();
 }
 
+// The session recorded so far (empty unless the page was opened with ?record), for the page's
+// Save recording button; `prowl run --headless --replay` plays the file.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_recording() {
+  return the_page && the_page->recorder ? the_page->recorder->held().c_str() : "";
+}
+
 // The page's script calls this on pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void prowl_commit() {
   if (the_page && the_page->rt) {
@@ -401,7 +417,14 @@ int main() {
   try {
     p.rt = std::make_unique<runtime>(ro);
     p.game = p.rt.get();
-    p.rt->graphics().quality_level = profile(p.rt->store()).get(keys::Quality);
+    p.rt->read_settings();
+    // Until the player chooses, the browser's wish for less motion holds.
+    if (!p.rt->store().find(keys::ReducedMotion.text) && prowl_js_wants_reduced_motion())
+      p.rt->graphics().reduced_motion = true;
+    if (prowl_js_wants_recording()) {
+      p.recorder = std::make_unique<session_recorder>();
+      p.recorder->start(*p.rt);
+    }
     p.rt->eng().open_scene(0);
     p.drawer = std::make_unique<frame_drawer>();
   } catch (const std::exception& e) {
@@ -411,6 +434,7 @@ int main() {
   if (!p.rt->store().notice().empty())
     emscripten_log(EM_LOG_WARN, "%s", p.rt->store().notice().c_str());
   p.input = std::make_unique<front_end>(p.rt->eng(), &p.ads);
+  p.input->record_to(p.recorder.get());
   p.parts.reset(new frame_parts{*p.rt, *p.input, *p.drawer, &p.ads});
   p.parts->update_audio = [&p] { p.audio.update(); };
   p.parts->listener = &p.audio;

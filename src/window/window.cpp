@@ -275,7 +275,7 @@ std::unique_ptr<window_game> window_game::open(const window_options& opt, std::o
       }
       g->recorder_->start(*g->rt_);
     }
-    g->rt_->graphics().quality_level = profile(g->rt_->store()).get(keys::Quality);
+    g->rt_->read_settings();
     g->rt_->eng().open_scene(0);
   } catch (const std::exception& e) {
     err << "prowl: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "world/register.h"
 
 #include "world/enemy_script.h"
+#include "world/handed_layout.h"
 #include "world/player_handler.h"
 #include "world/scene_behaviours.h"
 #include "world/simple_joystick.h"
@@ -14,6 +15,7 @@ void register_world_types(type_registry& r) {
   r.add<Colliderlevel16>("Colliderlevel16");
   r.add<EnemyScript>("EnemyScript");
   r.add<SimpleJoystick>("SimpleJoystick");
+  r.add<HandedLayout>("HandedLayout");
   r.add<AgainActiveScript>("AgainActiveScript");
   r.add<CameraMove>("CameraMove");
   r.add<CheethaScript>("CheethaScript");

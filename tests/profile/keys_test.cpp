@@ -96,9 +96,10 @@ TEST(ProfileKeys, ComposedKeysAppendPlainDigits) {
 TEST(ProfileKeys, CatalogueListsEveryKeyOnceWithItsType) {
   const auto& all = all_keys();
   // 2 balances, 7 progress, 9 attributes, 8 skin and environment keys, 5 + 5 skill keys,
-  // 3 + 3 settings (full screen and the two volumes of the desktop), 6 first-run keys, 7 kill
-  // counters, 15 quest keys, 2 keys of the menu's daily videos, one star key per level, 2 stamps.
-  EXPECT_EQ(all.size(), 74U + counts::levels);
+  // 3 + 3 + 3 settings (full screen and the two volumes of the desktop; text size, reduced
+  // motion and the stick's side), 6 first-run keys, 7 kill counters, 15 quest keys, 2 keys of
+  // the menu's daily videos, one star key per level, 2 stamps.
+  EXPECT_EQ(all.size(), 77U + counts::levels);
   EXPECT_EQ(all.front().text, "Cash");
   EXPECT_EQ(all.back().text, "LastChestOpen1");
 

@@ -450,6 +450,43 @@ def page_as_an_app(folder, f):
         httpd.shutdown()
 
 
+def recorded_with_less_motion(url, prowl, out, f):
+    """Opened with ?record in a browser that asks for less motion: the game shows reduced motion
+    with no choice stored, and the page's recording replays natively to its end."""
+    d = Driver(1280, 720, pixel_ratio=1, mobile=False)
+    page = Page(d)
+    try:
+        d.cdp("Emulation.setEmulatedMedia",
+              {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        d.open(url + "?record")
+        first = page.wait("the game to start, recording", page.state, 60)
+        f.check(first["reduced_motion"], "the browser's reduced-motion wish holds with no choice "
+                "stored")
+        page.wait("the opening's Skip", lambda: page.rect("/Canvas/AnimItems/Skip"), 30)
+        page.tap("/Canvas/AnimItems/Skip")
+        page.wait("the main menu", lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 10)
+        time.sleep(1)
+        f.check(d.run("return !document.getElementById('save-recording').hidden"),
+                "the Save recording button shows")
+        text = d.run("return Module.ccall('prowl_recording', 'string', [], [])")
+        f.check(text.startswith("prowl-recording 1\n") and "\nframe " in text
+                and "\ndown " in text, "the page records its session (%d bytes)" % len(text))
+        rec = os.path.join(out, "page-session.rec")
+        with open(rec, "w") as w:
+            w.write(text)
+        run = subprocess.run([prowl, "run", "--headless", "--replay", rec],
+                             capture_output=True, text=True, timeout=300)
+        f.check(run.returncode == 0 and "replayed" in run.stdout,
+                "the page's recording replays natively: %s%s" % (run.stdout.strip(),
+                                                                  run.stderr.strip()))
+    except Exception as e:
+        f.check(False, "recording with less motion: %s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+
+
 def no_indexeddb(url, f):
     """A browser with no IndexedDB plays with a profile in memory and says progress is not kept."""
     d = Driver(1280, 720, pixel_ratio=1, mobile=False)
@@ -705,6 +742,7 @@ def main():
         storage_refused(url, out, f)
         no_indexeddb(url, f)
         served_compressed(os.path.abspath(args.page), f)
+        recorded_with_less_motion(url, args.native, out, f)
         page_as_an_app(os.path.abspath(args.page), f)
     finally:
         httpd.shutdown()
