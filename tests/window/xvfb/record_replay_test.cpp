@@ -68,10 +68,19 @@ TEST_F(RecordReplay, AWindowSessionReplaysToItsOwnDumpAndACutOffOneToTheFrameItR
   start();
   // Into level 1 by mouse, running by keys and a finger, a skill, the pause and back.
   click(menu_play);
-  ASSERT_TRUE(until([&] { return shown(objective_ok) || shown(story_skip); }, 20));
-  play(0.3);
-  click(shown(story_skip) ? story_skip : objective_ok);
-  ASSERT_TRUE(until([&] { return !shown(objective_ok) && !shown(story_skip); }, 5));
+  // Past the story (its Skip, then Begin) and the objective, however quickly they come.
+  const std::string_view begin = "/Canvas/GameplayUI/StoryStart";
+  const auto opening = [&]() -> std::string_view {
+    for (std::string_view p : {story_skip, begin, objective_ok})
+      if (shown(p)) return p;
+    return {};
+  };
+  ASSERT_TRUE(until([&] { return !opening().empty(); }, 20));
+  for (int i = 0; i < 6 && until([&] { return !opening().empty(); }, 3); ++i) {
+    play(0.3);
+    if (std::string_view p = opening(); !p.empty()) click(p);
+  }
+  ASSERT_TRUE(opening().empty()) << "the level's opening is past";
   key_down(SDLK_UP);
   key_down(SDLK_RIGHT);
   play(1.2);
