@@ -5,7 +5,7 @@ import os
 from art.species import PLAYER_SCALE, CUB_SCALE
 from ui import (C, obj, prefab, visual, model, ui, btn, label, panel, image, text, call, switch,
                 button, lock_overlay, sound, rect, strip, TOP_Y, BANNER, REF_W, REF_H)
-from catalogue import ANIMAL_TAGS, LEVELS, QUEST_DAYS, SKILLS
+from catalogue import ANIMAL_TAGS, KINDS, LEVELS, QUEST_DAYS, SKILLS
 from levels import aim_group_markers, build_levels, START_POSES, OBJECTIVES, STORIES
 
 G = "/GameManager"
@@ -27,6 +27,16 @@ def level_pars():
             if not isinstance(row.get(field), (int, float)) or row[field] <= 0:
                 raise SystemExit(f"{path}: level {row['level']} needs a positive {field}")
     return levels
+
+
+def target_icon(level):
+    """The icon beside the level's kill count: the head of the kind its first target is (child 1
+    of a level root holds its targets, each a holder whose child 0 is the animal), claw marks
+    when it hunts none."""
+    targets = level["children"][1].get("children", []) if len(level["children"]) > 1 else []
+    first = targets[0].get("children", []) if targets else []
+    prefab = first[0].get("prefab") if first else None
+    return next((k["icon"] for k in KINDS if k["prefab"] == prefab), "claw")
 
 
 def gh(op, arg=None):
@@ -362,6 +372,7 @@ def build_gameplay():
                 GameplayButtons=BTNS,
                 skillunlocked=[f"{BTNS}/Skill{n}/Locked" for n in range(1, SKILLS + 1)],
                 Objectives=OBJECTIVES, cubobjectives=STORIES,
+                TargetIcons=[target_icon(level) for level in levels],
                 blackscreenText=UI + "/BlackScreen", screenText=UI + "/BlackScreen/StoryText",
                 HealthText=UI + "/HUD/HealthText", StaminaText=UI + "/HUD/StaminaText",
                 ExpereienceText=UI + "/HUD/ExperienceText", TargetCount=UI + "/HUD/TargetCount",

@@ -10,9 +10,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/terrain.h"
-#include "gameplay/gameplay_handler.h"
 #include "screen/ui_layout.h"
-#include "world/player_handler.h"
 
 namespace prowl {
 
@@ -379,33 +377,6 @@ void draw_minimap(painter_ctx& p, const ui_rect& r) {
   }
 }
 
-// The kind the level asks to hunt, as its head's icon: the first of the level's targets names
-// it ("Fox2" -> head_fox); claw marks when the level has none.
-std::string target_icon(const engine& eng) {
-  const auto* h = eng.find_component<GameplayHandlerScript>();
-  const scene_object* targets = h && h->CL ? h->CL->child(1) : nullptr;
-  if (!targets || targets->children().empty()) return "claw";
-  std::string kind;
-  for (char c : targets->children().front()->name())
-    if (std::isalpha(static_cast<unsigned char>(c)))
-      kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (kind == "boar") kind = "pig";
-  for (const char* k :
-       {"rabbit", "fox", "deer", "ibex", "bear", "pig", "sheep", "moose", "scorpio"})
-    if (kind == k) return "head_" + kind;
-  return "claw";
-}
-
-// What the pick button would take now: the carcass, the plant or the power in reach.
-std::string pick_icon(const engine& eng) {
-  if (const auto* ph = eng.find_component<PlayerHandlerScript>()) {
-    if (ph->Ghost) return "head_ghost";
-    if (ph->Plant) return "marker_plant";
-    if (ph->power) return "marker_power";
-  }
-  return "marker_plant";  // herbs are picked without a pointer kept to them
-}
-
 void draw_button_face(painter_ctx& p, const scene_object& o, const ui_rect& rect,
                       button_look look) {
   float sink = p.motion.squash(o, p.pressed(o));
@@ -510,11 +481,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     draw_button_face(p, o, r, look);
     float sink = p.motion.squash(o, pressed) * look.press_depth;
     ui_rect text_box{r.x + spacing::s, r.y - sink, r.w - 2 * spacing::s, r.h};
-    if (o.name() == "PickBtn") {
-      p.icon_and_text(text_box, pick_icon(p.eng), label_text,
-                      label_on ? label->font_size : type_scale::body, look.text);
-      label_drawn = true;
-    } else if (!b->icon.empty()) {
+    if (!b->icon.empty()) {
       p.icon_and_text(text_box, b->icon, b->icon_only ? "" : label_text,
                       label_on ? label->font_size : type_scale::body, look.text);
       label_drawn = true;
@@ -617,7 +584,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   if (label_on && !label_drawn) {
     // A muted value is settled (a skill bought: no price to pay any more).
     ui_color c = label->muted ? palette::text_muted : tint(label->color, disabled ? 0.6F : 1.0F);
-    std::string icon = o.name() == "TargetCount" ? target_icon(p.eng) : label->icon;
+    const std::string& icon = label->icon;
     std::string shown = p.motion.rolling(o, label_text, count_delay(*label));
     // A price or count not yet written shows nothing, not a lone coin.
     if (!icon.empty() && !shown.empty())

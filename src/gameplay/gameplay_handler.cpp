@@ -175,6 +175,8 @@ void GameplayHandlerScript::GameStart() {
   LevelWiseTotalKillCount = targets ? static_cast<int>(targets->child_count()) : 0;
   currentKillCount = 0;
   coins_shown_ = 0;
+  if (auto* icon = item(TargetIcons, curentLevel - 1); icon && TargetCount)
+    TargetCount->icon = *icon;
   UpdateKillCount(0);
 
   currentBus = p.get(keys::SelectedBus);
@@ -568,6 +570,11 @@ void GameplayHandlerScript::reflect(type_builder<GameplayHandlerScript>& b) {
       .field("StaminaText", &G::StaminaText)
       .field("ExpereienceText", &G::ExpereienceText)
       .field("TargetCount", &G::TargetCount)
+      .custom_field("TargetIcons",
+                    [](G& g, const nlohmann::json& j, load_context& ctx) {
+                      field_codec<std::vector<std::string>>::decode(g.TargetIcons, j, ctx);
+                      for (const std::string& icon : g.TargetIcons) ctx.check_icon(icon);
+                    })
       .field("HealthBar", &G::HealthBar)
       .field("StaminaBar", &G::StaminaBar)
       .field("ExpereinceBar", &G::ExpereinceBar)

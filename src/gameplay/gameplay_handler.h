@@ -66,6 +66,9 @@ class GameplayHandlerScript : public component {
   text_label* StaminaText = nullptr;        // "stamina / full" on the HUD
   text_label* ExpereienceText = nullptr;    // "experience / needed" on the HUD
   text_label* TargetCount = nullptr;        // "kills / target" on the HUD
+  // The icon beside it on each level, level 1 first: the head of the kind it hunts (claw marks
+  // when it hunts none). Set on the label as the level starts.
+  std::vector<std::string> TargetIcons;
   bar_image* HealthBar = nullptr;           // the HUD's health bar
   bar_image* StaminaBar = nullptr;          // the HUD's stamina bar, draining in play
   bar_image* ExpereinceBar = nullptr;       // the HUD's experience bar towards the next level

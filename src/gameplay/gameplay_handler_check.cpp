@@ -156,6 +156,9 @@ void GameplayHandlerScript::validate(GameplayHandlerScript& g, check_context& ct
     ctx.fault(self, "the pars need a time and a health for each of the " +
                         std::to_string(level_count) + " levels");
   if (g.CompleteStars.size() != 3) ctx.fault(self, "the reward dialog needs three star pictures");
+  if (g.TargetIcons.size() != level_count)
+    ctx.fault(self, std::to_string(g.TargetIcons.size()) + " target icons for " +
+                        std::to_string(level_count) + " levels");
   if (g.Objectives.size() < level_count)
     ctx.fault(self, std::to_string(g.Objectives.size()) + " objective texts for " +
                         std::to_string(level_count) + " levels");

@@ -96,6 +96,7 @@ void PlayerHandlerScript::on_trigger_enter(scene_object& other) {
   } else if (tag == "Herb") {
     if (!rule.pick.empty()) set_active(wired(*this, PickBtn), true);
   }
+  show_pick_icon();
 }
 
 void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
@@ -112,6 +113,15 @@ void PlayerHandlerScript::on_trigger_exit(scene_object& other) {
   } else if (tag == "Herb") {
     set_active(wired(*this, PickBtn), false);
   }
+  show_pick_icon();
+}
+
+void PlayerHandlerScript::show_pick_icon() {
+  // The pick button shows what a press would take: the carcass, the plant or the power in reach
+  // (herbs are picked without a pointer kept to them).
+  auto* b = PickBtn ? PickBtn->get_component<button>() : nullptr;
+  if (!b) return;
+  b->icon = Ghost ? "head_ghost" : Plant ? "marker_plant" : power ? "marker_power" : "marker_plant";
 }
 
 // ---- the pick button
@@ -151,6 +161,7 @@ void PlayerHandlerScript::PickBtnClicked() {
     set_active(wired(*this, PickBtn), false);
     level_rules::run(rule.pick, here);
   }
+  show_pick_icon();
 }
 
 // ---- level end

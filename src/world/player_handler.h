@@ -67,6 +67,7 @@ class PlayerHandlerScript : public component {
 
  private:
   scene_object* level_child(std::size_t i, int j = -1) const;
+  void show_pick_icon();  // on the pick button: what a press would take now
 };
 
 // Fails the level when a "Complete"-tagged object reaches it.

@@ -27,6 +27,19 @@ const std::map<std::string, int>& floors() {
   return f;
 }
 
+// Files that reach less far than their folder. The painter works out the interface's looks from
+// the fields of the engine's interface components alone, which the content sets and the game
+// writes: it includes no game header, so a game type never decides a look.
+const std::map<std::string, std::vector<std::string>>& narrower() {
+  static const std::vector<std::string> painter = {"platform", "engine", "screen", "frontend"};
+  static const std::map<std::string, std::vector<std::string>> n = {
+      {"frontend/ui_paint", painter},
+      {"frontend/ui_painter", painter},
+      {"frontend/ui_style", painter},
+  };
+  return n;
+}
+
 // Every include of a folder that the including file's folder may not use, as
 // "FILE:LINE includes TARGET", and every folder that has no floor.
 std::vector<std::string> wrong_way_includes(const fs::path& src) {
@@ -41,6 +54,9 @@ std::vector<std::string> wrong_way_includes(const fs::path& src) {
     }
     for (const auto& file : fs::recursive_directory_iterator(folder.path())) {
       if (!file.is_regular_file()) continue;
+      fs::path stem = fs::relative(file.path(), src);
+      stem.replace_extension();
+      auto reach = narrower().find(stem.generic_string());
       std::ifstream in(file.path());
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
@@ -51,9 +67,12 @@ std::vector<std::string> wrong_way_includes(const fs::path& src) {
         const auto slash = target.find('/');
         if (slash == std::string::npos) continue;  // a header beside the file
         const std::string to = target.substr(0, slash);
-        if (to == from) continue;
         auto theirs = floors().find(to);
-        if (theirs != floors().end() && theirs->second < own->second) continue;
+        const bool within =
+            reach == narrower().end() ||
+            std::find(reach->second.begin(), reach->second.end(), to) != reach->second.end();
+        if (to == from && within) continue;
+        if (theirs != floors().end() && theirs->second < own->second && within) continue;
         faults.push_back(fs::relative(file.path(), src).string() + ":" + std::to_string(n) +
                          " includes " + target);
       }
@@ -87,8 +106,9 @@ TEST(Layering, EveryIncludeUnderSrcRunsDownward) {
   EXPECT_TRUE(gone.empty()) << "turned around, so off the list:" << joined(gone);
 }
 
-// The reader itself, on a small tree: an include up a floor, one sideways on the same floor and a
-// folder without a floor are named; includes down, within a folder and of system headers are not.
+// The reader itself, on a small tree: an include up a floor, one sideways on the same floor, a
+// folder without a floor and a game header in the painter are named; includes down, within a
+// folder and of system headers are not.
 TEST(Layering, NamesUpwardSidewaysAndUnplacedFolders) {
   const fs::path root = fs::temp_directory_path() / ("layering-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -101,12 +121,16 @@ TEST(Layering, NamesUpwardSidewaysAndUnplacedFolders) {
   put("menu/m.cpp", "#include \"gameplay/g.h\"\n");
   put("app/c.cpp", "#include \"frontend/f.h\"\n#include \"host/runtime.h\"\n");
   put("extra/x.cpp", "#include \"engine/a.h\"\n");
+  put("frontend/ui_paint.cpp",
+      "#include \"frontend/ui_style.h\"\n#include \"engine/ui.h\"\n#include \"profile/keys.h\"\n");
+  put("frontend/world_art.cpp", "#include \"profile/keys.h\"\n");
   auto faults = wrong_way_includes(root);
   std::sort(faults.begin(), faults.end());
   EXPECT_EQ(faults, (std::vector<std::string>{"app/c.cpp:1 includes frontend/f.h",
                                               "engine/b.cpp:2 includes world/enemy.h",
                                               "extra/ has no floor: give it one here and in "
                                               "ARCHITECTURE.md",
+                                              "frontend/ui_paint.cpp:3 includes profile/keys.h",
                                               "menu/m.cpp:1 includes gameplay/g.h"}));
   fs::remove_all(root);
 }

@@ -60,6 +60,27 @@ std::string counter_after_coins(int level, int coins_taken) {
   return t ? t->text : "no label";
 }
 
+// Beside the count, the head of the kind the level hunts (its first target); claw marks where
+// it hunts none (coins, a trail).
+TEST(TopCounter, ShowsTheHeadOfTheKindTheLevelHunts) {
+  const std::pair<int, const char*> rows[] = {
+      {4, "head_fox"}, {12, "head_pig"}, {10, "head_deer"}, {8, "claw"}, {2, "head_rabbit"}};
+  runtime_options ro;
+  ro.profile = ":memory:";
+  runtime rt(ro);
+  profile p(rt.eng().store());
+  p.set(keys::Tutorial, 1);
+  p.set(keys::totalLevels, 20);
+  for (auto [level, icon] : rows) {
+    SCOPED_TRACE(level);
+    p.set(keys::CurrentLevel, level);
+    rt.eng().open_scene(1);
+    rt.step(1.0 / 30);
+    auto* t = rt.eng().active_scene().find(ui + "/HUD/TargetCount")->get_component<text_label>();
+    EXPECT_EQ(t->icon, icon);
+  }
+}
+
 TEST(TopCounter, CountsCoinsWhereCoinsEndTheLevelAndKillsBesideAHunt) {
   // Level 8 ends on its tenth coin; level 12 is a hunt of boars with ten coins beside it.
   EXPECT_EQ(counter_after_coins(8, 0), "0 / 10");

@@ -102,30 +102,33 @@ TEST(WorldPlayer, PickUpsByTagAndLevel) {
     const char* name;
     int level;
     const char* tag;
-    bool picked;      // the button shows, and a press takes the thing
-    const char* jaw;  // the carried display shown, or ""
-    int skill2;       // "SkillLocked2" afterwards
+    bool picked;       // the button shows, and a press takes the thing
+    const char* jaw;   // the carried display shown, or ""
+    int skill2;        // "SkillLocked2" afterwards
+    const char* icon;  // what the button shows it would take
   };
   // A profile that has finished the last level stores one past it and plays the last level.
   const int done = counts::levels + 1;
   const bool last_has_power = level_rules::rule(counts::levels).power_unlocks_skill;
   const row rows[] = {
-      {"ghost in level 9", 9, "Ghost", true, "/Player/GhostJaw", 0},
-      {"ghost elsewhere: no button", 10, "Ghost", false, "", 0},
-      {"plant in level 3", 3, "Plant", true, "/Player/PlantJaw", 0},
-      {"plant in level 15", 15, "Plant", true, "/Player/PlantJaw", 0},
-      {"power in level 8", 8, "power", true, "", 1},
-      {"power in level 20", 20, "power", true, "", 1},
+      {"ghost in level 9", 9, "Ghost", true, "/Player/GhostJaw", 0, "head_ghost"},
+      {"ghost elsewhere: no button", 10, "Ghost", false, "", 0, "head_ghost"},
+      {"plant in level 3", 3, "Plant", true, "/Player/PlantJaw", 0, "marker_plant"},
+      {"plant in level 15", 15, "Plant", true, "/Player/PlantJaw", 0, "marker_plant"},
+      {"power in level 8", 8, "power", true, "", 1, "marker_power"},
+      {"power in level 20", 20, "power", true, "", 1, "marker_power"},
       {"power with the campaign done stored", done, "power", last_has_power, "",
-       last_has_power ? 1 : 0},
-      {"power elsewhere: no button", 10, "power", false, "", 0},
-      {"herb in level 13, which nothing picks: no button", 13, "Herb", false, "", 0},
+       last_has_power ? 1 : 0, "marker_power"},
+      {"power elsewhere: no button", 10, "power", false, "", 0, "marker_power"},
+      {"herb in level 13, which nothing picks: no button", 13, "Herb", false, "", 0,
+       "marker_plant"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     player_world pw(r.level, {{"Thing", r.tag}});
     EXPECT_FALSE(pw.w.active(pick));
     pw.enter("Thing");
+    EXPECT_EQ(pw.w.get<button>(pick).icon, r.icon);
     ASSERT_EQ(pw.w.active(pick), r.picked);
     if (!r.picked) continue;
     ASSERT_TRUE(pw.w.click(pick));
