@@ -89,11 +89,18 @@ def packed(level, n, packs, salt=0, near=22, far=200, x=ARENA_X, z=ARENA_Z, **_)
 
 
 def hunt(name, kinds, level, active=None, comps=None, roam=8, tune=None, sets=3, packs=0,
-         **where):
+         hares=0, **where):
     """A target group of animals, one holder per entry of `kinds` (holder name, prefab kind),
-    spread over the arena with `sets` spawn sets, and `packs` more where they stand together."""
+    spread over the arena with `sets` spawn sets, and `packs` more where they stand together;
+    `hares` rabbits more, far off (time a try spends, no blows)."""
     sets = (spawn_sets(level, len(kinds), sets=sets, **where) +
             packed(level, len(kinds), packs, **where))
+    if hares:
+        # Rabbits far over the whole play area, drawn apart so the others keep their places.
+        far_off = spawn_sets(level, hares, sets=len(sets), near=40, gap=14,
+                             salt=where.get("salt", 0) + 77)
+        sets = [a + b for a, b in zip(sets, far_off)]
+        kinds = list(kinds) + named("rabbit", hares, label="Hare")
     children = [holder(n, k, sets[0][i], roam=roam, tune=tune)
                 for i, (n, k) in enumerate(kinds)]
     return group(name, children, active=active, comps=(comps or []) + [varied(children, sets)])
@@ -212,7 +219,8 @@ L18 = dict(
 # stand together beside `sets` where they are spread.
 L12 = dict(
     boars=9,
-    salt=0,
+    hares=3,
+    salt=2,
     strike={'pig': 0.65})
 
 L14 = dict(
@@ -232,6 +240,7 @@ L16 = dict(
 L17 = dict(
     bears=3,
     foxes=5,
+    hares=3,
     salt=2,
     strike={'bear': 0.65, 'fox': 0.65},
     sets=2,
@@ -402,7 +411,7 @@ def build_levels():
     coin_sets12 = spawn_sets(12, 10, near=10, far=100, gap=10, salt=2)
     L[12] = [intro(12),
              hunt("Targets", named("pig", L12["boars"], label="Boar"), 12, active=False, near=25,
-                  far=100, salt=L12["salt"], tune=L12),
+                  far=100, salt=L12["salt"], tune=L12, hares=L12["hares"]),
              group("Coins", coins(coin_sets12[0]))]
     L[12][2]["components"] = [varied(L[12][2]["children"], coin_sets12)]
     # The herb meadow lies in the corner farthest from the start, a trail of waypoints toward it;
@@ -471,7 +480,7 @@ def build_levels():
     # The second boss: three bears and their foxes in their woods, spread out or together.
     L[17] = [intro(17),
              hunt("Targets", animals_of(L17), 17, active=False, near=30, far=110, gap=20,
-                  salt=L17["salt"], tune=L17, sets=L17["sets"], packs=L17["packs"])]
+                  salt=L17["salt"], tune=L17, hares=L17["hares"], sets=L17["sets"], packs=L17["packs"])]
     # The waterhole lies in the corner farthest from the start; foxes and pigs hold the ground
     # crossed first. R/1 holds the waterhole (its "Water" trigger inside), the herd
     # and one holder per guard: more children than animals, so kills never end the level.

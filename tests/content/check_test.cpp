@@ -68,7 +68,7 @@ TEST(ContentCheck, NamesEachOfFiveFaults) {
   // 1. Level 3 loses R/2 and R/3, the cub's hollow and the den with its "Complete" trigger.
   levels[2]["children"].erase(3);
   levels[2]["children"].erase(2);
-  // 4. Level 17's second target holder loses its fox: seven animals for a target of eight.
+  // 4. Level 17's second target holder loses its fox: ten animals for a target of eleven.
   levels[16]["children"][1]["children"][1]["children"].erase(0);
   write(gp, g);
 
@@ -96,7 +96,7 @@ TEST(ContentCheck, NamesEachOfFiveFaults) {
   EXPECT_TRUE(has_line(faults, "Level3", "no R/2")) << all;
   EXPECT_TRUE(has_line(faults, "PlayBtn", "no operation 'PlayNow'")) << all;
   EXPECT_TRUE(has_line(faults, "deer.json", "no health bar at child 3")) << all;
-  EXPECT_TRUE(has_line(faults, "Level17", "hunting level with 7 animals for a kill target of 8"))
+  EXPECT_TRUE(has_line(faults, "Level17", "hunting level with 10 animals for a kill target of 11"))
       << all;
   EXPECT_TRUE(has_line(faults, "/MenuManager", "'/Canvas/Nowhere', where there is no object"))
       << all;
