@@ -234,6 +234,7 @@ L14 = dict(
 L16 = dict(
     foxes=3,
     pigs=2,
+    rabbits=2,
     salt=3,
     strike={'fox': 0.7, 'pig': 0.7})
 
@@ -252,13 +253,15 @@ L19 = dict(
     pigs=3,
     bears=1,
     rabbits=2,
-    salt=1,
+    hares=3,
+    salt=4,
     strike={'fox': 0.7, 'deer': 0.7, 'pig': 0.7})
 
 L20 = dict(
     bears=3,
     foxes=4,
-    salt=5,
+    hares=3,
+    salt=6,
     strike={'bear': 0.65, 'fox': 0.65},
     sets=2,
     packs=3)
@@ -480,7 +483,8 @@ def build_levels():
     # The second boss: three bears and their foxes in their woods, spread out or together.
     L[17] = [intro(17),
              hunt("Targets", animals_of(L17), 17, active=False, near=30, far=110, gap=20,
-                  salt=L17["salt"], tune=L17, hares=L17["hares"], sets=L17["sets"], packs=L17["packs"])]
+                  salt=L17["salt"], tune=L17, hares=L17["hares"], sets=L17["sets"],
+                  packs=L17["packs"])]
     # The waterhole lies in the corner farthest from the start; foxes and pigs hold the ground
     # crossed first. R/1 holds the waterhole (its "Water" trigger inside), the herd
     # and one holder per guard: more children than animals, so kills never end the level.
@@ -521,10 +525,11 @@ def build_levels():
         list(p) for w, g in zip(L18["waters"], gsets18) for p in [w, w] + g])]
     L[19] = [intro(19),
              hunt("Targets", animals_of(L19), 19, active=False, near=25, far=120, gap=12, roam=9,
-                  salt=L19["salt"], tune=L19)]
+                  salt=L19["salt"], tune=L19, hares=L19["hares"])]
     L[20] = [intro(20),
              hunt("Targets", animals_of(L20), 20, active=False, near=30, far=115, gap=18,
-                  salt=L20["salt"], tune=L20, sets=L20["sets"], packs=L20["packs"]),
+                  salt=L20["salt"], tune=L20, hares=L20["hares"], sets=L20["sets"],
+                  packs=L20["packs"]),
              group("Shrine", [decor("Stone", (-14, 0, 10), (0.5, 0.4, 0.6), "box", (2, 2, 2)),
                               prefab("power", "Power", pos=(-12, 0, 12), active=False)],
                    comps=[marker()])]
