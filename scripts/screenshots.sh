@@ -33,7 +33,7 @@ screens=(
   "settings|0|click $M/SettingsBtn"
   "stats|0|click $M/StatsBtn"
   "animals|0|click $M/AnimalsBtn"
-  "levels|0|click $M/LevelsBtn"
+  "levels|0|click $M/LevelsBtn;point Canvas/LevelPanel/Level9/Lock"
   "skills|0|click $M/SkillsBtn"
   "quests|0|click $M/QuestsBtn"
   "gift|0|click $M/GiftBtn"

@@ -190,16 +190,16 @@ def gameplay_buttons():
 def dialogs():
     hurt_edge = image((0.8, 0, 0), "hurt", False, alpha=0.2)
     reward_rows = [
-        label("CoinsReward", 200, 150, 300, 60, "0", 40),
-        label("StaminaReward", 200, 70, 300, 60, "0", 40),
-        label("KillsReward", 200, -10, 300, 60, "0", 40),
-        label("TotalReward", 200, -110, 300, 70, "0", 52),
+        label("CoinsReward", 200, 70, 300, 60, "0", 40),
+        label("StaminaReward", 200, 0, 300, 60, "0", 40),
+        label("KillsReward", 200, -70, 300, 60, "0", 40),
+        label("TotalReward", 200, -160, 300, 70, "0", 52),
     ]
     # The three rewards are cash: the captions say what each one is paid for.
     captions = {"Coins": "Hunt reward", "Stamina": "Stamina bonus", "Kills": "Kill bonus",
                 "Total": "Total cash"}
     names = [label(f"{n}Caption", -150, y, 360, 60, captions[n], 36)
-             for n, y in (("Coins", 150), ("Stamina", 70), ("Kills", -10), ("Total", -110))]
+             for n, y in (("Coins", 70), ("Stamina", 0), ("Kills", -70), ("Total", -160))]
     return [
         panel("ObjectiveDialog", [
             label("Title", 0, 250, 1000, 80, "Objective", 56),
@@ -239,19 +239,20 @@ def dialogs():
             btn("Home", 0, -140, 360, 100, "Home", gh("HomeBtnClicked")),
             btn("Quests", 0, -260, 360, 100, "Quests", switch("/Canvas/QuestPanel", True)),
         ], active=False),
+        # The card keeps below the balances and their "+N" (a doubled reward shows there).
         panel("CompleteDialog", names + reward_rows + [
-            label("Title", 0, 300, 900, 90, "Level Complete", 60),
+            label("Title", 0, 210, 900, 90, "Level Complete", 60),
             # The stars this finish earned, filled by the level controller.
-            ui("Stars", 0, 215, 330, 70, [], [
+            ui("Stars", 0, 135, 330, 70, [], [
                 ui(f"Star{k}", -110 + 110 * (k - 1), 0, 70, 70,
                    [image((1, 0.8, 0.2), "star_empty", False)]) for k in (1, 2, 3)]),
-            btn("VideoBtn", -420, -300, 300, 100, "Double it", gh("VideoButtonClicked")),
-            btn("Home", -60, -300, 260, 100, "Home", gh("HomeBtnClicked")),
-            btn("Replay", 240, -300, 260, 100, "Again", gh("RestartBtnClicked")),
-            btn("NextBtn", 560, -300, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
-            # Inside the card, clear of the balances along the top; it says what it opens.
-            btn("MoreGame", -60, -420, 300, 64, "More games", gh("CP")),
-            label("LinkNote", 300, -420, 380, 40, "Opens your browser", 26,
+            btn("VideoBtn", -420, -280, 300, 100, "Double it", gh("VideoButtonClicked")),
+            btn("Home", -60, -280, 260, 100, "Home", gh("HomeBtnClicked")),
+            btn("Replay", 240, -280, 260, 100, "Again", gh("RestartBtnClicked")),
+            btn("NextBtn", 560, -280, 260, 100, "Next", gh("RestartBtnClicked"), active=False),
+            # Inside the card; it says what it opens.
+            btn("MoreGame", -60, -400, 300, 64, "More games", gh("CP")),
+            label("LinkNote", 300, -400, 380, 40, "Opens your browser", 26,
                   color=(0.85, 0.9, 0.85)),
         ], active=False),
         panel("FailDialog", [

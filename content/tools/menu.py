@@ -388,10 +388,12 @@ def level_panel():
                [image((1, 0.8, 0.2), "star_empty", False)]) for k in (1, 2, 3)]))
     from levels import OBJECTIVES
     return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
-                 [label("Hint", 0, -385, 1300, 100, "", 28, color=(0.85, 0.9, 0.85)),
+                 # What the level pointed at (or the next to play) asks, and how it opens.
+                 [label("Hint", 0, -395, 1300, 130, "", 30, color=(0.85, 0.9, 0.85)),
                   btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
                  comps=[C("LevelSelectionScript", Hint=LV + "/Hint", Goals=OBJECTIVES,
                           locks=[f"{LV}/Level{n}/Lock" for n in range(1, LEVELS + 1)],
+                          buttons=[f"{LV}/Level{n}" for n in range(1, LEVELS + 1)],
                           stars=[f"{LV}/Level{n}Stars" for n in range(1, LEVELS + 1)])])
 
 

@@ -127,6 +127,10 @@ class script_runner {
       op_arg converted;
       convert_arg(arg, op->arg, converted);
       op->call(*target, converted);
+    } else if (cmd == "point") {
+      // The pointer rests on an object (a mouse over it, a finger on it); "none" takes it away.
+      need(2, "point PATH|none");
+      rt_.eng().set_pointed(w[1] == "none" ? nullptr : &find(w[1]));
     } else if (cmd == "press" || cmd == "drag") {
       need(4, "press|drag PATH X Y");
       scene_object& o = find(w[1]);
@@ -170,9 +174,15 @@ class script_runner {
     } else if (cmd == "ads") {
       need(3,
            "ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS | ads "
-           "banner on");
+           "banner on|press");
       if (w[1] == "banner" && w[2] == "on") {
         rt_.ads().show_banner_top();
+      } else if (w[1] == "banner" && w[2] == "press") {
+        // As a finger on the banner: it opens what it advertises, or says nothing could be.
+        if (!rt_.ads().banner_showing())
+          err_ << "ads banner press: no banner shows; nothing happens\n";
+        else if (!open_banner_ad(rt_.eng()))
+          err_ << "ads banner press: " << banner_no_browser << "\n";
       } else if (w[1] == "interstitial" && (w[2] == "on" || w[2] == "off")) {
         rt_.ads().interstitials = w[2] == "on";
       } else if (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "none")) {
@@ -186,7 +196,7 @@ class script_runner {
       } else {
         throw script_error(
             "usage: ads interstitial on|off | ads rewarded complete|skip|none | ads cap SECONDS | "
-            "ads banner on");
+            "ads banner on|press");
       }
     } else if (cmd == "screenshot") {
       if (w.size() != 2 && w.size() != 4) throw script_error("usage: screenshot FILE.png [W H]");

@@ -2,13 +2,16 @@
 // The headless runner: loads a scene, steps fixed frames and reads one command a line.
 //
 //   frames N | wait SECONDS | click PATH | call PATH COMPONENT OPERATION [ARG]
-//   press PATH X Y | drag PATH X Y | release PATH | type PATH TEXT | move PATH X Y Z
+//   press PATH X Y | drag PATH X Y | release PATH | point PATH|none | type PATH TEXT
+//   move PATH X Y Z
 //   activate PATH 0|1 | clock +SECONDS | ads interstitial on|off
-//   ads rewarded complete|skip|none | ads cap SECONDS | ads banner on | dump
+//   ads rewarded complete|skip|none | ads cap SECONDS | ads banner on|press | dump
 //   screenshot FILE.png [W H]
 //
 // `ads cap` sets the interstitials' frequency cap (180 s of play by default; 0 shows every one).
-// `ads banner on` shows the top banner, which then takes the clicks on its strip.
+// `ads banner on` shows the top banner, which then takes the clicks on its strip; `ads banner
+// press` presses it (it opens the maker's other games, or says that nothing could be opened).
+// `point` rests the pointer on an object, as a mouse over it would (a screen may describe it).
 //
 // A PATH is `/`-separated object names from the scene root; `#N` is child N. A word with spaces
 // goes in double quotes. Blank lines and lines starting with '#' are skipped.

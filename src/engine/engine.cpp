@@ -152,6 +152,7 @@ void engine::switch_to(std::unique_ptr<scene> next) {
     unloading_ = false;
   }
   ++scene_loads_;
+  pointed_ = nullptr;
   contacts_->clear();
   scheduled_.clear();
   for (auto& s : sequences_) s->h.destroy();

@@ -86,6 +86,11 @@ class engine {
   // what the game's hints name. Front ends report it.
   bool touch_input() const { return touch_input_; }
   void set_touch_input(bool on) { touch_input_ = on; }
+  // What the player points at: the button under the mouse, the one the keys' focus is on, or
+  // what a finger holds down (a lock overlay too). A screen may describe it; front ends report
+  // it, and a scene load forgets it. Only compared, never followed by the game.
+  const scene_object* pointed() const { return pointed_; }
+  void set_pointed(const scene_object* o) { pointed_ = o; }
   // Runs after every frame (the store commit hangs here by default).
   void on_end_of_frame(std::function<void()> fn) { end_of_frame_.push_back(std::move(fn)); }
 
@@ -213,6 +218,7 @@ class engine {
   float delta_ = 0;
   float time_scale_ = 1;
   bool touch_input_ = false;
+  const scene_object* pointed_ = nullptr;
 
   std::vector<scheduled> scheduled_;  // a heap by due time, see scheduled::later
   std::vector<scheduled> deferred_;

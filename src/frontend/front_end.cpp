@@ -165,9 +165,15 @@ const scene_object* front_end::touch_button_at(float x, float y) const {
 void front_end::press(int64_t id, vec2 at) {
   if (overlay_press(at)) return;
   if (!eng_.has_scene()) return;
+  if (on_banner(at, shown_banner(eng_))) {
+    // The banner does what it says; where nothing opens it says so instead of staying silent.
+    if (!open_banner_ad(eng_)) banner_note_left_ = 3;
+    return;
+  }
   auto order = ui_draw_order(eng_.active_scene());
   const bool touch = id != mouse;
   scene_object* hit = hit_at(order, at, touch);
+  eng_.set_pointed(hit);
   scene_object* field = nullptr;
   for (scene_object* o = hit; o && !field; o = o->parent())
     if (o->get_component<input_field>()) field = o;
@@ -181,8 +187,12 @@ void front_end::move(int64_t id, vec2 at) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) {
     // A mouse moving with no button down: the button it is over lights up.
-    if (id == mouse && eng_.has_scene() && !(ads_ && ads_->showing() != window_ads::overlay::none))
-      hover_ = click_target(hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_)));
+    if (id == mouse && eng_.has_scene() &&
+        !(ads_ && ads_->showing() != window_ads::overlay::none)) {
+      scene_object* hit = hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_));
+      hover_ = click_target(hit);
+      eng_.set_pointed(hit);
+    }
     return;
   }
   it->second.at = at;
@@ -233,8 +243,13 @@ void front_end::end_pointers() {
   for (bool& h : held_) h = false;
 }
 
+const char* front_end::banner_text() const {
+  return banner_note_left_ > 0 ? banner_no_browser : banner_caption;
+}
+
 void front_end::tick(float real_seconds) {
   forget_scene_if_changed();
+  banner_note_left_ = std::max(banner_note_left_ - real_seconds, 0.0F);
   if (ads_) ads_->tick(real_seconds);
   if (!eng_.has_scene()) return;
   if (ad_on_show() || quit_question_) end_pointers();

@@ -136,6 +136,9 @@ class front_end {
   static const std::vector<std::pair<std::string, std::string>>& key_help() {
     return prowl::key_help();
   }
+  // What the top banner says now: its caption, or for a few seconds after a press on it that
+  // opened nothing, that no browser could be opened.
+  const char* banner_text() const;
   // Whether full screen was asked to toggle since the last call.
   bool take_fullscreen_toggle() { return std::exchange(fullscreen_request_, false); }
 
@@ -206,6 +209,7 @@ class front_end {
   bool help_ = false;
   bool quit_question_ = false;
   bool fullscreen_request_ = false;
+  float banner_note_left_ = 0;  // real seconds the banner's "no browser" note still shows
   bool quit_ = false;
 };
 

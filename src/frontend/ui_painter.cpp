@@ -389,7 +389,7 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input, co
     const ui_rect strip = banner_strip(canvas);
     // Opaque: the interface lies over the world, and no scenery shows through it.
     add_box(strip, banner_fill);
-    add_text(strip, "Prowl house ad - more wild games", 40, palette::gold);
+    add_text(strip, input ? input->banner_text() : banner_caption, 40, palette::gold);
   }
   if (!ads) return;
   if (ads->showing() == window_ads::overlay::none) return;

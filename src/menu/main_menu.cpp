@@ -21,7 +21,6 @@ namespace prowl {
 
 namespace {
 
-constexpr const char* more_games_link = "market://search?q=pub:Tovrasund";
 constexpr const char* store_page_link = "market://details?id=";
 constexpr const char* no_browser_text = "No browser could be opened here";
 
@@ -438,7 +437,7 @@ void MainMenuScript::AdCall() {
 
 // The line under the link buttons says what they open, and says so when nothing could be.
 void MainMenuScript::MoreAppsBtn() {
-  if (!eng().links().open(more_games_link)) set_text(LinkNote, no_browser_text);
+  if (!eng().links().open(eng().identity().more_games_url)) set_text(LinkNote, no_browser_text);
 }
 
 void MainMenuScript::RateUsBtn() {

@@ -8,6 +8,8 @@ namespace prowl {
 struct store_identity {
   std::string package_id = "com.tovrasund.prowl";
   std::string cross_promo_package_id = "com.tovrasund.prowl.safari";
+  // The maker's other games, which the menu's More games and the house ad's banner open.
+  std::string more_games_url = "market://search?q=pub:Tovrasund";
 };
 
 class link_opener {

@@ -79,6 +79,8 @@ ui_rect shown_banner(const engine& e) {
   return e.ads().banner_showing() ? banner_strip(e.canvas()) : ui_rect{};
 }
 
+bool open_banner_ad(const engine& e) { return e.links().open(e.identity().more_games_url); }
+
 bool on_banner(vec2 at, const ui_rect& banner) {
   return banner.w > 0 && at.y >= banner.y && at.x >= banner.x && at.x <= banner.x + banner.w;
 }

@@ -49,6 +49,12 @@ inline constexpr float banner_height = 90;
 inline ui_rect banner_strip(const canvas_frame& c) {
   return {0, c.size.y - banner_height, c.size.x, banner_height};
 }
+// What the house ad's banner says, and says instead for a while after a press opened nothing.
+inline constexpr const char* banner_caption = "Ad: more wild games - opens your browser";
+inline constexpr const char* banner_no_browser = "No browser could be opened here";
+// A press on the banner opens what it advertises, the maker's other games; false when nothing
+// could be opened (no browser here, or the link was refused).
+bool open_banner_ad(const engine& e);
 // The strip a shown banner takes on the engine's canvas; empty (w == 0) while none shows.
 ui_rect shown_banner(const engine& e);
 // True when a press at this canvas point lands on the banner (an empty rect: no banner).

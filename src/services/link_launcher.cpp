@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/bounded.h"
 
@@ -23,6 +25,15 @@ bool link_launcher::open(std::string_view url) {
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // An opener that finds no browser gives up at once with an error: wait a moment for that, so
+  // the press can say so. One still running has handed the link on (or is the browser itself).
+  for (int i = 0; i < 25; ++i) {
+    int status = 0;
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (got < 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   running_.push_back(pid);
   return true;
 }

@@ -18,6 +18,8 @@ class link_launcher final : public link_opener {
   link_launcher(const link_launcher&) = delete;
   link_launcher& operator=(const link_launcher&) = delete;
   ~link_launcher() override;
+  // False when not allowed to launch, the opener cannot be started, or it fails at once (no
+  // browser); it waits up to a quarter of a second for that.
   bool open(std::string_view url) override;
   // The latest links opened (at least 200).
   const std::vector<std::string>& opened() const { return opened_; }

@@ -27,7 +27,9 @@ void LevelSelectionScript::on_enable() {
     set_active(row, level <= t);
     show_stars(row->children(), std::clamp(p.get(keys::LevelStars(level)), 0, 3));
   }
-  show_hint(t);
+  open_ = std::max(t, 1);
+  described_ = 0;
+  show_hint();
   mark_current(p.get(keys::CurrentLevel));
 }
 
@@ -39,17 +41,49 @@ void LevelSelectionScript::mark_current(int level) {
         medallion->current = static_cast<int>(i) + 1 == level;
 }
 
-void LevelSelectionScript::show_hint(int open) {
+int LevelSelectionScript::level_pointed() const {
+  const scene_object* at = eng().pointed();
+  if (!at) return 0;
+  for (std::size_t i = 0; i < locks.size(); ++i)
+    if (at == locks[i] || (i < buttons.size() && at == buttons[i])) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void LevelSelectionScript::update() {
+  // The line stays on the last level pointed at, so a finger lifted off a lock leaves it to read.
+  if (int n = level_pointed(); n > 0 && n != described_) {
+    described_ = n;
+    show_hint();
+  }
+}
+
+void LevelSelectionScript::show_hint() {
   if (!Hint) return;
   const int levels = static_cast<int>(locks.size());
+  auto goal = [&](int n) {
+    return n >= 1 && n <= static_cast<int>(Goals.size()) ? Goals[static_cast<std::size_t>(n - 1)]
+                                                         : std::string();
+  };
+  auto num = [](int n) { return std::to_string(n); };
   std::string text;
-  if (open >= 1 && open <= static_cast<int>(Goals.size()))
-    text = "Level " + std::to_string(open) + ": " + Goals[static_cast<std::size_t>(open - 1)];
-  if (open >= 1 && open < levels)
-    text += (text.empty() ? "" : " ") + std::string("Finish level ") + std::to_string(open) +
-            " to open level " + std::to_string(open + 1) + ".";
-  else if (open >= levels)
+  const int n = described_ > 0 ? described_ : std::min(open_, levels);
+  if (described_ == 0 && open_ >= levels) {
     text = "Every level is open.";
+  } else if (n > open_) {
+    text = "Level " + num(n) + " (locked): " + goal(n) + "\nFinish level " + num(n - 1) +
+           " to open it" + (n - 1 > open_ ? "; level " + num(open_) + " is next." : ".");
+  } else {
+    text = "Level " + num(n) + ": " + goal(n) + "\n";
+    const int won = std::clamp(profile(eng().store()).get(keys::LevelStars(n)), 0, 3);
+    if (n == open_ && n < levels)
+      text += "Finish level " + num(n) + " to open level " + num(n + 1) + ".";
+    else if (won > 0)
+      text += "Won with " + num(won) + (won == 1 ? " star" : " stars") + " of 3.";
+    else
+      text += "Won.";
+  }
+  if (text == shown_) return;
+  shown_ = text;
   set_text(Hint, text);
 }
 
@@ -64,6 +98,7 @@ void LevelSelectionScript::LoadLevel() { eng().load_scene(1); }
 void LevelSelectionScript::reflect(type_builder<LevelSelectionScript>& b) {
   using T = LevelSelectionScript;
   b.field("locks", &T::locks)
+      .field("buttons", &T::buttons)
       .field("stars", &T::stars)
       .field("Hint", &T::Hint)
       .field("Goals", &T::Goals)
@@ -76,6 +111,8 @@ void LevelSelectionScript::validate(LevelSelectionScript& l, check_context& ctx)
     ctx.fault(&l.object(), std::to_string(l.locks.size()) + " level locks for " +
                                std::to_string(level_rules::last_level) + " levels");
   for (scene_object* o : l.locks) check_lock_overlay(ctx, o, "level");
+  if (!l.buttons.empty() && l.buttons.size() != l.locks.size())
+    ctx.fault(&l.object(), std::to_string(l.buttons.size()) + " level buttons for 20 levels");
   if (!l.stars.empty() && l.stars.size() != l.locks.size())
     ctx.fault(&l.object(), std::to_string(l.stars.size()) + " star rows for " +
                                std::to_string(level_rules::last_level) + " levels");

@@ -95,6 +95,16 @@ TEST_F(HeadlessTest, AShownBannerTakesTheClicksOnItsStrip) {
             false);
 }
 
+// A press on the banner opens what it advertises; the headless runner opens nothing and says so.
+TEST_F(HeadlessTest, APressOnTheBannerSaysNothingCouldBeOpened) {
+  auto r = run("ads banner press\nads banner on\nads banner press\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "ads banner press: no banner shows; nothing happens\n"
+            "ads banner press: No browser could be opened here\n");
+  EXPECT_NE(r.out.find("market://search"), std::string::npos) << "the link it tried";
+}
+
 TEST_F(HeadlessTest, SameSeedClockAndScriptGiveTheSameDump) {
   const std::string script = "frames 3\nclick /Canvas/Open\nclock +3600\nwait 1\ndump\n";
   auto a = run(script, "a.db");

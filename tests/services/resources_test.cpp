@@ -53,6 +53,20 @@ TEST(LinkLauncher, FinishedOpenersLeaveNoZombies) {
   EXPECT_EQ(links.opened().size(), 30U);
 }
 
+// A press says whether anything opened: an opener that is missing or that gives up (a machine
+// with no browser) is not taken for one that handed the link on.
+TEST(LinkLauncher, SaysWhetherTheLinkCouldBeOpened) {
+  PROWL_NATIVE_ONLY("spawns processes");
+  const std::pair<const char*, bool> rows[] = {
+      {"true", true}, {"false", false}, {"/nonexistent/opener", false}};
+  for (auto [program, opened] : rows) {
+    SCOPED_TRACE(program);
+    link_launcher links(true, program);
+    EXPECT_EQ(links.open("market://details?id=x"), opened);
+  }
+  EXPECT_FALSE(link_launcher().open("market://details?id=x"));  // not allowed to launch
+}
+
 TEST(BoundedRecords, LongSessionsKeepOnlyTheLatest) {
   memory_log log;
   analytics_sink events;

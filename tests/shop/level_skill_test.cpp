@@ -15,11 +15,13 @@ struct level_world {
     scene_builder b("MainMenu");
     auto& screen = b.object("LevelScreen");
     nlohmann::json locks = add_set(screen, "/LevelScreen", "Lock", 20);
+    nlohmann::json buttons = add_set(screen, "/LevelScreen", "Level", 20);
     screen.child("Hint").add("Text");
     nlohmann::json goals = nlohmann::json::array();
     for (int n = 1; n <= 20; ++n) goals.push_back("Goal " + std::to_string(n) + ".");
-    screen.add("LevelSelectionScript",
-               {{"locks", locks}, {"Hint", "/LevelScreen/Hint"}, {"Goals", goals}});
+    screen.add(
+        "LevelSelectionScript",
+        {{"locks", locks}, {"buttons", buttons}, {"Hint", "/LevelScreen/Hint"}, {"Goals", goals}});
     w.load(b);
     add_gameplay_stub(w);
     w.frames(1);
@@ -41,8 +43,8 @@ struct level_world {
 
 TEST(ShopLevelSelection, TheLineUnderTheGridSaysTheNextGoalAndHowTheNextLevelOpens) {
   const std::pair<int, const char*> rows[] = {
-      {0, "Level 1: Goal 1. Finish level 1 to open level 2."},  // a fresh profile
-      {6, "Level 6: Goal 6. Finish level 6 to open level 7."},
+      {0, "Level 1: Goal 1.\nFinish level 1 to open level 2."},  // a fresh profile
+      {6, "Level 6: Goal 6.\nFinish level 6 to open level 7."},
       {20, "Every level is open."},
       {21, "Every level is open."},
   };
@@ -51,6 +53,34 @@ TEST(ShopLevelSelection, TheLineUnderTheGridSaysTheNextGoalAndHowTheNextLevelOpe
     level_world l(total);
     EXPECT_EQ(l.w.text("/LevelScreen/Hint"), want);
   }
+}
+
+// Each level's own goal, shown for the level pointed at (its button, or its lock while it is
+// shut), with how it opens or what was won there; the line stays when the pointer leaves.
+TEST(ShopLevelSelection, TheLineDescribesTheLevelPointedAt) {
+  level_world l(6);
+  profile(l.w.store).set(keys::LevelStars(3), 2);
+  profile(l.w.store).set(keys::LevelStars(5), 1);
+  const std::tuple<const char*, const char*> rows[] = {
+      {"/LevelScreen/Level3", "Level 3: Goal 3.\nWon with 2 stars of 3."},
+      {"/LevelScreen/Level5", "Level 5: Goal 5.\nWon with 1 star of 3."},
+      {"/LevelScreen/Level4", "Level 4: Goal 4.\nWon."},  // won before stars were kept
+      {"/LevelScreen/Level6", "Level 6: Goal 6.\nFinish level 6 to open level 7."},
+      {"/LevelScreen/Lock7", "Level 7 (locked): Goal 7.\nFinish level 6 to open it."},
+      {"/LevelScreen/Lock12",
+       "Level 12 (locked): Goal 12.\nFinish level 11 to open it; level 6 is next."},
+      {"/LevelScreen", "Level 12 (locked): Goal 12.\nFinish level 11 to open it; level 6 is next."},
+  };
+  for (auto [at, want] : rows) {
+    SCOPED_TRACE(at);
+    l.w.eng.set_pointed(&l.w.obj(at));
+    l.w.frames(1);
+    EXPECT_EQ(l.w.text("/LevelScreen/Hint"), want);
+  }
+  l.w.eng.set_pointed(nullptr);
+  l.w.obj("/LevelScreen").set_active(false);
+  l.w.obj("/LevelScreen").set_active(true);
+  EXPECT_EQ(l.w.text("/LevelScreen/Hint"), "Level 6: Goal 6.\nFinish level 6 to open level 7.");
 }
 
 TEST(ShopLevelSelection, LevelsUpToTotalLevelsAreOpen) {

@@ -305,6 +305,54 @@ TEST_F(Keys, AGamepadRunsPicksPressesSkillsAndPausesAsTheKeysDo) {
   EXPECT_EQ(rt->eng().time_scale(), 1);
 }
 
+// The top banner says what it opens and does it; where nothing opens (the test's runtime opens
+// no browser) it says so for a few seconds, and the press reaches nothing under it.
+TEST_F(Keys, TheBannerOpensWhatItSaysOrSaysNothingCouldBeOpened) {
+  key(SDLK_ESCAPE);  // the welcome dialog
+  ASSERT_TRUE(rt->eng().ads().banner_showing());
+  EXPECT_EQ(std::string(fe->banner_text()), banner_caption);
+  EXPECT_NE(std::string(banner_caption).find("opens your browser"), std::string::npos);
+  const std::size_t before = rt->links().opened().size();
+  const ui_rect strip = banner_strip(rt->eng().canvas());
+  mouse(SDL_MOUSEBUTTONDOWN, strip.center());
+  mouse(SDL_MOUSEBUTTONUP, strip.center());
+  frame();
+  ASSERT_EQ(rt->links().opened().size(), before + 1);
+  EXPECT_EQ(rt->links().opened().back(), rt->eng().identity().more_games_url);
+  EXPECT_EQ(std::string(fe->banner_text()), banner_no_browser);
+  EXPECT_TRUE(active(menu)) << "the press opened nothing under the banner";
+  EXPECT_FALSE(fe->quit_question_shown());
+  wait(3.1);
+  EXPECT_EQ(std::string(fe->banner_text()), banner_caption);
+}
+
+// The level screen describes the level under the mouse, and a tap on a locked one says how it
+// opens without starting anything.
+TEST_F(Keys, TheLevelScreenDescribesTheLevelPointedAt) {
+  key(SDLK_ESCAPE);
+  tap(menu + "/LevelsBtn");
+  const std::string lv = "/Canvas/LevelPanel";
+  auto hint = [&] { return obj(lv + "/Hint").get_component<text_label>()->text; };
+  auto over = [&](const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    vec2 c = obj(path).get_component<rect_transform>()->screen_rect().center();
+    e.motion.x = static_cast<Sint32>(c.x);
+    e.motion.y = static_cast<Sint32>(1080 - c.y);
+    SDL_PushEvent(&e);
+    frame();
+  };
+  EXPECT_EQ(hint().rfind("Level 1: ", 0), 0U) << hint();
+  over(lv + "/Level5");
+  EXPECT_EQ(hint().rfind("Level 5 (locked): ", 0), 0U) << hint();
+  EXPECT_NE(hint().find("Finish level 4 to open it; level 1 is next."), std::string::npos);
+  tap(lv + "/Level3");
+  EXPECT_EQ(hint().rfind("Level 3 (locked): ", 0), 0U) << hint();
+  EXPECT_EQ(scene(), "MainMenu");
+  over(lv + "/Level1");
+  EXPECT_NE(hint().find("Finish level 1 to open level 2."), std::string::npos) << hint();
+}
+
 TEST_F(Keys, AFullScreenAdKeepsKeysAndPressesFromTheGameUntilEscClosesIt) {
   key(SDLK_ESCAPE);  // the welcome dialog
   int& play = clicks(menu + "/PlayBtn");
