@@ -82,6 +82,7 @@ void front_end::forget_scene_if_changed() {
   pointers_.clear();
   focus_ = nullptr;
   hover_ = nullptr;
+  focus_button_ = nullptr;
   key_drag_ = nullptr;
 }
 
@@ -94,6 +95,7 @@ void front_end::pointer_down(int64_t id, float x, float y) {
   const call_depth in(depth_);
   forget_scene_if_changed();
   eng_.set_touch_input(id != mouse);
+  keys_focus_ = false;  // the pointer leads now: no ring
   press(id, to_canvas(x, y));
 }
 
@@ -192,6 +194,7 @@ void front_end::move(int64_t id, vec2 at) {
       scene_object* hit = hit_test(ui_draw_order(eng_.active_scene()), at, shown_banner(eng_));
       hover_ = click_target(hit);
       eng_.set_pointed(hit);
+      keys_focus_ = false;
     }
     return;
   }
@@ -252,6 +255,7 @@ void front_end::tick(float real_seconds) {
   banner_note_left_ = std::max(banner_note_left_ - real_seconds, 0.0F);
   if (ads_) ads_->tick(real_seconds);
   if (!eng_.has_scene()) return;
+  if (keys_focus_ && !ad_on_show()) keep_focus();
   if (ad_on_show() || quit_question_) end_pointers();
   vec2 dir{(held_[1] ? 1.0F : 0.0F) - (held_[0] ? 1.0F : 0.0F),
            (held_[3] ? 1.0F : 0.0F) - (held_[2] ? 1.0F : 0.0F)};

@@ -1,7 +1,8 @@
 #pragma once
 // The game's input rules, shared by every front end: pointer presses (mouse and touch) go to the
-// topmost user-interface object, arrow keys and WASD drag the joystick as a finger would, Escape
-// and Enter press the buttons a player expects, typing goes to the focused input field. Front ends
+// topmost user-interface object, arrow keys and WASD drag the joystick as a finger would in play
+// and move the focus between buttons everywhere else, Escape and Enter press the buttons a player
+// expects, typing goes to the focused input field. Front ends
 // translate their own events (SDL, the browser) into these calls; nothing here needs a window.
 #include <array>
 #include <cstdint>
@@ -124,6 +125,13 @@ class front_end {
   // The button under the mouse while no button is held (it looks raised); null on touch.
   const scene_object* hovered() const { return pointers_.empty() ? hover_ : nullptr; }
   const scene_object* focused_field() const { return focus_; }
+  // The button (or input field) the keys' focus is on: shown from the first arrow, d-pad or stick
+  // push off play until the mouse or a finger is used; null otherwise.
+  const scene_object* focused_button() const { return keys_focus_ ? focus_button_ : nullptr; }
+  // Where the focus goes from a button of the panel on top when pushed a way (0 left, 1 right,
+  // 2 down, 3 up): the nearest button that way (no further off to the side than ahead), the side
+  // counting three times; null when there is none.
+  scene_object* focus_neighbour(const scene_object& at, int dir) const;
   // The front end turns the system's text input on while this holds.
   bool wants_text() const { return focus_ != nullptr; }
 
@@ -172,8 +180,17 @@ class front_end {
     bool touch = false;
   };
 
-  // The usable buttons of the panel on top, in drawing order (topmost last).
-  std::vector<scene_object*> top_panel_buttons() const;
+  // The usable buttons of the panel on top, in drawing order (topmost last); with `fields`, its
+  // input fields too.
+  std::vector<scene_object*> top_panel_buttons(bool fields = false) const;
+  // Whether the arrows steer the cheetah: a finger on the stick's middle would reach it.
+  bool steering() const;
+  // Keeps the focus on something of the panel on top: a dialog that comes up takes it to its
+  // default button (or its first, top left). False when the panel has nothing to focus.
+  bool keep_focus();
+  // Moves the focus to the nearest button the way of a direction (0 left, 1 right, 2 down, 3 up).
+  void move_focus(int dir);
+  void set_focus_button(scene_object* o);
   // The topmost button of that panel named by one of the words, in order of preference.
   scene_object* topmost_button(std::span<const std::string_view> words) const;
   // A heads-up button by name while play's heads-up display is on top; "pause" the pause button.
@@ -202,6 +219,8 @@ class front_end {
   std::map<int64_t, pointer> pointers_;
   scene_object* focus_ = nullptr;
   scene_object* hover_ = nullptr;
+  scene_object* focus_button_ = nullptr;
+  bool keys_focus_ = false;  // the keys or a pad steer the menus: the focus shows
   // Keys held: left, right, down, up.
   bool held_[4] = {false, false, false, false};
   scene_object* key_drag_ = nullptr;

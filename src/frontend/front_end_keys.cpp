@@ -10,6 +10,7 @@
 #include "frontend/session_record.h"
 #include "frontend/window_ads.h"
 #include "menu/main_menu.h"
+#include "world/simple_joystick.h"
 
 namespace prowl {
 
@@ -61,6 +62,25 @@ bool inside(const scene_object* a, const scene_object* o) {
   return false;
 }
 
+// An input field the keys may type into: what a finger on its middle would reach.
+bool usable_field(const std::vector<ui_node>& order, scene_object& o) {
+  auto* f = o.get_component<input_field>();
+  if (!f || !f->interactable || !f->is_active_and_enabled()) return false;
+  auto* r = o.get_component<rect_transform>();
+  return r && hit_test(order, r->screen_rect().center(), {}) == &o;
+}
+
+// A button anchored to an edge or corner of the screen rather than laid out with its panel.
+bool corner_button(const scene_object& o) {
+  auto* r = o.get_component<rect_transform>();
+  return r && (r->anchor_max || r->anchor.x != 0.5F || r->anchor.y != 0.5F);
+}
+
+ui_rect rect_of(const scene_object& o) {
+  auto* r = o.get_component<rect_transform>();
+  return r ? r->screen_rect() : ui_rect{};
+}
+
 // Back, in order of preference: what leaves a panel or dialog without deciding anything.
 constexpr std::array<std::string_view, 7> back_words{"back",  "close",  "resume", "no",
                                                      "later", "cancel", "skip"};
@@ -71,7 +91,7 @@ constexpr std::array<std::string_view, 12> default_words{"ok",       "yes",  "co
 
 }  // namespace
 
-std::vector<scene_object*> front_end::top_panel_buttons() const {
+std::vector<scene_object*> front_end::top_panel_buttons(bool fields) const {
   std::vector<scene_object*> out;
   if (!eng_.has_scene()) return out;
   auto order = ui_draw_order(eng_.active_scene());
@@ -95,8 +115,92 @@ std::vector<scene_object*> front_end::top_panel_buttons() const {
   while (panel && panel->parent() && panel->parent()->parent() && !is_raycast_target(*panel))
     panel = panel->parent();
   for (const ui_node& n : order)
-    if (inside(panel, n.object) && usable_button(order, *n.object)) out.push_back(n.object);
+    if (inside(panel, n.object) &&
+        (usable_button(order, *n.object) || (fields && usable_field(order, *n.object))))
+      out.push_back(n.object);
   return out;
+}
+
+bool front_end::steering() const {
+  auto* joy = eng_.find_component<SimpleJoystick>();
+  if (!joy) return false;
+  auto* r = joy->object().get_component<rect_transform>();
+  if (!r) return false;
+  scene_object* hit =
+      hit_test(ui_draw_order(eng_.active_scene()), r->screen_rect().center(), shown_banner(eng_));
+  return pointer_target(hit) == &joy->object();
+}
+
+void front_end::set_focus_button(scene_object* o) {
+  focus_button_ = o;
+  if (o) eng_.set_pointed(o);
+  // On an input field the keys type into it; elsewhere they type into nothing.
+  focus(o && o->get_component<input_field>() ? o : nullptr);
+}
+
+bool front_end::keep_focus() {
+  if (steering()) {
+    focus_button_ = nullptr;  // in play the arrows run: no ring
+    return false;
+  }
+  std::vector<scene_object*> all = top_panel_buttons(true);
+  if (all.empty()) {
+    focus_button_ = nullptr;
+    return false;
+  }
+  if (std::find(all.begin(), all.end(), focus_button_) != all.end()) return true;
+  // A panel that came up: its default answer, else its first button from the top left (a Back or
+  // Close kept to the screen's corner only when there is nothing else).
+  scene_object* first = topmost_button(default_words);
+  if (!first) {
+    auto higher_or_lefter = [](const scene_object& a, const scene_object& b) {
+      const ui_rect ra = rect_of(a), rb = rect_of(b);
+      const float ta = ra.y + ra.h, tb = rb.y + rb.h;
+      return ta > tb + 1 || (ta > tb - 1 && ra.x < rb.x);
+    };
+    for (scene_object* o : all)
+      if (!first || (corner_button(*first) && !corner_button(*o)) ||
+          (corner_button(*first) == corner_button(*o) && higher_or_lefter(*o, *first)))
+        first = o;
+  }
+  set_focus_button(first);
+  return true;
+}
+
+void front_end::move_focus(int dir) {
+  if (!keys_focus_) {
+    // The first push only shows where the focus is.
+    keys_focus_ = true;
+    keep_focus();
+    return;
+  }
+  if (!keep_focus()) return;
+  if (scene_object* next = focus_neighbour(*focus_button_, dir)) set_focus_button(next);
+}
+
+scene_object* front_end::focus_neighbour(const scene_object& at, int dir) const {
+  const vec2 from = rect_of(at).center();
+  // The way of the push, canvas y up: left, right, down, up.
+  const vec2 way = dir == 0   ? vec2{-1, 0}
+                   : dir == 1 ? vec2{1, 0}
+                   : dir == 2 ? vec2{0, -1}
+                              : vec2{0, 1};
+  scene_object* best = nullptr;
+  float best_score = 0;
+  for (scene_object* o : top_panel_buttons(true)) {
+    if (o == &at) continue;
+    const vec2 d = rect_of(*o).center() - from;
+    const float along = d.x * way.x + d.y * way.y;
+    const float across = std::abs(d.x * way.y - d.y * way.x);
+    if (along <= 1 || across > along) continue;  // not that way (within 45 degrees)
+    // The nearest that way, a button off to the side counting as three times as far.
+    const float score = along + 3 * across;
+    if (!best || score < best_score) {
+      best = o;
+      best_score = score;
+    }
+  }
+  return best;
 }
 
 scene_object* front_end::topmost_button(std::span<const std::string_view> words) const {
@@ -190,6 +294,11 @@ void front_end::key_down(key k, bool repeat) {
   // While typing, letters and "?" belong to the field.
   bool typing = focus_ && (is_letter(k) || k == key::question || k == key::space);
   if (dir >= 0 && !typing) {
+    // Off play the arrows move the focus between the buttons on top; in play they run.
+    if (!steering() && !top_panel_buttons(true).empty()) {
+      move_focus(dir);
+      return;
+    }
     held_[dir] = true;
     return;
   }
@@ -225,7 +334,15 @@ void front_end::key_down(key k, bool repeat) {
       focus(nullptr);
       return;
     }
-    if (scene_object* ok = topmost_button(default_words)) eng_.click(*ok);
+    // The focused button when the keys have moved the focus, else the dialog's default answer.
+    if (keys_focus_ && keep_focus()) {
+      if (focus_button_->get_component<input_field>())
+        focus(focus_button_);  // Enter on a name field types into it (Enter again ends that)
+      else
+        eng_.click(*focus_button_);
+    } else if (scene_object* ok = topmost_button(default_words)) {
+      eng_.click(*ok);
+    }
   } else if (k == key::space || k == key::e) {
     if (scene_object* pick = play_button("PickBtn")) eng_.click(*pick);
   } else if (k >= key::digit1 && k <= key::digit5) {
@@ -239,7 +356,10 @@ void front_end::key_down(key k, bool repeat) {
 key front_end::key_for(pad_button b) const {
   switch (b) {
     case pad_button::a:
-      return topmost_button(default_words) ? key::enter : key::space;
+      // A presses what the focus is on (or a dialog's default) off play, and picks in play.
+      return topmost_button(default_words) || (!steering() && !top_panel_buttons(true).empty())
+                 ? key::enter
+                 : key::space;
     case pad_button::b:
       return key::escape;
     case pad_button::x:
@@ -279,6 +399,15 @@ void front_end::pad_down(pad_button b) {
     return;
   }
   const key k = key_for(b);
+  if (b == pad_button::a && k == key::enter && !ad_on_show()) {
+    keys_focus_ = true;  // a pad in hand: the ring shows what A presses
+    // A pad has no letters: A on an empty name field offers a name the keys can still change.
+    if (keep_focus())
+      if (auto* f = focus_button_->get_component<input_field>(); f && f->text.empty()) {
+        f->set_text("Cheetah");
+        return;
+      }
+  }
   pad_held_[static_cast<std::size_t>(b)] = k;
   key_down(k);
 }

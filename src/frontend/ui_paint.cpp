@@ -594,6 +594,24 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   }
 }
 
+// The focus ring round the button the keys' focus is on, in the button's own shape: a white ring
+// in a dark rim, clear of the face so neither hides the caption.
+void draw_focus_ring(painter_ctx& p, const ui_node& n) {
+  const scene_object& o = *n.object;
+  ui_rect r = n.rect;
+  float round = radius::button + 10;
+  if (round_button(o)) {
+    const float side = std::min(r.w, r.h);
+    r = {r.center().x - side * 0.5F, r.center().y - side * 0.5F, side, side};
+    round = side;
+  }
+  const float alpha = p.alpha;
+  p.alpha = 1;  // a ring that fades with its dialog would be missed
+  p.box(inset(r, -14), {0, 0, 0, 0}, round + 14, palette::focus_ring_edge, 11);
+  p.box(inset(r, -10), {0, 0, 0, 0}, round + 10, palette::focus_ring, 5);
+  p.alpha = alpha;
+}
+
 }  // namespace
 
 void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_pointer_state& pointer,
@@ -617,6 +635,7 @@ void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_point
     auto* img = n.object->get_component<bar_image>();
     if (img && img->enabled()) p.alpha *= img->alpha;  // the image's own translucency
     draw_node(p, n);
+    if (n.object == pointer.focus_ring) draw_focus_ring(p, n);
     if (img && img->enabled() && img->sprite == "panel" && full_screen(n.rect))
       fades.emplace_back(n.object, ease_out(motion.appear(*n.object)));
   }

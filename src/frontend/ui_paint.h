@@ -41,7 +41,8 @@ struct paint_cmd {
 // The pointer's part in the looks.
 struct ui_pointer_state {
   const scene_object* hovered = nullptr;
-  const scene_object* focused = nullptr;
+  const scene_object* focused = nullptr;     // the input field typed into
+  const scene_object* focus_ring = nullptr;  // the button the keys' or a pad's focus is on
   std::vector<const scene_object*> pressed;
   bool caret_on = false;
 };

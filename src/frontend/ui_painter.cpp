@@ -422,6 +422,7 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   if (input) {
     pointer.hovered = input->hovered();
     pointer.focused = input->focused_field();
+    pointer.focus_ring = input->focused_button();
     pointer.pressed = input->pressed_buttons();
     pointer.caret_on = (frame_ / 30) % 2 == 0;
   }

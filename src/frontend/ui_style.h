@@ -40,6 +40,10 @@ inline const ui_color text_dark = hex_color("#1d2f3f");  // on the bright primar
 inline const ui_color text_muted = hex_color("#b9c8d4");
 inline const ui_color gold = hex_color("#ffd34d");
 inline const ui_color text_shadow = hex_color("#00000080");
+// The focus ring: white inside a near-black rim, so one of the two stands out at more than 4:1
+// on any colour behind it, the snow's white and the night's dark alike.
+inline const ui_color focus_ring = hex_color("#ffffff");
+inline const ui_color focus_ring_edge = hex_color("#0b141c");
 }  // namespace palette
 
 // Type scale (canvas units at 1920x1080).

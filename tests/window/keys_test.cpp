@@ -2,14 +2,21 @@
 // topmost panel or dialog, pauses only in play and asks before quitting at the menu; Enter presses
 // the default button (tutorial steps and the story's Begin included); Space picks and 1 to 5 press
 // the skills in play; F1 shows the keys; a full-screen ad keeps every key and press from the game.
+#include "profile/keys.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <set>
 
 #include "engine/ui.h"
 #include "frontend/front_end.h"
 #include "frontend/window_ads.h"
+#include "gameplay/gameplay_handler.h"
 #include "host/runtime.h"
+#include "profile/profile.h"
+#include "screen/ui_layout.h"
 #include "services/scratch_dir.h"
 #include "window/sdl_input.h"
 
@@ -85,6 +92,11 @@ class Keys : public ::testing::Test {
     if (!o) throw std::runtime_error("no object at " + path);
     return *o;
   }
+  static bool inside(const scene_object& a, const scene_object& o) {
+    for (const scene_object* p = &o; p; p = p->parent())
+      if (p == &a) return true;
+    return false;
+  }
   bool active(const std::string& path) {
     scene_object* o = rt->eng().active_scene().find(path);
     return o && o->active_in_hierarchy();
@@ -117,6 +129,39 @@ class Keys : public ::testing::Test {
     ASSERT_FALSE(active("/Canvas/GameplayUI/BlackScreen"));
     ASSERT_TRUE(active("/Canvas/GameplayUI/GameplayButtons/PauseBtn"));
   }
+
+  // The path of what the keys' focus is on ("" for none).
+  std::string focused() {
+    const scene_object* o = fe->focused_button();
+    return o ? o->path() : "";
+  }
+  // One push or press, by the keys or by a game controller.
+  void pad(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    SDL_PushEvent(&e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    SDL_PushEvent(&e);
+    frame();
+  }
+  enum class way { left, right, down, up };
+  void go(bool by_pad, way w) {
+    const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP};
+    const Uint8 dpad[] = {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                          SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_UP};
+    const auto i = static_cast<std::size_t>(w);
+    if (by_pad)
+      pad(dpad[i]);
+    else
+      key(keys[i]);
+  }
+  void ok(bool by_pad) { by_pad ? pad(SDL_CONTROLLER_BUTTON_A) : key(SDLK_RETURN); }
+  void back(bool by_pad) { by_pad ? pad(SDL_CONTROLLER_BUTTON_B) : key(SDLK_ESCAPE); }
+  // A new player's first minutes with the keys alone or a pad alone: the welcome dialog, the
+  // menu, the level screen, level 1's tutorial and story, a pause and back to play. The focus
+  // starts on a screen's default (or first) button and moves to the nearest one pushed towards.
+  void first_minutes(bool by_pad);
 
   const std::string menu = "/Canvas/MainMenuItems";
   const std::string name_dialog = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog";
@@ -253,15 +298,6 @@ TEST_F(Keys, AnAdOverTheHelpTakesTheFirstClickOnItsClose) {
 
 // A controller in SDL's standard layout, as its events arrive; the stick's y is down.
 TEST_F(Keys, AGamepadRunsPicksPressesSkillsAndPausesAsTheKeysDo) {
-  const auto pad = [&](Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.button = button;
-    SDL_PushEvent(&e);
-    e.type = SDL_CONTROLLERBUTTONUP;
-    SDL_PushEvent(&e);
-    frame();
-  };
   const auto stick = [&](Uint8 axis, Sint16 value) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
@@ -351,6 +387,217 @@ TEST_F(Keys, TheLevelScreenDescribesTheLevelPointedAt) {
   EXPECT_EQ(scene(), "MainMenu");
   over(lv + "/Level1");
   EXPECT_NE(hint().find("Finish level 1 to open level 2."), std::string::npos) << hint();
+}
+
+void Keys::first_minutes(bool by_pad) {
+  const std::string input = name_dialog + "/NameInput";
+  ASSERT_TRUE(active(name_dialog));
+  EXPECT_EQ(focused(), "") << "no ring before the keys are used";
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), input) << "the first push shows the focus, on the top-left field";
+  if (by_pad) {
+    ok(by_pad);  // a pad has no letters: A offers a name
+  } else {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Swift");
+    SDL_PushEvent(&e);
+    frame();
+  }
+  EXPECT_EQ(obj(input).get_component<input_field>()->text, by_pad ? "Cheetah" : "Swift");
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), name_dialog + "/FlagRow/FlagBtn3");
+  go(by_pad, way::right);
+  EXPECT_EQ(focused(), name_dialog + "/FlagRow/FlagBtn4");
+  ok(by_pad);
+  EXPECT_TRUE(active(name_dialog + "/FlagRow/FlagBtn4/Chosen"));
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), name_dialog + "/OkBtn") << "the nearest below";
+  go(by_pad, way::left);
+  EXPECT_EQ(focused(), name_dialog + "/Later");
+  go(by_pad, way::right);
+  EXPECT_EQ(focused(), name_dialog + "/OkBtn");
+  go(by_pad, way::right);
+  EXPECT_EQ(focused(), name_dialog + "/OkBtn") << "nothing lies to the right, only up there";
+  ok(by_pad);
+  ASSERT_FALSE(active(name_dialog));
+
+  EXPECT_EQ(focused(), menu + "/PlayBtn") << "the menu's default";
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), menu + "/LevelsBtn");
+  go(by_pad, way::left);
+  EXPECT_EQ(focused(), menu + "/AnimalsBtn");
+  go(by_pad, way::right);
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), menu + "/QuestsBtn");
+  go(by_pad, way::up);
+  EXPECT_EQ(focused(), menu + "/LevelsBtn");
+  ok(by_pad);
+  const std::string lv = "/Canvas/LevelPanel";
+  ASSERT_TRUE(active(lv));
+  EXPECT_EQ(focused(), lv + "/Level1") << "a level, not the corner's Back";
+  go(by_pad, way::right);  // level 2 is locked: nothing to go to that way
+  EXPECT_EQ(focused(), lv + "/Level1");
+  go(by_pad, way::up);
+  EXPECT_EQ(focused(), lv + "/Level1") << "the corner's Back is off to the side, not above";
+  go(by_pad, way::left);
+  EXPECT_EQ(focused(), lv + "/Back");
+  back(by_pad);
+  EXPECT_FALSE(active(lv));
+  EXPECT_EQ(focused(), menu + "/PlayBtn") << "back on the menu, on its default again";
+  go(by_pad, way::down);
+  ok(by_pad);
+  ASSERT_TRUE(active(lv));
+  ok(by_pad);  // level 1
+  frame();
+  ASSERT_EQ(scene(), "Gameplay");
+
+  // A named player skips the tutorial; the story's Begin goes by Enter or A.
+  wait(9);
+  ASSERT_TRUE(active("/Canvas/GameplayUI/StoryStart"));
+  ok(by_pad);
+  wait(0.5);
+  ASSERT_TRUE(active(hud + "/PauseBtn"));
+  EXPECT_EQ(focused(), "") << "in play the arrows run";
+  by_pad ? pad(SDL_CONTROLLER_BUTTON_START) : key(SDLK_ESCAPE);
+  ASSERT_TRUE(active("/Canvas/GameplayUI/PauseDialog"));
+  EXPECT_EQ(focused(), "/Canvas/GameplayUI/PauseDialog/Resume");
+  go(by_pad, way::down);
+  EXPECT_EQ(focused(), "/Canvas/GameplayUI/PauseDialog/Restart");
+  go(by_pad, way::up);
+  ok(by_pad);
+  EXPECT_FALSE(active("/Canvas/GameplayUI/PauseDialog"));
+  EXPECT_EQ(rt->eng().time_scale(), 1);
+  EXPECT_EQ(focused(), "");
+}
+
+TEST_F(Keys, TheKeysAlonePlayFromTheWelcomeToAPause) { first_minutes(false); }
+TEST_F(Keys, APadAlonePlaysFromTheWelcomeToAPause) { first_minutes(true); }
+
+// A pad alone through the tutorial: B puts the welcome away, A plays; the d-pad runs the cheetah
+// (no ring: the tutorial leaves the stick free), A moves on through the steps and the story.
+TEST_F(Keys, APadAloneTakesTheTutorial) {
+  pad(SDL_CONTROLLER_BUTTON_B);
+  ASSERT_FALSE(active(name_dialog));
+  pad(SDL_CONTROLLER_BUTTON_A);
+  frame();
+  ASSERT_EQ(scene(), "Gameplay");
+  ASSERT_TRUE(active("/Canvas/TutorialUI/Step1"));
+  scene_object& player = obj("/CheetahRig/Player");
+  const vec3 start = player.position();
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+  SDL_PushEvent(&e);
+  wait(1);
+  e.type = SDL_CONTROLLERBUTTONUP;
+  SDL_PushEvent(&e);
+  frame();
+  EXPECT_GT(distance(player.position(), start), 2.0F) << "the d-pad runs in the tutorial";
+  EXPECT_EQ(focused(), "");
+  for (int step = 1; step <= 5; ++step) {
+    if (!active("/Canvas/TutorialUI/Step" + std::to_string(step))) continue;  // run past it
+    pad(SDL_CONTROLLER_BUTTON_A);
+  }
+  EXPECT_TRUE(active("/Canvas/Loading")) << "the last step starts the level";
+  wait(9);
+  ASSERT_TRUE(active("/Canvas/GameplayUI/StoryStart"));
+  pad(SDL_CONTROLLER_BUTTON_A);
+  wait(0.5);
+  EXPECT_TRUE(active(hud + "/PauseBtn"));
+  EXPECT_FALSE(active("/Canvas/GameplayUI/BlackScreen"));
+}
+
+// Every button a finger could press on a screen, the arrows reach too: from where the focus starts,
+// the buttons pushed to in the four ways cover all of them, on the menu, its shops and dialogs and
+// in play's dialogs (a shut control is left out, as a finger cannot press it either).
+TEST_F(Keys, EveryUsableButtonOfEachScreenIsReachedByTheArrows) {
+  profile p(rt->store());
+  p.set(keys::Cash, 50000);
+  p.set(keys::Diamond, 500);
+  p.set(keys::totalLevels, 8);
+  key(SDLK_ESCAPE);  // the welcome dialog
+  const auto check = [&](const std::string& screen) {
+    SCOPED_TRACE(screen);
+    key(SDLK_DOWN);  // the ring shows
+    ASSERT_NE(fe->focused_button(), nullptr);
+    std::set<const scene_object*> reached{fe->focused_button()}, want;
+    std::vector<const scene_object*> todo{fe->focused_button()};
+    while (!todo.empty()) {
+      const scene_object* at = todo.back();
+      todo.pop_back();
+      for (int dir = 0; dir < 4; ++dir)
+        if (const scene_object* next = fe->focus_neighbour(*at, dir);
+            next && reached.insert(next).second)
+          todo.push_back(next);
+    }
+    const auto order = ui_draw_order(rt->eng().active_scene());
+    for (const ui_node& n : order) {
+      auto* b = n.object->get_component<button>();
+      if (!b || !b->interactable || !n.object->active_in_hierarchy() ||
+          !inside(obj(screen), *n.object))
+        continue;
+      if (click_target(hit_test(order, n.rect.center(), shown_banner(rt->eng()))) == n.object)
+        want.insert(n.object);
+    }
+    ASSERT_FALSE(want.empty());
+    for (const scene_object* o : want) EXPECT_TRUE(reached.count(o)) << o->path() << " unreached";
+  };
+  check(menu);
+  // Each shop and dialog of the menu, opened by its button and left by Esc.
+  for (const char* open : {"LevelsBtn", "SkillsBtn", "AnimalsBtn", "UpgradesBtn", "QuestsBtn",
+                           "StatsBtn", "SettingsBtn", "GiftBtn"}) {
+    tap(menu + "/" + open);
+    wait(0.5);
+    std::string screen = menu;
+    for (const char* panel : {"/Canvas/LevelPanel", "/Canvas/SkillPanel", "/Canvas/AnimalPanel",
+                              "/Canvas/MainMenuItems/UpgradePanel", "/Canvas/QuestPanel",
+                              "/Canvas/MainMenuItems/StatsPanel",
+                              "/Canvas/MainMenuItems/SettingsPanel", "/Canvas/GiftDialog"})
+      if (active(panel)) screen = panel;
+    ASSERT_NE(screen, menu) << open << " opened nothing";
+    check(screen);
+    key(SDLK_ESCAPE);
+    wait(0.5);
+    ASSERT_FALSE(active(screen)) << "Esc leaves " << screen;
+  }
+  // Play's dialogs: the objective, the pause, the completion and the failure.
+  p.set(keys::Tutorial, 1);
+  p.set(keys::CurrentLevel, 2);
+  rt->eng().open_scene(1);
+  wait(2);
+  const std::string ui = "/Canvas/GameplayUI";
+  if (active(ui + "/ObjectiveDialog")) check(ui + "/ObjectiveDialog");
+  key(SDLK_RETURN);
+  wait(0.5);
+  key(SDLK_ESCAPE);
+  ASSERT_TRUE(active(ui + "/PauseDialog"));
+  check(ui + "/PauseDialog");
+  key(SDLK_ESCAPE);
+  rt->eng().call(*rt->eng().find_component<GameplayHandlerScript>(), "GameComplete");
+  wait(3);
+  check(ui + "/CompleteDialog");
+  rt->eng().open_scene(1);
+  wait(2);
+  key(SDLK_RETURN);
+  rt->eng().call(*rt->eng().find_component<GameplayHandlerScript>(), "GameFail");
+  wait(1);
+  check(ui + "/FailDialog");
+}
+
+// The mouse takes over from the keys: the ring goes until the keys are used again.
+TEST_F(Keys, TheRingGoesWhenTheMouseIsUsedAndComesBackWithTheKeys) {
+  key(SDLK_DOWN);
+  EXPECT_NE(focused(), "");
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 10;
+  e.motion.y = 10;
+  SDL_PushEvent(&e);
+  frame();
+  EXPECT_EQ(focused(), "");
+  key(SDLK_DOWN);
+  EXPECT_NE(focused(), "");
 }
 
 TEST_F(Keys, AFullScreenAdKeepsKeysAndPressesFromTheGameUntilEscClosesIt) {

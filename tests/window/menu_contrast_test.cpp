@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "frontend/frame.h"
+#include "frontend/front_end.h"
 #include "frontend/ui_style.h"
 #include "host/runtime.h"
 #include "profile/counts.h"
@@ -66,8 +68,8 @@ struct menu_after_level {
   void step(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 30) rt->step(1.0 / 30);
   }
-  std::vector<uint8_t> frame() {
-    drawer->draw(rt->eng(), view, nullptr, nullptr);
+  std::vector<uint8_t> frame(const front_end* input = nullptr) {
+    drawer->draw(rt->eng(), view, input, nullptr);
     return read_frame(W, H);
   }
 };
@@ -130,6 +132,53 @@ TEST(MenuContrast, EveryWordOnTheMenuReadsAfterEachEnvironment) {
       EXPECT_GE(c, 4.5F) << t->object().path() << " \"" << t->text << "\"";
     }
     EXPECT_GE(measured, 6) << "the menu's words were not found on screen";
+  }
+}
+
+// The focus ring reads wherever a button stands, after every environment: the pixels it changes by
+// 3:1 or more (against the same frame without it) cover at least twice the button's outline, as
+// a two-pixel-thick line round it would. Held on the menu's middle, its bottom row over the
+// world and its top corner.
+TEST(MenuContrast, TheFocusRingReadsOnEveryEnvironment) {
+  const std::string I = "/Canvas/MainMenuItems/";
+  for (int env = 1; env <= 3; ++env) {
+    SCOPED_TRACE("after environment " + std::to_string(env));
+    menu_after_level m(env);
+    ASSERT_TRUE(m.win) << "no offscreen GL ES context";
+    front_end fe(m.rt->eng(), nullptr);
+    fe.resize(W, H);
+    fe.key_down(key::down);  // the ring shows, on Play
+    // The arrows that lead from Play to each button, found by following the focus's moves.
+    std::map<const scene_object*, std::vector<key>> way{{fe.focused_button(), {}}};
+    std::vector<const scene_object*> todo{fe.focused_button()};
+    const key arrows[] = {key::left, key::right, key::down, key::up};
+    while (!todo.empty()) {
+      const scene_object* at = todo.front();
+      todo.erase(todo.begin());
+      for (int d = 0; d < 4; ++d)
+        if (const scene_object* n = fe.focus_neighbour(*at, d); n && !way.count(n)) {
+          way[n] = way[at];
+          way[n].push_back(arrows[d]);
+          todo.push_back(n);
+        }
+    }
+    for (const char* name : {"PlayBtn", "Mode1", "SettingsBtn"}) {
+      SCOPED_TRACE(name);
+      const scene_object* target = m.rt->eng().active_scene().find(I + name);
+      ASSERT_TRUE(target && way.count(target)) << "the arrows do not reach it";
+      front_end keys(m.rt->eng(), nullptr);  // a fresh start on Play, then the way there
+      keys.resize(W, H);
+      keys.key_down(key::down);
+      for (key k : way[target]) keys.key_down(k);
+      ASSERT_EQ(keys.focused_button(), target);
+      m.step(0.1);
+      const std::vector<uint8_t> with = m.frame(&keys), without = m.frame();
+      int reads = 0;
+      for (std::size_t i = 0; i + 3 < with.size(); i += 4)
+        if (contrast(luminance(&with[i]), luminance(&without[i])) >= 3) ++reads;
+      const ui_rect r = m.view.to_window(target->get_component<rect_transform>()->screen_rect());
+      EXPECT_GE(reads, 2 * 2 * (r.w + r.h)) << "the ring changes too little by 3:1";
+    }
   }
 }
 

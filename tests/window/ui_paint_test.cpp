@@ -169,6 +169,8 @@ TEST(UiStyle, TheWrittenPaletteIsThePaletteDrawn) {
       {"text_muted", palette::text_muted},
       {"gold", palette::gold},
       {"text_shadow", palette::text_shadow},
+      {"focus_ring", palette::focus_ring},
+      {"focus_ring_edge", palette::focus_ring_edge},
   };
   std::regex row(R"(\|\s*`([a-z_]+)`\s*\|\s*`(#[0-9a-f]{6,8})`)");
   std::set<std::string> written;
