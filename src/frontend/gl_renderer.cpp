@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -252,9 +255,11 @@ struct vertex {
   float p[3], n[3], uv[2];
 };
 
-// A ground or scenery corner with its light in its colour.
+// A ground or scenery corner with its light in its colour, a byte a channel (16 bytes a corner,
+// not 24: the ground and scenery are most of what a level gives the GPU).
 struct lit_vertex {
-  float p[3], c[3];
+  float p[3];
+  uint8_t c[4];
 };
 
 // The light of color_vs, for the sun of sun_direction() and a sky.
@@ -262,14 +267,15 @@ lit_vertex lit_by_sun(const colored_vertex& v, vec3 sky) {
   vec3 n = vec3{v.normal[0], v.normal[1], v.normal[2]}.normalized();
   float sun = std::max(dot(n, sun_direction()), 0.0F);
   float up = 0.5F + 0.5F * n.y;
-  lit_vertex out{{v.pos[0], v.pos[1], v.pos[2]}, {}};
+  lit_vertex out{{v.pos[0], v.pos[1], v.pos[2]}, {0, 0, 0, 255}};
   const vec3 ground_light{0.45F, 0.4F, 0.34F}, sunlight{1.0F, 0.96F, 0.88F};
   for (int k = 0; k < 3; ++k) {
     float sky_k = k == 0 ? sky.x : k == 1 ? sky.y : sky.z;
     float ground_k = k == 0 ? ground_light.x : k == 1 ? ground_light.y : ground_light.z;
     float sun_k = k == 0 ? sunlight.x : k == 1 ? sunlight.y : sunlight.z;
     float ambient = ground_k + (sky_k - ground_k) * up;
-    out.c[k] = v.color[k] * (ambient * 0.6F + sun_k * sun * 0.6F);
+    const float c = v.color[k] * (ambient * 0.6F + sun_k * sun * 0.6F);
+    out.c[k] = static_cast<uint8_t>(std::lround(std::clamp(c, 0.0F, 1.0F) * 255.0F));
   }
   return out;
 }
@@ -743,6 +749,14 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
                               world_stats& stats) {
   auto key = std::pair{static_cast<int>(b), small};
   const float fog_end = fog.y;
+  // Only the environment drawn now is kept: a player who has been through the snow and the
+  // desert does not carry both (tens of MB each) into the forest.
+  if (!ground_.count(key)) {
+    for (auto* cache : {&ground_, &scenery_}) {
+      for (auto& [k, m] : *cache) glDeleteBuffers(1, &m.vbo);
+      cache->clear();
+    }
+  }
   // The versions of the same tiles share one buffer: the coarser ones follow the fine.
   auto build = [&](std::map<std::pair<int, bool>, tiled_mesh>& cache, auto make, bool detailed) {
     auto it = cache.find(key);
@@ -754,38 +768,69 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
     }
     if (it == cache.end()) {
       const float tile = 20.0F;
-      std::vector<world_tile> tiles = split_into_tiles(make(scenery_detail::fine), tile);
-      std::vector<lit_vertex> all;
+      // Each version is lit into a block of its own as its tiles are cut, each tile's triangles
+      // let go once lit, and the blocks go to one buffer: what is made never stands twice over
+      // (a page's heap keeps the most it ever held).
+      std::array<std::vector<lit_vertex>, 3> lit;
+      std::size_t total = 0;
       tiled_mesh m;
       m.sky = sky_;
-      auto add = [&](const std::vector<colored_vertex>& tris) {
-        for (const colored_vertex& v : tris) all.push_back(lit_by_sun(v, sky_));
+      std::vector<std::pair<int, int>> cells;  // each tile's row and column
+      auto light = [&](std::size_t level, std::vector<colored_vertex>& tris) {
+        const auto first = static_cast<GLint>(total + lit[level].size());
+        lit[level].reserve(lit[level].size() + tris.size());
+        for (const colored_vertex& v : tris) lit[level].push_back(lit_by_sun(v, sky_));
+        std::vector<colored_vertex>().swap(tris);
+        return first;
       };
-      for (const world_tile& t : tiles) {
-        tiled_mesh::range r;
-        r.first[0] = static_cast<GLint>(all.size());
-        r.count[0] = static_cast<GLsizei>(t.tris.size());
-        r.centre = t.centre();
-        r.radius = t.radius();
-        m.tiles.push_back(r);
-        add(t.tris);
+      {
+        std::vector<world_tile> tiles = split_into_tiles(make(scenery_detail::fine), tile);
+        std::size_t count = 0;
+        for (const world_tile& t : tiles) count += t.tris.size();
+        lit[0].reserve(count);
+        for (world_tile& t : tiles) {
+          tiled_mesh::range r;
+          r.count[0] = static_cast<GLsizei>(t.tris.size());
+          r.centre = t.centre();
+          r.radius = t.radius();
+          r.first[0] = light(0, t.tris);
+          m.tiles.push_back(r);
+          cells.emplace_back(t.row, t.col);
+        }
+        total += lit[0].size();
       }
       for (std::size_t level = 1; detailed && level < 3; ++level) {
         // A version made holds nothing for a tile until it is found there (grass far off).
         for (auto& r : m.tiles) r.count[level] = 0;
-        for (const world_tile& f : split_into_tiles(make(scenery_details[level]), tile))
-          for (std::size_t i = 0; i < tiles.size(); ++i)
-            if (tiles[i].row == f.row && tiles[i].col == f.col) {
-              m.tiles[i].first[level] = static_cast<GLint>(all.size());
+        std::vector<world_tile> tiles = split_into_tiles(make(scenery_details[level]), tile);
+        std::size_t count = 0;
+        for (const world_tile& f : tiles) count += f.tris.size();
+        lit[level].reserve(count);
+        for (world_tile& f : tiles)
+          for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i] == std::pair{f.row, f.col}) {
               m.tiles[i].count[level] = static_cast<GLsizei>(f.tris.size());
-              add(f.tris);
+              m.tiles[i].first[level] = light(level, f.tris);
               break;
             }
+        total += lit[level].size();
       }
       glGenBuffers(1, &m.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(lit_vertex)),
-                   all.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(lit_vertex)), nullptr,
+                   GL_STATIC_DRAW);
+      std::size_t at = 0;
+      for (auto& part : lit) {
+        if (!part.empty())
+          glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(lit_vertex)),
+                          static_cast<GLsizeiptr>(part.size() * sizeof(lit_vertex)), part.data());
+        at += part.size();
+        std::vector<lit_vertex>().swap(part);
+      }
+#ifdef __GLIBC__
+      // What the build let go goes back to the system; glibc would keep it for the next one.
+      malloc_trim(0);
+#endif
       it = cache.emplace(key, std::move(m)).first;
     }
     return &it->second;
@@ -811,7 +856,7 @@ void gl_renderer::draw_ground(terrain::biome b, bool small, const float* vp, vec
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     // No normals here: the enabled slot reads the positions, which the program leaves unused.
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(2, 3, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(3 * sizeof(float)));
     // Neighbouring tiles that are both drawn go out as one call.
     GLint first = 0;
@@ -1055,6 +1100,9 @@ world_stats gl_renderer::draw_world(const engine& eng, int width, int height) {
   if (states_scene_ != &eng.active_scene()) {
     states_.clear();
     states_scene_ = &eng.active_scene();
+#ifdef __GLIBC__
+    malloc_trim(0);  // what loading the scene let go goes back to the system
+#endif
   }
   if (!models.empty()) {
     begin_skinned(view.eye, draw_distance);

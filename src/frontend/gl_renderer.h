@@ -111,6 +111,9 @@ class gl_renderer {
   bool software() const { return software_; }
   void set_software(bool on) { software_ = on; }
 
+  // The environments whose ground and scenery the GPU holds now.
+  std::size_t grounds_held() const { return ground_.size(); }
+
  private:
   struct mesh {
     GLuint vbo = 0;

@@ -91,9 +91,15 @@ ui_painter::ui_painter(gl_renderer& gl) : gl_(gl) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  std::vector<uint8_t> clear(static_cast<std::size_t>(atlas_size) * atlas_size * 4, 0);
+  // Cleared a strip at a time: one zeroed block of the atlas's 16 MB would stay in a page's heap.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               clear.data());
+               nullptr);
+  constexpr int strip = 64;
+  std::vector<uint8_t> clear(static_cast<std::size_t>(atlas_size) * strip * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int y = 0; y < atlas_size; y += strip)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, atlas_size, strip, GL_RGBA, GL_UNSIGNED_BYTE,
+                    clear.data());
   text_top_ = 0;
   reset_texts();
 }
@@ -116,6 +122,7 @@ bool ui_painter::load_fonts(const std::filesystem::path& content_dir, std::strin
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, icons_.width(), icons_.height(), GL_RGBA,
                     GL_UNSIGNED_BYTE, icons_.rgba().data());
+    icons_.drop_pixels();  // the atlas texture holds them now
     text_top_ = icons_.height() + 2;
   } else {
     why += (why.empty() ? "" : "; ") + (icon_why.empty() ? "icon atlas too large" : icon_why);

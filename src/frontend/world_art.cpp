@@ -209,16 +209,23 @@ std::vector<colored_vertex> terrain_mesh(terrain::biome b, float radius, int cel
 }
 
 std::vector<world_tile> split_into_tiles(const std::vector<colored_vertex>& tris, float size) {
-  // By row and column, so tiles side by side in a row sit side by side in the buffer too.
-  std::map<std::pair<int, int>, world_tile> grid;
-  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+  auto key_of = [&](std::size_t i) {
     float cx = (tris[i].pos[0] + tris[i + 1].pos[0] + tris[i + 2].pos[0]) / 3;
     float cz = (tris[i].pos[2] + tris[i + 1].pos[2] + tris[i + 2].pos[2]) / 3;
-    auto key =
-        std::pair{static_cast<int>(std::floor(cz / size)), static_cast<int>(std::floor(cx / size))};
+    return std::pair{static_cast<int>(std::floor(cz / size)),
+                     static_cast<int>(std::floor(cx / size))};
+  };
+  // By row and column, so tiles side by side in a row sit side by side in the buffer too. Each
+  // tile is sized first: a growing copy would hold up to twice the scenery's vertices again.
+  std::map<std::pair<int, int>, world_tile> grid;
+  std::map<std::pair<int, int>, std::size_t> sizes;
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) sizes[key_of(i)] += 3;
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const auto key = key_of(i);
     vec3 first{tris[i].pos[0], tris[i].pos[1], tris[i].pos[2]};
-    world_tile& t =
-        grid.try_emplace(key, world_tile{key.first, key.second, first, first, {}}).first->second;
+    auto [at, made] = grid.try_emplace(key, world_tile{key.first, key.second, first, first, {}});
+    world_tile& t = at->second;
+    if (made) t.tris.reserve(sizes[key]);
     for (std::size_t k = i; k < i + 3; ++k) {
       const float* q = tris[k].pos;
       t.lo = {std::min(t.lo.x, q[0]), std::min(t.lo.y, q[1]), std::min(t.lo.z, q[2])};

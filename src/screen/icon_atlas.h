@@ -26,6 +26,8 @@ class icon_atlas {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& rgba() const { return rgba_; }
+  // Lets the pixels go once a front end has uploaded them (the cells stay).
+  void drop_pixels() { std::vector<uint8_t>().swap(rgba_); }
   // Null for a name the atlas does not have.
   const cell* find(std::string_view name) const;
   const std::map<std::string, cell, std::less<>>& cells() const { return cells_; }

@@ -236,6 +236,24 @@ std::unique_ptr<vorbis_stream> vorbis_stream::open(
   std::string why;
   s->v_ = open_vorbis(*bytes, s->arena_, why);
   if (!s->v_) return nullptr;
+  // A stream lives as long as its theme plays: opened again in a block of the size this file
+  // says it needs (with room to spare) instead of keeping the whole limit.
+  const stb_vorbis_info need = stb_vorbis_get_info(s->v_);
+  const std::size_t fit = (static_cast<std::size_t>(need.setup_memory_required) +
+                           need.setup_temp_memory_required + need.temp_memory_required) *
+                              5 / 4 +
+                          16384;
+  if (fit < s->arena_.size()) {
+    std::vector<char> small(fit, 0);
+    stb_vorbis_alloc alloc{small.data(), static_cast<int>(small.size())};
+    int error = 0;
+    if (::stb_vorbis* v = stb_vorbis_open_memory(bytes->data(), static_cast<int>(bytes->size()),
+                                                 &error, &alloc)) {
+      stb_vorbis_close(s->v_);
+      s->v_ = v;
+      s->arena_ = std::move(small);  // the buffer moves, its address stays
+    }
+  }
   s->bytes_ = std::move(bytes);
   const stb_vorbis_info info = stb_vorbis_get_info(s->v_);
   s->channels_ = info.channels;

@@ -57,6 +57,8 @@ class vorbis_stream {
   vorbis_stream& operator=(const vorbis_stream&) = delete;
   // Fills up to `frames` stereo frames; from the start again when `loop`. Returns the frames.
   std::size_t read(int16_t* out, std::size_t frames, bool loop);
+  // The decoder's working memory this stream holds.
+  std::size_t decoder_bytes() const { return arena_.capacity(); }
 
  private:
   vorbis_stream() = default;

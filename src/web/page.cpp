@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -278,6 +279,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += std::string(",\"reduced_motion\":") + (eng.graphics().reduced_motion ? "true" : "false");
   out += ",\"scene\":\"" + json_escape(eng.has_scene() ? eng.active_scene().name() : "") + "\"";
   out += ",\"music\":\"" + json_escape(p.audio.music()) + "\"";
+  // What the game's heap holds now (the wasm memory only grows, to the most it ever held).
+  out += ",\"heap_used\":" + std::to_string(mallinfo().uordblks);
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
   // The save notice as the last frame painted it across the top, if it did.
   std::string save_notice;

@@ -3,6 +3,7 @@
 // refused with a line naming the file and the reason, before a decoder or rasterizer reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +112,27 @@ TEST(SoundFiles, ClipsAreBroughtToTheMixersRate) {
   std::vector<int16_t> out(2 * mixer_rate);
   const std::size_t got = stream->read(out.data(), mixer_rate, false);
   EXPECT_NEAR(static_cast<double>(got) / mixer_rate, 0.5, 0.01);
+}
+
+// A theme streams for as long as it plays: each shipped one holds the decoder memory its file
+// needs, not the limit any file may ask for, and reads the same samples as a whole decode.
+TEST(SoundFiles, AStreamedThemeHoldsOnlyTheDecoderMemoryItNeeds) {
+  const auto sounds = content / "sounds";
+  for (const char* theme : {"menu_theme", "forest_theme", "desert_theme", "snow_theme"}) {
+    SCOPED_TRACE(theme);
+    const auto file = sounds / (std::string(theme) + ".ogg");
+    auto stream = vorbis_stream::open(std::make_shared<const bytes>(read(file)));
+    ASSERT_TRUE(stream);
+    EXPECT_LT(stream->decoder_bytes(), 1U << 20);
+    std::string why;
+    const auto whole = decode_sound_file(file, &why);
+    ASSERT_TRUE(whole) << why;
+    std::vector<int16_t> out(2 * 5 * mixer_rate);
+    ASSERT_EQ(stream->read(out.data(), 5 * mixer_rate, false), 5U * mixer_rate);
+    ASSERT_EQ(whole->channels, 2);
+    // The stream starts one frame of silence in (it reads between frames at the mixer's rate).
+    EXPECT_TRUE(std::equal(out.begin() + 2, out.end(), whole->samples.begin()));
+  }
 }
 
 // Offset and length of a table of a font's directory.

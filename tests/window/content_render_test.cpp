@@ -356,5 +356,20 @@ TEST_F(ContentRender, LevelFourDrawsTheGroundTilesInViewAndLeavesTheRestOut) {
   EXPECT_LT(low.ground_triangles, high.ground_triangles);
 }
 
+// The GPU keeps what the scene draws: one environment's ground and scenery, not every one a
+// player has been through.
+TEST_F(ContentRender, OnlyTheEnvironmentDrawnKeepsItsGroundOnTheGpu) {
+  start_level(4);
+  click_if_active("/Canvas/GameplayUI/ObjectiveDialog/OkBtn");
+  const char* envs[] = {"Snow", "Desert", "Forest"};
+  for (const char* shown : envs) {
+    SCOPED_TRACE(shown);
+    for (const char* e : envs)
+      obj((std::string("/Environments/") + e).c_str()).set_active(e == shown);
+    draw();
+    EXPECT_EQ(drawer->renderer().grounds_held(), 1U);
+  }
+}
+
 }  // namespace
 }  // namespace prowl::testing

@@ -277,8 +277,9 @@ def page_memory(d):
               " sound: window.prowlDecodedBytes || 0,"
               " textures: window.prowlTextureBytes ? prowlTextureBytes() : 0,"
               " buffers: window.prowlBufferBytes ? prowlBufferBytes() : 0,"
-              " canvas: Module.canvas.width * Module.canvas.height}")
-    mb = {k: v / 1048576 for k, v in m.items() if k != "canvas"}
+              " canvas: Module.canvas.width * Module.canvas.height,"
+              " used: JSON.parse(Module.ccall('prowl_state', 'string', [], [])).heap_used}")
+    mb = {k: (v or 0) / 1048576 for k, v in m.items() if k != "canvas"}
     # The canvas: a drawing buffer, a depth buffer and the shown copy, 4 bytes a pixel each.
     mb["canvas"] = m["canvas"] * 12 / 1048576
     mb["game"] = (mb["wasm"] + mb["js"] + mb["sound"] + mb["textures"] + mb["buffers"] +
@@ -289,11 +290,11 @@ def page_memory(d):
 
 
 def say_memory(where, mb):
-    print("figures: memory %s: %.1f MB (wasm heap %.1f, script heap %.1f, sound decoded whole %.1f,"
-          " textures %.1f, vertex buffers %.1f, canvas %.1f); the renderer process %.0f MB, the"
-          " GPU process %.0f MB" % (where, mb["game"], mb["wasm"], mb["js"], mb["sound"],
-                                   mb["textures"], mb["buffers"], mb["canvas"], mb["renderer"],
-                                   mb["gpu"]), flush=True)
+    print("figures: memory %s: %.1f MB (wasm heap %.1f of which in use %.1f, script heap %.1f,"
+          " sound decoded whole %.1f, textures %.1f, vertex buffers %.1f, canvas %.1f); the"
+          " renderer process %.0f MB, the GPU process %.0f MB"
+          % (where, mb["game"], mb["wasm"], mb["used"], mb["js"], mb["sound"], mb["textures"],
+             mb["buffers"], mb["canvas"], mb["renderer"], mb["gpu"]), flush=True)
 
 
 # As a browser that keeps no data for the page answers (blocked site data, some private windows):
