@@ -106,6 +106,18 @@ def hunt(name, kinds, level, active=None, comps=None, roam=8, tune=None, sets=3,
     return group(name, children, active=active, comps=(comps or []) + [varied(children, sets)])
 
 
+def with_rabbits(targets, level, count, salt=9, **where):
+    """Adds `count` rabbits to a target group from points of their own, so the animals already
+    there keep their places in every set."""
+    n = len(targets["children"])
+    spawn = next(c for c in targets["components"] if c["type"] == "SpawnSets")
+    old = [spawn["positions"][i:i + n] for i in range(0, len(spawn["positions"]), n)]
+    extra = spawn_sets(level, count, sets=len(old), salt=salt, **where)
+    targets["children"] += [holder(f"Hare{i + 1}", "rabbit", extra[0][i]) for i in range(count)]
+    spawn["positions"] = [p for o, e in zip(old, extra) for p in o + [list(q) for q in e]]
+    return targets
+
+
 def named(kind, count, start=1, label=None):
     label = label or kind.capitalize()
     return [(f"{label}{i}", kind) for i in range(start, start + count)]
@@ -305,8 +317,9 @@ def build_levels():
     for child, p in zip(L[3], sets3[0]):
         child["position"] = list(p)
     L[4] = [intro(4),
-            hunt("Targets", named("fox", 5) + named("rabbit", 7), 4, active=False, near=30, far=120,
-                 gap=18, x=(-50, 60), z=(-40, 90)),
+            with_rabbits(hunt("Targets", named("fox", 5) + named("rabbit", 7), 4, active=False,
+                              near=30, far=120, gap=18, x=(-50, 60), z=(-40, 90)), 4, 4,
+                         near=60, far=130, gap=15, x=(-50, 60), z=(-40, 90)),
             group("Foxholes", [decor("Den1", (-12, 0, 30), (0.4, 0.3, 0.2), "sphere", (3, 1.5, 3))])]
     L[5] = [intro(5),
             hunt("Targets", named("ibex", 4) + named("rabbit", 6), 5, active=False, near=30,
@@ -314,8 +327,9 @@ def build_levels():
             group("Ridge", [decor("Rock1", (-6, 0, 34), (0.5, 0.5, 0.5), "box", (4, 3, 4)),
                             decor("Rock2", (7, 0, 36), (0.5, 0.5, 0.5), "box", (3, 2, 3))])]
     L[6] = [intro(6),
-            hunt("Targets", named("deer", 9) + named("rabbit", 5), 6, active=False, near=30,
-                 far=120, gap=18, roam=10, x=(-50, 60), z=(-40, 90)),
+            with_rabbits(hunt("Targets", named("deer", 9) + named("rabbit", 5), 6, active=False,
+                              near=30, far=120, gap=18, roam=10, x=(-50, 60), z=(-40, 90)), 6, 4,
+                         near=60, far=130, gap=15, x=(-50, 60), z=(-40, 90)),
             group("Grove", [decor("Tree1", (-14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2)),
                             decor("Tree2", (14, 0, 32), (0.2, 0.4, 0.15), "cone", (2, 5, 2))]),
             group("HerdFlees", [decor("Dust", (0, 0, 40), (0.8, 0.7, 0.5), "sphere", (8, 2, 8))],
