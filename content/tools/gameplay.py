@@ -154,7 +154,8 @@ def hud():
         ui("DiamondGain", 620, TOP_Y - 62, 150, 46, [image((0.11, 0.18, 0.25), "plate", False),
                                                      text("+0", 28, (1, 0.85, 0.3))], edge="tr",
            active=False),
-        ui("Minimap", 800, 220, 260, 260, [image((0, 0, 0), "minimap", False)], edge="tr"),
+        # Under the pause button, clear of it.
+        ui("Minimap", 800, 180, 260, 260, [image((0, 0, 0), "minimap", False)], edge="tr"),
     ])
 
 
@@ -178,7 +179,8 @@ def gameplay_buttons():
         ], edge="bl"),
         btn("PickBtn", 700, -200, 180, 180, "Pick", call(PH, "PlayerHandlerScript", "PickBtnClicked"),
             active=False, sound="pick_chime"),
-        btn("PauseBtn", 880, TOP_Y, 100, 80, "II", gh("PauseBtnClicked"), edge="tr"),
+        # Big enough for a thumb on a phone, and far enough under the banner for its fingertip.
+        btn("PauseBtn", 875, TOP_Y - 10, 110, 110, "II", gh("PauseBtnClicked"), edge="tr"),
         # Level 1's first seconds, once, for a player who skipped the tutorial's steps.
         ui("ControlHint", 0, 150, 1300, 120, [
             image((0.11, 0.18, 0.25), "plate", False), text(HINT_KEYS, 36)], active=False),
@@ -234,10 +236,11 @@ def dialogs():
         ], active=False),
         panel("PauseDialog", [
             label("Title", 0, 250, 600, 80, "Paused", 56),
-            btn("Resume", 0, 100, 360, 100, "Resume", gh("ResumeBtnClicked")),
+            # 130 apart: a phone's fingertip each (44 CSS px on a 390 px high screen).
+            btn("Resume", 0, 110, 360, 100, "Resume", gh("ResumeBtnClicked")),
             btn("Restart", 0, -20, 360, 100, "Restart", gh("RestartBtnClicked")),
-            btn("Home", 0, -140, 360, 100, "Home", gh("HomeBtnClicked")),
-            btn("Quests", 0, -260, 360, 100, "Quests", switch("/Canvas/QuestPanel", True)),
+            btn("Home", 0, -150, 360, 100, "Home", gh("HomeBtnClicked")),
+            btn("Quests", 0, -280, 360, 100, "Quests", switch("/Canvas/QuestPanel", True)),
         ], active=False),
         # The card keeps below the balances and their "+N" (a doubled reward shows there).
         panel("CompleteDialog", names + reward_rows + [

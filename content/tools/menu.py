@@ -52,7 +52,7 @@ def quest_days(path, script, closable=True):
     children = [label("Title", 0, TOP_Y, 800, 80, "Daily Quests", 56),
                 label("Timer", 0, 330, 600, 60, "Ready", 36)] + days
     if closable:
-        children.append(btn("Close", 860, TOP_Y, 140, 90, "X", switch(path, False), edge="tr"))
+        children.append(btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(path, False), edge="tr"))
     return panel(path.rsplit("/", 1)[1], children, active=False)
 
 
@@ -129,7 +129,7 @@ def gift():
             btn("Collect", 0, -140, 300, 100, "Collect", switch(G, False),
                 switch(G + "/Reward", False), switch(G + "/Closed", True), sound="coin")],
            active=False),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(G, False), switch(G + "/Reward", False),
+        btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(G, False), switch(G + "/Reward", False),
             switch(G + "/Closed", True), edge="tr"),
     ], active=False)
     return dialog
@@ -158,7 +158,7 @@ def main_items():
     upgrades = panel("UpgradePanel", [label("Title", 0, 250, 800, 80, "Upgrades", 56)] + attr_rows +
                      [ui("NotEnoughCash", 0, -330, 760, 70,
                          [image((0.5, 0.1, 0.1), "toast", False), text("", 32)], active=False),
-                      btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/UpgradePanel", False),
+                      btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(I + "/UpgradePanel", False),
                           edge="tr")],
                      active=False)
     # Reading and handling, on a card over the settings: each row's choice is underlined.
@@ -183,7 +183,7 @@ def main_items():
         label("StickNote", 100, -215, 760, 40, "Right puts the buttons on the left", 26,
               color=(0.85, 0.9, 0.85)),
         btn("Done", 0, -360, 240, 90, "Done", switch(ap, False)),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(ap, False), edge="tr"),
+        btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(ap, False), edge="tr"),
     ], active=False, comps=[C("AccessSettings")])
     settings = panel("SettingsPanel", [
         label("Title", 0, 340, 440, 80, "Settings", 56),
@@ -209,7 +209,7 @@ def main_items():
         btn("MoreGames", 150, -380, 240, 90, "More games", m("MoreAppsBtn")),
         label("LinkNote", 0, -450, 600, 40, "Both open your browser", 26,
               color=(0.85, 0.9, 0.85)),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/SettingsPanel", False), edge="tr"),
+        btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(I + "/SettingsPanel", False), edge="tr"),
         access,
     ], active=False)
     # The painter sets each number beside the caption that says what it counts.
@@ -221,7 +221,7 @@ def main_items():
         label("HealthStats", 0, -30, 600, 60, "100", 36),
         label("AttackStats", 0, -100, 600, 60, "10", 36),
         label("DefenceStats", 0, -170, 600, 60, "5", 36),
-        btn("Close", 860, TOP_Y, 140, 90, "X", switch(I + "/StatsPanel", False), edge="tr"),
+        btn("Close", 860, TOP_Y - 5, 140, 100, "X", switch(I + "/StatsPanel", False), edge="tr"),
     ], active=False)
     # One button per environment, named for what it plays; each stores its old "Mode" text.
     modes = [btn(f"Mode{k}", -700 + (k - 1) * 250, -460, 230, 80, ENV_NAMES[k - 1],
@@ -231,7 +231,8 @@ def main_items():
                      ui("Lock", 95, 25, 30, 30, [image((1, 1, 1), "padlock", False)],
                         active=False)])
              for k in range(1, ENVIRONMENTS + 1)]
-    skills = [btn(f"Preview{n}", 500 + (n - 1) * 90, -460, 80, 80, f"S{n}", m("SkillBtnClicked", n),
+    # A phone's fingertip each: 125 apart, and the rows above kept clear of them and the modes.
+    skills = [btn(f"Preview{n}", 360 + (n - 1) * 125, -460, 100, 100, f"S{n}", m("SkillBtnClicked", n),
                   edge="br") for n in range(1, SKILL_COUNT + 1)]
     return ui("MainMenuItems", 0, 0, 1920, 1080, [], [
         ui("Backdrop", 0, 0, 1920, 1080, [image((0.3, 0.45, 0.25), "menu_bg")]),
@@ -253,16 +254,16 @@ def main_items():
         gain("CashGain", 470, TOP_Y - 70, "tr"),
         gain("DiamondGain", 700, TOP_Y - 70, "tr"),
         btn("PlayBtn", 0, 0, 400, 140, "Play", m("PlayBtnClicked")),
-        btn("LevelsBtn", 0, -170, 300, 100, "Levels", switch(LV, True)),
-        btn("AnimalsBtn", -400, -170, 300, 100, "Cheetah", switch(CAR, True), switch(I, False),
+        btn("LevelsBtn", 0, -160, 300, 100, "Levels", switch(LV, True)),
+        btn("AnimalsBtn", -400, -160, 300, 100, "Cheetah", switch(CAR, True), switch(I, False),
             switch("/Showroom", True), switch("/MenuCheetah", False)),
-        btn("SkillsBtn", 400, -170, 300, 100, "Skills", switch(SK, True)),
-        btn("UpgradesBtn", -400, -300, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
-        btn("QuestsBtn", 0, -300, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
-        btn("StatsBtn", 400, -300, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
-        btn("SettingsBtn", 860, 330, 140, 90, "Set", switch(I + "/SettingsPanel", True), edge="tr"),
+        btn("SkillsBtn", 400, -160, 300, 100, "Skills", switch(SK, True)),
+        btn("UpgradesBtn", -400, -290, 300, 100, "Upgrades", switch(I + "/UpgradePanel", True)),
+        btn("QuestsBtn", 0, -290, 300, 100, "Quests", switch(CV + "/QuestPanel", True)),
+        btn("StatsBtn", 400, -290, 300, 100, "Stats", switch(I + "/StatsPanel", True)),
+        btn("SettingsBtn", 860, 345, 140, 90, "Set", switch(I + "/SettingsPanel", True), edge="tr"),
         # The one video button of the menu says what it pays; no button shows an ad for nothing.
-        btn("VideoBtnShop", 810, 220, 240, 90, "+500", cs("VideoButtonClicked"), edge="tr",
+        btn("VideoBtnShop", 810, 210, 240, 90, "+500", cs("VideoButtonClicked"), edge="tr",
             active=False),
         # The gift button opens the gift dialog; child 0 is its ready mark, child 1 a second
         # button on the chest picture.
@@ -297,14 +298,15 @@ def animal_panel():
             ui("Highlight", 0, -75, 170, 12, [image((1, 1, 0.3), "underline", False)],
                active=False),
             # Below the button, clear of Select; only the next locked one shows, with its price.
-            btn("Buy", 0, -115, 160, 60, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k),
+            btn("Buy", 0, -135, 160, 90, f"{ENV_PRICES[k - 1]} gems", cs("BuyEnvBtnClicked", k),
                 active=False),
             lock_overlay("Locked", 180, 130),
             # The name on a dark strip along the picture's foot, over the lock's shade and clear
             # of its padlock, so it reads on a snowy picture and on a locked one.
             ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
                                          text(ENV_NAMES[k - 1], 24)])], edge="b"))
-    powers = [btn(f"Power{n}", -700 + (n - 1) * 110, 100, 100, 100, f"S{n}",
+    # 125 apart and clear of the "<" arrow: a phone's fingertip each.
+    powers = [btn(f"Power{n}", -720 + (n - 1) * 125, 115, 100, 100, f"S{n}",
                   cs("checkskillstatus", n - 1), cs("skillunlock", n - 1),
                   children=[ui("Locked", 40, 40, 30, 30, [image((0.1, 0.1, 0.1), "lock", False)])])
               for n in range(1, SKILL_COUNT + 1)]
@@ -333,7 +335,7 @@ def animal_panel():
         btn("SelectBtn", 300, -165, 260, 90, "Select", cs("SelectButtonClicked"), edge="b"),
         ui("Locked", 185, -95, 44, 44, [image((1, 1, 1), "padlock", False)], edge="b",
            active=False),
-        btn("Back", -860, TOP_Y, 160, 90, "Back", cs("BackBtnClicked"), switch(P, False),
+        btn("Back", -860, TOP_Y - 5, 160, 100, "Back", cs("BackBtnClicked"), switch(P, False),
             switch(ITEMS, True), switch("/Showroom", False), switch("/MenuCheetah", True),
             edge="tl"),
         # Well left of the "<" arrow, so neither press lands on the other.
@@ -390,7 +392,7 @@ def level_panel():
     return panel("LevelPanel", [label("Title", 0, TOP_Y, 800, 80, "Choose a level", 56)] + buttons +
                  # What the level pointed at (or the next to play) asks, and how it opens.
                  [label("Hint", 0, -395, 1300, 130, "", 30, color=(0.85, 0.9, 0.85)),
-                  btn("Back", -860, TOP_Y, 160, 90, "Back", switch(LV, False), edge="tl")],
+                  btn("Back", -860, TOP_Y - 5, 160, 100, "Back", switch(LV, False), edge="tl")],
                  comps=[C("LevelSelectionScript", Hint=LV + "/Hint", Goals=OBJECTIVES,
                           locks=[f"{LV}/Level{n}/Lock" for n in range(1, LEVELS + 1)],
                           buttons=[f"{LV}/Level{n}" for n in range(1, LEVELS + 1)],
@@ -434,7 +436,7 @@ def skill_panel():
         label("GemPrice", -180, -250, 300, 60, "", 40),
         btn("Buy", 160, -250, 260, 90, "Buy", call(SK, "SkillSelection", "buyskillbtnclicked"),
             active=False),
-        btn("Back", -860, TOP_Y, 160, 90, "Back", switch(SK, False), edge="tl"),
+        btn("Back", -860, TOP_Y - 5, 160, 100, "Back", switch(SK, False), edge="tl"),
         # Under the buy row, clear of the title.
         ui("NotEnough", 0, -370, 700, 80, [image((0.5, 0.1, 0.1), "toast", False),
                                           text("Not enough gems", 40), C("DestroyScript")],

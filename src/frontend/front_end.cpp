@@ -131,10 +131,10 @@ ui_rect front_end::touch_target(const ui_rect& r) const {
 scene_object* front_end::hit_at(const std::vector<ui_node>& order, vec2 at, bool touch) const {
   const ui_rect banner = shown_banner(eng_);
   scene_object* hit = hit_test(order, at, banner);
-  if (!touch || click_target(hit) || pointer_target(hit)) return hit;
+  if (!touch || click_target(hit)) return hit;
   if (banner.w > 0 && banner.contains(at)) return hit;
-  // Only buttons drawn over what the finger landed on: a dialog's backdrop keeps the finger
-  // from the buttons under it.
+  // Only buttons drawn over what the finger landed on (a dialog's backdrop keeps the finger from
+  // the buttons under it); a button's fingertip wins over a backdrop or area that listens.
   std::size_t from = 0;
   for (std::size_t i = order.size(); hit && i-- > 0;)
     if (order[i].object == hit) {

@@ -95,8 +95,9 @@ class front_end {
   // Pointers in window points, origin top left. The mouse is one pointer, each finger another.
   static constexpr int64_t mouse = -1;
   // A fingertip covers more than a small button: a touch that lands on no button presses the
-  // nearest one whose rect, grown to this many points square, holds it.
-  static constexpr float min_touch_points = 44;
+  // nearest one whose rect, grown to this many points square, holds it (48, so a button whose
+  // neighbour or the banner takes a little of it still keeps 44).
+  static constexpr float min_touch_points = 48;
   // The button a touch at this window point would press, or null.
   const scene_object* touch_button_at(float x, float y) const;
   void pointer_down(int64_t id, float x, float y);

@@ -24,7 +24,9 @@
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/volume.h"
+#include "web/browser_pads.h"
 #include "web/browser_services.h"
+#include "world/simple_joystick.h"
 
 namespace prowl {
 namespace {
@@ -46,6 +48,8 @@ struct page {
   std::unique_ptr<session_recorder> recorder;
   int width = 0, height = 0;  // drawing-buffer pixels
   double dpr = 1;
+  safe_insets insets;  // CSS px the device keeps clear (env(safe-area-inset-*))
+  browser_pads pads;
   double last_ms = -1;
   // Figures the page reports: when the main menu was first drawn, how long frames take.
   double first_menu_ms = -1;
@@ -57,6 +61,14 @@ struct page {
 
 page* the_page = nullptr;
 
+// clang-format off
+// The safe area's insets as the page's style has them: left, top, right, bottom.
+EM_JS(void, prowl_js_safe_insets, (float* out), {
+  var a = (typeof prowlPage !== 'undefined') ? prowlPage.safeInsets() : [0, 0, 0, 0];
+  for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = a[i];
+});
+// clang-format on
+
 void fit_canvas() {
   page& p = *the_page;
   double css_w = 0, css_h = 0;
@@ -64,12 +76,51 @@ void fit_canvas() {
   p.dpr = emscripten_get_device_pixel_ratio();
   int w = std::max(1, static_cast<int>(std::lround(css_w * p.dpr)));
   int h = std::max(1, static_cast<int>(std::lround(css_h * p.dpr)));
-  if (w == p.width && h == p.height) return;
+  float in[4] = {0, 0, 0, 0};
+  prowl_js_safe_insets(in);
+  const safe_insets insets{in[0], in[1], in[2], in[3]};
+  if (w == p.width && h == p.height && insets.left == p.insets.left && insets.top == p.insets.top &&
+      insets.right == p.insets.right && insets.bottom == p.insets.bottom)
+    return;
+  p.insets = insets;
+  if (w != p.width || h != p.height) emscripten_set_canvas_element_size(canvas_id, w, h);
   p.width = w;
   p.height = h;
-  emscripten_set_canvas_element_size(canvas_id, w, h);
   // Events arrive in CSS pixels, the window points of a page.
-  p.input->resize(w, h, static_cast<float>(p.dpr));
+  p.input->resize(w, h, static_cast<float>(p.dpr), insets);
+}
+
+// The front end takes the pads' changes as the desktop's controllers give them.
+struct front_end_pads final : pad_events {
+  front_end& fe;
+  explicit front_end_pads(front_end& f) : fe(f) {}
+  void down(pad_button b) override { fe.pad_down(b); }
+  void up(pad_button b) override { fe.pad_up(b); }
+  void stick(float x, float y) override { fe.pad_stick(x, y); }
+};
+
+// Every pad the browser lists, read once a frame (the Gamepad API has no button events).
+void read_pads() {
+  page& p = *the_page;
+  std::vector<pad_reading> now;
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    const int n = std::min(emscripten_get_num_gamepads(), 8);
+    for (int i = 0; i < n; ++i) {
+      EmscriptenGamepadEvent g{};
+      pad_reading r;
+      if (emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS && g.connected) {
+        // Other layouts are read as the standard one: most pads put A, B and the stick there.
+        r.connected = true;
+        for (int b = 0; b < static_cast<int>(r.buttons.size()) && b < g.numButtons; ++b)
+          r.buttons[static_cast<std::size_t>(b)] = g.digitalButton[b] != 0;
+        for (int a = 0; a < static_cast<int>(r.axes.size()) && a < g.numAxes; ++a)
+          r.axes[static_cast<std::size_t>(a)] = static_cast<float>(g.axis[a]);
+      }
+      now.push_back(r);
+    }
+  }
+  front_end_pads out(*p.input);
+  p.pads.feed(now, out);
 }
 
 // clang-format off
@@ -212,6 +263,7 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
   }
   p.last_ms = now_ms;
   sync_text_box();
+  read_pads();
   frame(*p.parts, dt);
   p.sync.after_frame();
   ++p.frames;
@@ -313,6 +365,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
         if (std::hypot(f.x, f.z) > 1e-6F) fwd = vec3{f.x, 0, f.z}.normalized();
       }
   out += ",\"stick_up\":[" + std::to_string(fwd.x) + "," + std::to_string(fwd.z) + "]";
+  // The on-screen stick's axes as play reads them, and the pads the page has.
+  float ax = 0, ay = 0;
+  if (eng.has_scene())
+    if (auto* joy = eng.find_component<SimpleJoystick>(); joy && joy->HorizintalAxis)
+      ax = joy->HorizintalAxis->value(), ay = joy->VerticalAxis ? joy->VerticalAxis->value() : 0;
+  out += ",\"axes\":[" + std::to_string(ax) + "," + std::to_string(ay) + "]";
+  out += ",\"pads\":" + std::to_string(p.pads.connected());
+  out += ",\"paused\":" + std::string(eng.time_scale() == 0 ? "true" : "false");
   out += ",\"things\":[";
   bool first = true;
   if (eng.has_scene())
@@ -345,6 +405,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_rect(const char* path) {
   return out.c_str();
 }
 
+// The buttons a player can touch now, each with where it is drawn and the touch target it really
+// has (CSS pixels from the canvas's top left): the extent through its centre, across and up,
+// over which a touch presses it. A button something else covers at its centre is left out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_touch_targets() {
+  static std::string out;
+  page& p = *the_page;
+  out = "[";
+  if (!p.rt->eng().has_scene()) return (out += "]").c_str();
+  const front_end& fe = *p.input;
+  auto presses = [&](const scene_object* b, double x, double y) {
+    return fe.touch_button_at(static_cast<float>(x), static_cast<float>(y)) == b;
+  };
+  bool first = true;
+  for (const ui_node& n : ui_draw_order(p.rt->eng().active_scene())) {
+    const scene_object* b = n.object;
+    if (!b->get_component<button>()) continue;
+    const ui_rect w = fe.view().to_window(n.rect);
+    const double cx = (w.x + w.w / 2) / p.dpr, cy = (p.height - w.y - w.h / 2) / p.dpr;
+    if (!presses(b, cx, cy)) continue;
+    // A CSS pixel at a time out from the centre (to 150 px), then a tenth at a time.
+    auto reach = [&](double dx, double dy) {
+      double d = 0;
+      while (d < 150 && presses(b, cx + dx * (d + 1), cy + dy * (d + 1))) d += 1;
+      while (d < 150 && presses(b, cx + dx * (d + 0.1), cy + dy * (d + 0.1))) d += 0.1;
+      return d;
+    };
+    const double left = reach(-1, 0), right = reach(1, 0), up = reach(0, -1), down = reach(0, 1);
+    out += std::string(first ? "" : ",") + "{\"path\":\"" + json_escape(b->path()) +
+           "\",\"rect\":\"" + css_rect(n.rect) + "\",\"across\":" + std::to_string(left + right) +
+           ",\"high\":" + std::to_string(up + down) + "}";
+    first = false;
+  }
+  out += "]";
+  return out.c_str();
+}
+
 // The page's script says whether its last copy of the profile to the browser's storage worked:
 // empty when it did, else why not. While it fails the player is told progress is not kept.
 // Returns whether the game took it (not before its page is set up).
@@ -358,8 +454,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int prowl_storage_problem(const char* why) {
   return 1;
 }
 
-// The tab was hidden: a level that is running pauses (its pause dialog is there on return), as
-// a player's Esc would pause it; the menu and a level already held are left as they are.
+// The tab was hidden, or the phone is held upright under the "turn your phone" screen: a level
+// that is running pauses (its pause dialog is there on return), as a player's Esc would pause
+// it; the menu and a level already held are left as they are.
 extern "C" EMSCRIPTEN_KEEPALIVE void prowl_page_hidden() {
   if (!the_page || !the_page->input || !the_page->rt) return;
   const engine& eng = the_page->rt->eng();

@@ -507,16 +507,222 @@ def no_indexeddb(url, f):
         d.close()
 
 
+def touch_targets(page, what, f, least=44.0):
+    """Every button a player can touch now, with its real touch target measured by the page
+    (how far across and up through its centre a touch still presses it)."""
+    ts = json.loads(page.d.run("return Module.ccall('prowl_touch_targets', 'string', [], [])"))
+    small = ["%s %.1fx%.1f" % (t["path"].rsplit("/", 1)[-1], t["across"], t["high"])
+             for t in ts if t["across"] < least or t["high"] < least]
+    tightest = min(ts, key=lambda t: min(t["across"], t["high"])) if ts else None
+    f.check(bool(ts) and not small,
+            "on a phone every touch target of %s is at least 44 x 44 CSS px (%d buttons, the"
+            " smallest %s drawn %s, target %.1f x %.1f)%s"
+            % (what, len(ts), tightest["path"].rsplit("/", 1)[-1] if tightest else "-",
+               "x".join("%.0f" % float(v) for v in tightest["rect"].split()[2:]) if tightest else "-",
+               tightest["across"] if tightest else 0, tightest["high"] if tightest else 0,
+               ("; too small: " + ", ".join(small)) if small else ""))
+    return ts
+
+
+def inside_safe_area(ts, width, height, insets, what, f):
+    """Every button drawn inside the screen less the device's insets (left, top, right, bottom)."""
+    out = []
+    for t in ts:
+        x, y, w, h = [float(v) for v in t["rect"].split()]
+        if x < insets[0] - 0.5 or y < insets[1] - 0.5 or x + w > width - insets[2] + 0.5 \
+                or y + h > height - insets[3] + 0.5:
+            out.append("%s at %.0f,%.0f %.0fx%.0f" % (t["path"].rsplit("/", 1)[-1], x, y, w, h))
+    f.check(bool(ts) and not out, "with a notch and a home bar (insets %s) %s keep clear of them%s"
+            % (insets, what, (": " + ", ".join(out)) if out else ""))
+
+
+PHONE_SIDEWAYS = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+                  "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+PHONE_UPRIGHT = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
+                 "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
+
+# A pad the page finds through the Gamepad API: a standard-layout controller the test holds.
+FAKE_PAD = """
+window.testPad = {id: 'Test pad (standard)', index: 0, connected: true, mapping: 'standard',
+  timestamp: 1, axes: [0, 0, 0, 0],
+  buttons: Array.from({length: 17}, function () { return {pressed: false, touched: false, value: 0}; })};
+window.testPads = [window.testPad];
+navigator.getGamepads = function () { return window.testPads; };
+window.dispatchEvent(Object.assign(new Event('gamepadconnected'), {gamepad: window.testPad}));
+"""
+
+
+def pad(d, button=None, down=True, axes=None):
+    d.run("var p = window.testPad; p.timestamp++;"
+          "if (arguments[0] !== null) { p.buttons[arguments[0]].pressed = arguments[1];"
+          " p.buttons[arguments[0]].value = arguments[1] ? 1 : 0; }"
+          "if (arguments[2]) p.axes = arguments[2];", button, down, axes)
+
+
+def phone(url, out, f):
+    """The page on a phone: sideways (844 x 390 CSS px at 3x, touch) the touch targets are
+    measured on each screen; held upright it asks to be turned with the level paused under it;
+    a notch's insets keep the buttons clear; a gamepad through the Gamepad API plays."""
+    d = Driver(844, 390, pixel_ratio=3)
+    page = Page(d)
+    try:
+        d.open(url)
+        page.wait("the game to start on a phone", page.state, 60)
+        page.wait("the opening's Skip", lambda: page.rect("/Canvas/AnimItems/Skip"), 30)
+        page.tap("/Canvas/AnimItems/Skip")
+        later = "/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later"
+        page.wait("the first-run dialog", lambda: page.rect(later), 30)
+        time.sleep(1)
+        touch_targets(page, "the first-run dialog", f)
+        page.tap(later)
+        page.wait("the main menu", lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 10)
+        time.sleep(1)
+        touch_targets(page, "the main menu", f)
+        # Each of the menu's screens, left again by Esc as a player with a keyboard would.
+        for opener in ("LevelsBtn", "AnimalsBtn", "SkillsBtn", "UpgradesBtn", "QuestsBtn",
+                       "StatsBtn", "GiftBtn"):
+            page.tap("/Canvas/MainMenuItems/" + opener)
+            time.sleep(1)
+            touch_targets(page, "the menu's %s screen" % opener.replace("Btn", ""), f)
+            for kind in ("rawKeyDown", "keyUp"):
+                d.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                 "windowsVirtualKeyCode": 27})
+            page.wait("the main menu again",
+                      lambda: page.rect("/Canvas/MainMenuItems/PlayBtn"), 5)
+            time.sleep(0.5)
+        settings = "/Canvas/MainMenuItems/SettingsPanel"
+        page.tap("/Canvas/MainMenuItems/SettingsBtn")
+        page.wait("the settings", lambda: page.rect(settings + "/Close"), 5)
+        time.sleep(1)
+        touch_targets(page, "the settings", f)
+        page.tap(settings + "/Close")
+        time.sleep(0.5)
+        page.tap("/Canvas/MainMenuItems/PlayBtn")
+        page.wait("the gameplay scene", lambda: page.state()["scene"] == "Gameplay", 20)
+        page.wait("the tutorial", lambda: page.rect("/Canvas/TutorialUI"), 10)
+        time.sleep(0.5)
+        touch_targets(page, "the tutorial", f)
+        for _ in range(10):
+            steps = [s for s in range(5, 0, -1) if page.rect("/Canvas/TutorialUI/Step%d" % s)]
+            if not steps:
+                break
+            page.tap("/Canvas/TutorialUI/Step%d" % steps[0])
+            time.sleep(0.3)
+        page.wait("level 1's opening", lambda: page.rect(UI + "/StoryStart")
+                  or page.rect(UI + "/ObjectiveDialog"), 30)
+        if not page.tap(UI + "/StoryStart"):
+            page.tap(UI + "/ObjectiveDialog/OkBtn")
+        page.wait("the level's controls", lambda: page.rect(UI + "/GameplayButtons/PauseBtn")
+                  and not page.rect(UI + "/StoryStart"), 10)
+        time.sleep(1)
+        controls = touch_targets(page, "level 1's controls", f)
+        pause = page.rect(UI + "/GameplayButtons/PauseBtn")
+        print("figures: on an 844x390 phone the pause button is drawn %.0f x %.0f CSS px"
+              % (pause[2], pause[3]))
+        # A touch outside the drawn pause button but inside its target pauses.
+        x, y = pause[0] + pause[2] / 2, pause[1] + pause[3] + 3
+        d.touch("touchStart", [(1, x, y)])
+        d.touch("touchEnd", [])
+        f.check(page.wait("the pause dialog", lambda: page.rect(UI + "/PauseDialog"), 5) is not None,
+                "a touch 3 px below the drawn pause button pauses")
+        page.wait("Resume", lambda: page.rect(UI + "/PauseDialog/Resume"), 5)
+        time.sleep(1)
+        touch_targets(page, "the pause dialog", f)
+        page.tap(UI + "/PauseDialog/Resume")
+        page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
+
+        # Upright: the turn screen covers the game and the level waits paused under it.
+        d.cdp("Emulation.setDeviceMetricsOverride", PHONE_UPRIGHT)
+        shown = page.wait("the turn screen", lambda: d.run(
+            "return !document.getElementById('turn').hidden"), 5)
+        time.sleep(1)
+        d.screenshot(os.path.join(out, "web-portrait.png"))
+        st = page.state()
+        f.check(shown and st["paused"] and page.rect(UI + "/PauseDialog") is not None,
+                "held upright the page asks to turn the phone and the level pauses under it")
+        d.cdp("Emulation.setDeviceMetricsOverride", PHONE_SIDEWAYS)
+        gone = page.wait("the turn screen gone", lambda: d.run(
+            "return document.getElementById('turn').hidden"), 5)
+        f.check(gone and page.rect(UI + "/PauseDialog") is not None,
+                "turned sideways again the game shows with its pause dialog")
+
+        # A notch at the left and a home bar: the buttons keep out of both.
+        insets = [47, 0, 47, 21]
+        d.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {
+            "left": insets[0], "top": insets[1], "right": insets[2], "bottom": insets[3]}})
+        page.wait("the insets read", lambda: d.run("return prowlPage.safeInsets()[3]") > 0, 5)
+        time.sleep(0.5)
+        inside_safe_area(touch_targets(page, "the pause dialog with a notch", f), 844, 390, insets,
+                         "the pause dialog's buttons", f)
+        page.tap(UI + "/PauseDialog/Resume")
+        page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
+        time.sleep(0.5)
+        inside_safe_area(touch_targets(page, "level 1's controls with a notch", f), 844, 390,
+                         insets, "the level's buttons", f)
+        d.screenshot(os.path.join(out, "web-phone-notch.png"))
+
+        # A gamepad plugged in: its stick runs, Start pauses, B goes back to the level; pulled
+        # out mid-run it lets go of the stick.
+        d.run(FAKE_PAD)
+        page.wait("the pad", lambda: page.state()["pads"] == 1, 5)
+
+        def player():
+            return next(t for t in page.state()["things"] if t["tag"] == "Player")
+
+        before = player()
+        pad(d, axes=[0, -1, 0, 0])
+        time.sleep(1.5)
+        after = player()
+        ran = math.hypot(after["x"] - before["x"], after["z"] - before["z"])
+        f.check(ran > 0.5 and page.state()["axes"][1] > 0.5,
+                "a gamepad's left stick runs the cheetah (%.1f m)" % ran)
+        pad(d, axes=[0, 0, 0, 0])
+        pad(d, 9, True)
+        paused = page.wait("Start's pause", lambda: page.rect(UI + "/PauseDialog"), 5)
+        pad(d, 9, False)
+        page.wait("Resume", lambda: page.rect(UI + "/PauseDialog/Resume"), 5)
+        time.sleep(1)
+        pad(d, 1, True)
+        time.sleep(0.2)
+        pad(d, 1, False)
+        resumed = page.wait("B's resume", lambda: not page.rect(UI + "/PauseDialog"), 5)
+        f.check(paused is not None and resumed, "a gamepad's Start pauses and B resumes")
+        pad(d, axes=[1, 0, 0, 0])
+        page.wait("the stick held", lambda: abs(page.state()["axes"][0]) > 0.5, 5)
+        d.run("window.testPads = [null];"
+              "window.dispatchEvent(Object.assign(new Event('gamepaddisconnected'),"
+              " {gamepad: window.testPad}))")
+        let_go = page.wait("the stick let go", lambda: page.state()["axes"] == [0, 0], 5)
+        f.check(let_go and page.state()["pads"] == 0,
+                "a pad pulled out mid-run lets go of the stick")
+    except Exception as e:  # a timeout or a driver error is a failure with its reason
+        f.check(False, "on a phone: %s: %s" % (type(e).__name__, e))
+        for m in d.console()[-20:]:
+            print("console: " + m[:300])
+    finally:
+        d.close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True, help="the built page folder")
     ap.add_argument("--native", required=True, help="the native prowl binary, for reference renders")
     ap.add_argument("--out", default=None, help="where screenshots go (default: beside the page)")
     ap.add_argument("--level-seconds", type=float, default=240)
+    ap.add_argument("--only", choices=["phone"], help="run only this part (while working on it)")
     args = ap.parse_args()
     out = args.out or os.path.join(os.path.dirname(os.path.abspath(args.page)), "browser-test")
     os.makedirs(out, exist_ok=True)
     f = Failures()
+
+    if args.only == "phone":
+        httpd, url = serve(os.path.abspath(args.page))
+        try:
+            phone(url, out, f)
+        finally:
+            httpd.shutdown()
+        print("%d passed, %d failed" % (f.passed, len(f.failed)))
+        return 1 if f.failed else 0
 
     profiles = tempfile.mkdtemp(prefix="prowl-native-")
     native_shot(args.native, SKIP_OPENING + "wait 6\n", os.path.join(out, "native-menu.png"),
@@ -740,6 +946,7 @@ def main():
     finally:
         d.close()
     try:
+        phone(url, out, f)
         storage_refused(url, out, f)
         no_indexeddb(url, f)
         served_compressed(os.path.abspath(args.page), f)
