@@ -17,18 +17,6 @@ EM_JS(void, prowl_js_open, (const char* url), {
   if (typeof window !== 'undefined')
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
 });
-EM_JS(void, prowl_js_play, (const char* clip, int loop, int music), {
-  if (typeof prowlPage !== 'undefined') prowlPage.play(UTF8ToString(clip), loop !== 0, music !== 0);
-});
-EM_JS(void, prowl_js_gains, (double music, double effects), {
-  if (typeof prowlPage !== 'undefined') prowlPage.setGains(music, effects);
-});
-EM_JS(void, prowl_js_stop, (const char* clip), {
-  if (typeof prowlPage !== 'undefined') prowlPage.stop(UTF8ToString(clip));
-});
-EM_JS(void, prowl_js_stop_all, (), {
-  if (typeof prowlPage !== 'undefined') prowlPage.stopAll();
-});
 EM_JS(void, prowl_js_sync, (), {
   if (typeof prowlPage !== 'undefined') prowlPage.sync();
 });
@@ -51,48 +39,44 @@ bool browser_links::open(std::string_view url) {
 }
 
 browser_audio::browser_audio(std::function<sound_gains()> settings, std::filesystem::path sounds)
-    : settings_(std::move(settings)), music_(std::move(sounds)) {
-  music_.set_volumes({1, 1});  // the page's music gain carries the player's volume
-}
+    : settings_(std::move(settings)), mixer_(std::move(sounds)) {}
 
 void browser_audio::play(std::string_view clip, bool loop) {
-  if (settings_ && settings_().muted) return;
-  // Clip names are names, not paths.
-  if (clip.empty() || clip.find_first_of("/\\") != std::string_view::npos) return;
+  if (muted()) return;
   if (audio_mixer::is_music(clip)) {
     wanted_ = clip;
     wanted_loop_ = loop;
-    music_.play(clip, loop);
+  } else if (!heard_ && !loop) {
     return;
   }
-  prowl_js_play(std::string(clip).c_str(), loop ? 1 : 0, 0);
+  mixer_.play(clip, loop);
+}
+
+void browser_audio::play_at(std::string_view clip, bool loop, audio_point where) {
+  if (audio_mixer::is_music(clip)) return play(clip, loop);
+  if (muted() || (!heard_ && !loop)) return;
+  mixer_.play_at(clip, loop, where);
 }
 
 void browser_audio::stop(std::string_view clip) {
-  if (audio_mixer::is_music(clip)) {
-    if (clip == wanted_) wanted_.clear();
-    music_.stop(clip);
-    return;
-  }
-  prowl_js_stop(std::string(clip).c_str());
+  if (clip == wanted_) wanted_.clear();
+  mixer_.stop(clip);
 }
 
-void browser_audio::mix(int16_t* out, std::size_t frames) { music_.mix(out, frames); }
+void browser_audio::mix(int16_t* out, std::size_t frames) {
+  heard_ = true;
+  mixer_.mix(out, frames);
+}
 
 void browser_audio::files_arrived() {
-  if (!wanted_.empty() && music_.music() != wanted_ && !(settings_ && settings_().muted))
-    music_.play(wanted_, wanted_loop_);
+  if (!wanted_.empty() && mixer_.music() != wanted_ && !muted()) mixer_.play(wanted_, wanted_loop_);
 }
 
 void browser_audio::update() {
   const sound_gains g = settings_ ? settings_() : sound_gains{};
-  if (g.muted != sent_.muted || !sent_once_) music_.set_muted(g.muted);
-  if (g.muted && !sent_.muted) {
-    wanted_.clear();
-    prowl_js_stop_all();
-  }
-  if (!sent_once_ || g.music != sent_.music || g.effects != sent_.effects)
-    prowl_js_gains(g.music, g.effects);
+  if (g.muted != sent_.muted || !sent_once_) mixer_.set_muted(g.muted);
+  if (g.muted && !sent_.muted) wanted_.clear();
+  mixer_.set_volumes({g.music, g.effects});
   sent_ = g;
   sent_once_ = true;
 }

@@ -24,35 +24,43 @@ class browser_links final : public link_opener {
   bool open(std::string_view url) override;
 };
 
-// Effects are files under the content's sounds folder that the browser decodes. Themes are
-// streamed by the game's own mixer (decoded as they play, cross-faded), which the page's script
-// pulls from (mix) into its music gain; effects go through its effects gain. Nothing is heard
-// before the player's first touch (browsers start sound only then) nor while muted.
+// The page's sound is the desktop's mixer: themes streamed (decoded as they play) and cross-faded,
+// effects placed by the listener (panned and attenuated with distance). The page's script pulls
+// its one stereo stream (mix) into the page's audio; the volumes are applied here. Nothing is
+// heard before the player's first touch (browsers start sound only then) nor while muted: a
+// theme or a loop asked for before it starts with it, a passing effect is dropped rather than
+// heard late.
 class browser_audio final : public audio_output {
  public:
   // settings is asked at every play and every frame.
   explicit browser_audio(std::function<sound_gains()> settings,
                          std::filesystem::path sounds = "/content/sounds");
   void play(std::string_view clip, bool loop) override;
+  void play_at(std::string_view clip, bool loop, audio_point where) override;
   void stop(std::string_view clip) override;
-  // Once a frame: the page's gains follow the volumes, and sound turned off stops everything.
+  void set_listener(audio_point position, audio_point right) override {
+    mixer_.set_listener(position, right);
+  }
+  // Once a frame: the mixer follows the volumes, and sound turned off stops everything.
   void update();
-  // The gains last handed to the page.
+  // The volumes last handed to the mixer.
   sound_gains sent() const { return sent_; }
-  // The themes' next `frames` stereo frames at the mixer's rate, for the page's audio.
+  // The next `frames` stereo frames at the mixer's rate, for the page's audio.
   void mix(int16_t* out, std::size_t frames);
   // More of the content arrived: a theme asked for before its file was there starts now.
   void files_arrived();
   // The theme heard now, or empty.
-  std::string music() const { return music_.music(); }
+  std::string music() const { return mixer_.music(); }
 
  private:
+  bool muted() const { return settings_ && settings_().muted; }
   std::function<sound_gains()> settings_;
-  audio_mixer music_;
+  audio_mixer mixer_;
   std::string wanted_;  // the theme last asked for, until it is stopped
   bool wanted_loop_ = false;
   sound_gains sent_;
   bool sent_once_ = false;
+  bool heard_ = false;  // the page's audio has asked for sound
 };
 
 // The profile folder lives in memory and is copied to IndexedDB. A copy starts after any frame

@@ -333,6 +333,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prowl_state() {
   out += ",\"music\":\"" + json_escape(p.audio.music()) + "\"";
   // What the game's heap holds now (the wasm memory only grows, to the most it ever held).
   out += ",\"heap_used\":" + std::to_string(mallinfo().uordblks);
+  const sound_gains g = p.audio.sent();  // the volumes the mixer plays at
+  out += ",\"volumes\":[" + std::to_string(g.music) + "," + std::to_string(g.effects) + "]";
   out += ",\"notice\":\"" + json_escape(p.rt->store().notice()) + "\"";
   // The save notice as the last frame painted it across the top, if it did.
   std::string save_notice;
@@ -465,9 +467,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prowl_page_hidden() {
   the_page->input->key_up(key::escape);
 }
 
-// The page's audio pulls the themes, streamed by the game's mixer, `frames` stereo frames at a
-// time at the mixer's rate into `out` (16-bit, interleaved).
-extern "C" EMSCRIPTEN_KEEPALIVE void prowl_mix_music(int16_t* out, int frames) {
+// The page's audio pulls the game's sound (the mixer's themes and effects), `frames` stereo frames
+// at a time at the mixer's rate into `out` (16-bit, interleaved).
+extern "C" EMSCRIPTEN_KEEPALIVE void prowl_mix_sound(int16_t* out, int frames) {
   if (!the_page || !out || frames <= 0) return;
   the_page->audio.mix(out, static_cast<std::size_t>(frames));
 }

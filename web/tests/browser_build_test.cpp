@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "profile/keys.h"
@@ -141,6 +142,88 @@ TEST(BrowserAudio, AThemeAskedForBeforeItsFileArrivesStartsWhenItDoes) {
   EXPECT_FALSE(loud()) << "sound off silences the theme";
   audio.files_arrived();
   EXPECT_EQ(audio.music(), "");
+}
+
+// The page plays the desktop's mixer in one stream: the themes' cross-fade and effects placed to
+// the listener's side, in the frames the page's audio takes.
+struct page_sound {
+  browser_audio audio{[] { return sound_gains{}; }, PROWL_SOURCE_CONTENT "/sounds"};
+  page_sound() { audio.update(); }
+  std::vector<std::pair<int, int>> take(std::size_t frames) {
+    std::vector<int16_t> pcm(2 * frames);
+    audio.mix(pcm.data(), frames);
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t i = 0; i < frames; ++i) out.emplace_back(pcm[2 * i], pcm[2 * i + 1]);
+    return out;
+  }
+};
+
+TEST(BrowserAudio, OneThemeCrossFadesIntoTheNextInThePagesStream) {
+  constexpr std::size_t before = 4410;
+  constexpr auto fade =
+      static_cast<std::size_t>(audio_mixer::music_fade_seconds * audio_mixer::rate);
+  // The menu's theme going on alone, the snow's alone from its start, and the page switching
+  // from one to the other: its frames are the two, the one fading out as the other fades in.
+  page_sound menu, snow, page;
+  menu.audio.play("menu_theme", true);
+  page.audio.play("menu_theme", true);
+  menu.take(before);
+  page.take(before);
+  page.audio.play("snow_theme", true);
+  snow.audio.play("snow_theme", true);
+  EXPECT_EQ(page.audio.music(), "snow_theme");
+  const auto a = menu.take(fade), b = snow.take(fade), x = page.take(fade);
+  double worst = 0;
+  int loudest = 0;
+  for (std::size_t i = 0; i < fade; ++i) {
+    const double in = static_cast<double>(i + 1) / static_cast<double>(fade);
+    const double want = a[i].first * (1 - in) + b[i].first * in;
+    worst = std::max(worst, std::abs(x[i].first - want));
+    loudest = std::max(loudest, std::abs(x[i].first));
+  }
+  EXPECT_LE(worst, 3) << "16-bit steps: rounding only";
+  EXPECT_GT(loudest, 1000) << "heard all through the fade";
+  // Once the fade is over only the new theme plays.
+  const auto after_page = page.take(2205), after_snow = snow.take(2205);
+  for (std::size_t i = 0; i < after_page.size(); i += 97)
+    EXPECT_NEAR(after_page[i].first, after_snow[i].first, 1) << i;
+}
+
+TEST(BrowserAudio, APlacedEffectIsHeardFromItsSideAndFadesWithDistance) {
+  struct row {
+    const char* where_is;
+    audio_point at;
+    int side;  // 1 louder on the right, -1 on the left, 0 silent
+  };
+  const row rows[] = {
+      {"to the right", {10, 0, 0}, 1},
+      {"to the left", {-10, 0, 0}, -1},
+      {"past hearing", {0, 0, 100}, 0},
+  };
+  for (const row& r : rows) {
+    page_sound page;
+    page.take(64);  // the page's audio has started: effects are heard from now on
+    page.audio.set_listener({0, 0, 0}, {1, 0, 0});
+    page.audio.play_at("hit", false, r.at);
+    int left = 0, right = 0;
+    for (const auto& [l, rt] : page.take(8820)) {
+      left = std::max(left, std::abs(l));
+      right = std::max(right, std::abs(rt));
+    }
+    if (r.side == 0) {
+      EXPECT_EQ(left + right, 0) << r.where_is;
+      continue;
+    }
+    const int near = r.side > 0 ? right : left, far = r.side > 0 ? left : right;
+    EXPECT_GT(near, 500) << r.where_is;
+    EXPECT_GT(near, 2 * far) << r.where_is;
+  }
+  // An effect played before the page's first touch is not saved up to be heard late.
+  page_sound early;
+  early.audio.play("hit", false);
+  int peak = 0;
+  for (const auto& [l, r] : early.take(8820)) peak = std::max({peak, std::abs(l), std::abs(r)});
+  EXPECT_EQ(peak, 0);
 }
 
 }  // namespace

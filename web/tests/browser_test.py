@@ -677,15 +677,15 @@ def phone(url, out, f):
         f.check(ran > 0.5 and page.state()["axes"][1] > 0.5,
                 "a gamepad's left stick runs the cheetah (%.1f m)" % ran)
         pad(d, axes=[0, 0, 0, 0])
+        # Each button is held until the game has answered (a loaded machine draws few frames).
         pad(d, 9, True)
         paused = page.wait("Start's pause", lambda: page.rect(UI + "/PauseDialog"), 5)
         pad(d, 9, False)
         page.wait("Resume", lambda: page.rect(UI + "/PauseDialog/Resume"), 5)
         time.sleep(1)
         pad(d, 1, True)
-        time.sleep(0.2)
-        pad(d, 1, False)
         resumed = page.wait("B's resume", lambda: not page.rect(UI + "/PauseDialog"), 5)
+        pad(d, 1, False)
         f.check(paused is not None and resumed, "a gamepad's Start pauses and B resumes")
         pad(d, axes=[1, 0, 0, 0])
         page.wait("the stick held", lambda: abs(page.state()["axes"][0]) > 0.5, 5)
@@ -759,21 +759,18 @@ def main():
         page.tap("/Canvas/MainMenuItems/Flags/Flag0/NameDialog/Later")
         time.sleep(0.3)
         # The level's part and the music come after the menu; the menu's theme is then streamed
-        # by the game's mixer into the page's music bus, never decoded whole.
+        # by the game's mixer, which makes all the page's sound, never decoded whole.
         page.wait("the level and the music", lambda: d.run("return later.arrived.length") == 2, 60)
         heard = page.wait("the menu's theme heard", lambda: d.run("return prowlPage.musicHeard()") > 44100, 10)
-        decoded = d.run("return prowlPage.decoded()")
-        f.check(heard and page.state()["music"] == "menu_theme" and
-                not any(c.endswith("_theme") for c in decoded),
-                "the menu's theme plays streamed (%s heard, decoded whole: %s)"
-                % (page.state()["music"], ", ".join(decoded) or "nothing"))
+        f.check(heard and page.state()["music"] == "menu_theme",
+                "the menu's theme plays streamed by the game's mixer (%s heard)"
+                % page.state()["music"])
         say_memory("at the menu", page_memory(d))
-        # The first touch made the page's sound; its two buses carry the profile's volumes, and
-        # the settings' Music button turns the music bus down by a tenth.
-        g = d.run("return prowlPage.gains()")
-        f.check(abs(g["music"] - 0.8) < 0.01 and abs(g["effects"] - 1) < 0.01,
-                "the music and effects gains are the profile's (%.2f, %.2f)"
-                % (g["music"], g["effects"]))
+        # The first touch made the page's sound; the mixer plays at the profile's volumes, and
+        # the settings' Music button turns the music down by a tenth.
+        g = page.state()["volumes"]
+        f.check(abs(g[0] - 0.8) < 0.01 and abs(g[1] - 1) < 0.01,
+                "the music and effects volumes are the profile's (%.2f, %.2f)" % (g[0], g[1]))
         settings = "/Canvas/MainMenuItems/SettingsPanel"
         page.tap("/Canvas/MainMenuItems/SettingsBtn")
         page.wait("the settings", lambda: page.rect(settings + "/MusicQuieter"), 5)
@@ -781,13 +778,12 @@ def main():
         page.tap(settings + "/MusicQuieter")
 
         def turned_down():
-            g = d.run("return prowlPage.gains()")
-            return g if g["music"] < 0.75 else None
+            g = page.state()["volumes"]
+            return g if g[0] < 0.75 else None
 
         quieter = page.wait("the music turned down", turned_down, 5)
-        f.check(abs(quieter["music"] - 0.7) < 0.01 and abs(quieter["effects"] - 1) < 0.01,
-                "the settings turn the music down (%.2f, %.2f)"
-                % (quieter["music"], quieter["effects"]))
+        f.check(abs(quieter[0] - 0.7) < 0.01 and abs(quieter[1] - 1) < 0.01,
+                "the settings turn the music down (%.2f, %.2f)" % (quieter[0], quieter[1]))
         page.tap(settings + "/Close")
         time.sleep(0.3)
         f.check(page.tap("/Canvas/MainMenuItems/PlayBtn"), "Play is tapped")
@@ -859,10 +855,10 @@ def main():
         page.wait("play again", lambda: not page.rect(UI + "/PauseDialog"), 5)
 
         st = page.state()
-        decoded = d.run("return prowlPage.decoded()")
-        f.check(st["music"].endswith("_theme") and not any(c.endswith("_theme") for c in decoded),
-                "the level's theme plays streamed (%s; decoded whole: %s)"
-                % (st["music"], ", ".join(decoded) or "nothing"))
+        decoded = d.run("return window.prowlDecodedBytes")
+        f.check(st["music"].endswith("_theme") and st["music"] != "menu_theme" and decoded == 0,
+                "the level's theme has taken over from the menu's, streamed, and the browser"
+                " decoded no sound whole (%s; %s bytes decoded)" % (st["music"], decoded))
         say_memory("in level 1", page_memory(d))
         won = play_level(page, args.level_seconds)
         f.check(won, "level 1 is completed by touch")
@@ -929,6 +925,11 @@ def main():
         page.wait("the first tab's profile copied", lambda: d.run("return prowlPage.saves()") > 0, 10)
         d.close_tab()
         d.switch_to(second_tab)
+        # A closed tab lets go of the profile's lock a moment later (sooner or later as the
+        # browser tears it down); a player reloads once it has gone.
+        page.wait("the closed tab's lock let go", lambda: not d.run(
+            "return navigator.locks.query().then(function (s) {"
+            " return s.held.some(function (l) { return l.name === 'prowl-profile'; }); })"), 30)
         d.open(url)
         page.wait("the second tab to start once the first is closed", page.state, 60)
         later = page.state()
