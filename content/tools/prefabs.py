@@ -44,7 +44,8 @@ def animal(kind):
     size, speed, clip, strike = ANIMALS[kind]
     name, scale = KIND_MODELS[kind]
     body = obj("Body", [model(name, scale)])
-    top = model_top(name) * scale
+    # A model not built yet leaves the bar at the body's height: `prowl check` names the model.
+    top = model_top(name) * scale if (MODELS / f"{name}.glb").is_file() else size[1]
     head = obj("Head", pos=(0, size[1], size[2] / 2))
     arrow = obj("TargetArrow", [visual("cone", (1, 0.85, 0.1), (0.5, 0.6, 0.5))],
                 pos=(0, size[1] + 1.2, 0), active=False)

@@ -14,6 +14,7 @@
 #include "app/player_model.h"
 #include "engine/canvas.h"
 #include "engine/math.h"
+#include "profile/counts.h"
 
 namespace prowl {
 
@@ -21,7 +22,7 @@ class scene;
 class scene_object;
 
 struct autoplay_options {
-  int first = 1, last = 20;  // levels that must be completed
+  int first = 1, last = counts::levels;  // levels that must be completed
   uint64_t seed = 7;
   std::filesystem::path profile;  // must not exist yet; empty: a profile in memory only
   std::filesystem::path content;  // empty: the installed content

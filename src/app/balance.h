@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/player_model.h"
+#include "profile/counts.h"
 
 namespace prowl {
 
 struct balance_options {
   int seeds = 10;
-  int first = 1, last = 20;
+  int first = 1, last = counts::levels;
   std::vector<const player_model*> players;  // empty: every model
   bool json = false;
   bool progress = false;          // draw a progress bar on `err`

@@ -202,7 +202,8 @@ KINDS = {
 # read on a phone.
 KIND_SCALES = {"Rabbit": 1.6, "Fox": 1.3, "Deer": 1.15, "Ibex": 1.15, "Sheep": 1.1, "Bear": 1.25,
                "Moose": 1.1, "Pig": 1.2, "Scorpio": 1.8}
-# The game's animal kinds (content/catalogue.json), the model each wears and its scale.
-KIND_MODELS = {k["kind"]: (k["model"], KIND_SCALES[k["kind"]]) for k in catalogue.KINDS}
+# The game's animal kinds (content/catalogue.json), the model each wears and its scale; a kind not
+# listed above is drawn at its model's own size.
+KIND_MODELS = {k["kind"]: (k["model"], KIND_SCALES.get(k["kind"], 1.0)) for k in catalogue.KINDS}
 PLAYER_SCALE = 1.25
 CUB_SCALE = 0.6
