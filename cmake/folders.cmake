@@ -6,7 +6,8 @@
 #             mixer, ad overlays, the frame step
 #   window    the SDL window, its events and sound (native only)
 #   page      the web page and the browser's services (browser only)
-set(PROWL_CORE_FOLDERS platform engine profile services gameplay world menu shop host screen app)
+set(PROWL_CORE_FOLDERS platform engine profile services gameplay world menu shop quests host
+                         screen app)
 set(PROWL_FRONTEND_FOLDERS frontend)
 set(PROWL_WINDOW_FOLDERS window)
 set(PROWL_PAGE_FOLDERS web)

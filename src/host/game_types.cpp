@@ -3,6 +3,7 @@
 #include "engine/engine_types.h"
 #include "gameplay/register.h"
 #include "menu/register.h"
+#include "quests/register.h"
 #include "shop/register.h"
 #include "world/register.h"
 
@@ -16,6 +17,7 @@ const type_registry& game_types() {
     register_world_types(r);
     register_menu_types(r);
     register_shop_types(r);
+    register_quest_types(r);
     return r;
   }();
   return types;

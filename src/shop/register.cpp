@@ -2,7 +2,6 @@
 
 #include "shop/balance_labels.h"
 #include "shop/car_selection.h"
-#include "shop/daily_quest.h"
 #include "shop/level_selection.h"
 #include "shop/skill_selection.h"
 
@@ -13,7 +12,6 @@ void register_shop_types(type_registry& r) {
   r.add<CarSelectionScript>("CarSelectionScript");
   r.add<LevelSelectionScript>("LevelSelectionScript");
   r.add<SkillSelection>("SkillSelection");
-  r.add<DailyQuestScript>("DailyQuestScript");
 }
 
 }  // namespace prowl

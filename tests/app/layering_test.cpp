@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 // the front-end core, and the game's menus and level controller do not know each other.
 const std::map<std::string, int>& floors() {
   static const std::map<std::string, int> f = {
-      {"platform", 0}, {"engine", 1},   {"profile", 2}, {"services", 3}, {"gameplay", 4},
-      {"menu", 4},     {"world", 5},    {"shop", 6},    {"host", 7},     {"screen", 8},
-      {"app", 9},      {"frontend", 9}, {"window", 10}, {"web", 10},
+      {"platform", 0}, {"engine", 1}, {"profile", 2},  {"services", 3}, {"gameplay", 4},
+      {"menu", 4},     {"world", 5},  {"shop", 6},     {"quests", 6},   {"host", 7},
+      {"screen", 8},   {"app", 9},    {"frontend", 9}, {"window", 10},  {"web", 10},
   };
   return f;
 }

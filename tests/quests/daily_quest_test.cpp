@@ -1,6 +1,6 @@
 // The daily quests: the day timer, progress from kills and joystick distance, completion of
 // tasks, and rewards paid once per task.
-#include "shop/daily_quest.h"
+#include "quests/daily_quest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "profile/timestamp.h"
-#include "shop_fixture.h"
+#include "shop/shop_fixture.h"
 #include "world/simple_joystick.h"
 
 namespace prowl::testing {
@@ -32,7 +32,7 @@ int interstitials(test_world& w) {
   return static_cast<int>(std::count(w.ads.calls().begin(), w.ads.calls().end(), "interstitial"));
 }
 
-TEST(ShopDailyQuest, DayTimerStepsOneDayWhenItHasRunOut) {
+TEST(DailyQuest, DayTimerStepsOneDayWhenItHasRunOut) {
   struct row {
     const char* name;
     int day;            // 0: no "DayNo" stored
@@ -69,7 +69,7 @@ TEST(ShopDailyQuest, DayTimerStepsOneDayWhenItHasRunOut) {
   }
 }
 
-TEST(ShopDailyQuest, FreshProfileShowsDayTwoTasksAndAFullDayLeft) {
+TEST(DailyQuest, FreshProfileShowsDayTwoTasksAndAFullDayLeft) {
   quest_world q;
   q.w.frames(2);
   const char* labels[] = {"0 / 10", "0 / 2500", "0 / 10", "0 / 30", "0 / 5000"};
@@ -80,7 +80,7 @@ TEST(ShopDailyQuest, FreshProfileShowsDayTwoTasksAndAFullDayLeft) {
   EXPECT_EQ(q.w.text("/UI/Timer"), "24:00:00");
 }
 
-TEST(ShopDailyQuest, FreshDayShowsTotalsAndCompletesTasksAtTheNextCheck) {
+TEST(DailyQuest, FreshDayShowsTotalsAndCompletesTasksAtTheNextCheck) {
   quest_world q([](profile& p) {
     day_started(p, 1);
     p.set(keys::RabbitsKilled, 12);
@@ -118,7 +118,7 @@ TEST(ShopDailyQuest, FreshDayShowsTotalsAndCompletesTasksAtTheNextCheck) {
   EXPECT_EQ(q.store().get(keys::TotalCompleteQuest), 4);
 }
 
-TEST(ShopDailyQuest, SetUpWithCompletedTasksShowsThemAndChecksTheRest) {
+TEST(DailyQuest, SetUpWithCompletedTasksShowsThemAndChecksTheRest) {
   quest_world q([](profile& p) {
     day_started(p, 4);
     p.set(keys::TotalCompleteQuest, 2.0F);
@@ -148,7 +148,7 @@ void add_joystick(scene_builder& b) {
       .add("SimpleJoystick", {{"JoystickBase", "/Canvas/Base"}, {"Stick", "/Canvas/Stick"}});
 }
 
-TEST(ShopDailyQuest, DistanceGrowsOnlyWhileTheStickIsDraggedAndTheTaskIsOpen) {
+TEST(DailyQuest, DistanceGrowsOnlyWhileTheStickIsDraggedAndTheTaskIsOpen) {
   quest_world q([](profile& p) { day_started(p, 1); }, add_joystick, 1);
   q.w.frames(1);
   auto d2 = [&] { return q.store().get(keys::Distance2); };
@@ -191,7 +191,7 @@ TEST(ShopDailyQuest, DistanceGrowsOnlyWhileTheStickIsDraggedAndTheTaskIsOpen) {
   q.w.eng.pointer_up(touch);
 }
 
-TEST(ShopDailyQuest, WithoutADragTheFlagAloneDecides) {
+TEST(DailyQuest, WithoutADragTheFlagAloneDecides) {
   quest_world q([](profile& p) {
     day_started(p, 3);
     p.set(keys::Distance5, 100);
@@ -208,25 +208,25 @@ TEST(ShopDailyQuest, WithoutADragTheFlagAloneDecides) {
   EXPECT_NEAR(q.store().get(keys::Distance2), 5, 0.1);
 }
 
-// The balances the quest panel refreshes: the menu's four labels or the level's two.
+// The balances a reward changes, as each scene shows them through its BalanceLabels: the menu's
+// four labels or the level's two.
 void add_menu(scene_builder& b) {
   auto& ui = b.object("MenuLabels");
-  nlohmann::json f = nlohmann::json::object();
-  for (const char* l : {"CashText", "CashTextShop", "Diamondtext", "DiamondTextShop"}) {
+  for (const char* l : {"CashText", "CashTextShop", "Diamondtext", "DiamondTextShop"})
     ui.child(l).add("Text", {{"text", "-"}});
-    f[l] = std::string("/MenuLabels/") + l;
-  }
-  b.object("Menu").add("MainMenuScript", f);
+  b.object("Menu").add("BalanceLabels",
+                       {{"Cash", {"/MenuLabels/CashText", "/MenuLabels/CashTextShop"}},
+                        {"Diamonds", {"/MenuLabels/Diamondtext", "/MenuLabels/DiamondTextShop"}}});
 }
 void add_level(scene_builder& b) {
   auto& ui = b.object("LevelLabels");
   ui.child("Cash").add("Text", {{"text", "-"}});
   ui.child("Diamond").add("Text", {{"text", "-"}});
-  b.object("Level").add("GameplayHandlerScript", {{"CashText", "/LevelLabels/Cash"},
-                                                  {"DiamondText", "/LevelLabels/Diamond"}});
+  b.object("Level").add("BalanceLabels",
+                        {{"Cash", {"/LevelLabels/Cash"}}, {"Diamonds", {"/LevelLabels/Diamond"}}});
 }
 
-TEST(ShopDailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
+TEST(DailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
   struct scene_case {
     int index;
     std::function<void(scene_builder&)> extra;
@@ -263,6 +263,7 @@ TEST(ShopDailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
     EXPECT_EQ(q.store().get(keys::Diamond), 47);
     EXPECT_EQ(q.store().get(keys::TaskCollected(4)), 1);
     EXPECT_EQ(q.row_state(2, 4), "done");
+    q.w.frames(1);  // the labels follow the stored balances at the end of the frame
     for (auto& [label, cash] : c.labels) EXPECT_EQ(q.w.text(label), cash ? "1200" : "47") << label;
     EXPECT_EQ(interstitials(q.w), 1);
 
@@ -278,7 +279,7 @@ TEST(ShopDailyQuest, RewardIsPaidOnceAndTheTaskShowsDone) {
 }
 
 // Each day's five tasks pay their own cash and diamonds, once.
-TEST(ShopDailyQuest, EveryDaysTasksPayTheirRewardOnce) {
+TEST(DailyQuest, EveryDaysTasksPayTheirRewardOnce) {
   struct reward {
     int cash, diamonds;
   };
@@ -307,7 +308,7 @@ TEST(ShopDailyQuest, EveryDaysTasksPayTheirRewardOnce) {
   }
 }
 
-TEST(ShopDailyQuest, RewardCompletedBeforeASceneLoadPaysTheDaysReward) {
+TEST(DailyQuest, RewardCompletedBeforeASceneLoadPaysTheDaysReward) {
   // Task 3 was completed in an earlier scene; its collect control returns with the panel.
   quest_world q([](profile& p) {
     day_started(p, 3);
@@ -333,7 +334,7 @@ TEST(ShopDailyQuest, RewardCompletedBeforeASceneLoadPaysTheDaysReward) {
   EXPECT_EQ(q.store().get(keys::Cash), 150);
 }
 
-TEST(ShopDailyQuest, EveryTaskCompletedShowsEveryRowFinished) {
+TEST(DailyQuest, EveryTaskCompletedShowsEveryRowFinished) {
   quest_world q([](profile& p) {
     day_started(p, 1);
     p.set(keys::TotalCompleteQuest, 5.0F);
@@ -356,7 +357,7 @@ namespace {
 
 // Completion and collection belong to a day: each new day's tasks start open, complete against
 // that day's targets and pay that day's reward once, round the whole cycle in one session.
-TEST(ShopDailyQuest, EachNewDayStartsOpenAndPaysItsOwnRewardsOnce) {
+TEST(DailyQuest, EachNewDayStartsOpenAndPaysItsOwnRewardsOnce) {
   quest_world q([](profile& p) {
     day_started(p, 1);
     p.set(keys::RabbitsKilled, 10);  // day 1's task 1 is at its target

@@ -1,4 +1,4 @@
-#include "shop/daily_quest.h"
+#include "quests/daily_quest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/guards.h"
+#include "engine/ui.h"
 #include "gameplay/gameplay_handler.h"
-#include "menu/main_menu.h"
 #include "profile/catalogue.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 #include "profile/saturate.h"
 #include "profile/timestamp.h"
-#include "shop/shop_common.h"
 #include "world/simple_joystick.h"
 
 namespace prowl {
@@ -286,20 +286,7 @@ void DailyQuestScript::GetReward(int val) {
     Diamond = saturating_add(Diamond, reward_diamonds(val));
     p.set(keys::TaskCollected(val), 1);
   }
-  const int scene_index = eng().active_scene().build_index();
-  if (scene_index == 0) {
-    if (auto* menu = eng().find_component<MainMenuScript>()) {
-      set_text(menu->CashText, Cash);
-      set_text(menu->CashTextShop, Cash);
-      set_text(menu->Diamondtext, Diamond);
-      set_text(menu->DiamondTextShop, Diamond);
-    }
-  } else if (scene_index == 1) {
-    if (auto* level = eng().find_component<GameplayHandlerScript>()) {
-      set_text(level->CashText, Cash);
-      set_text(level->DiamondText, Diamond);
-    }
-  }
+  // The scene's BalanceLabels shows the new balances, on the menu or in a level.
   p.set(keys::Cash, Cash);
   p.set(keys::Diamond, Diamond);
   SetQuestTaskDayWaise(DayNo);
