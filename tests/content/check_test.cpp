@@ -198,21 +198,21 @@ TEST(ContentCheck, NamesAKindWithoutItsPrefabModelIconOrSounds) {
       << joined(faults);
 
   using prowl::catalogue::kind_facts;
-  kind_facts jackal = prowl::catalogue::kinds[0];
-  jackal.kind = "Jackal";
-  jackal.prefab = "jackal";
-  jackal.model = "jackal";
-  jackal.icon = "head_jackal";
-  jackal.attack_sound = "jackal_attack";
-  jackal.die_sound = "";
-  const std::vector<kind_facts> kinds = {prowl::catalogue::kinds[1], jackal};
+  kind_facts okapi = prowl::catalogue::kinds[0];
+  okapi.kind = "Okapi";
+  okapi.prefab = "okapi";
+  okapi.model = "okapi";
+  okapi.icon = "head_okapi";
+  okapi.attack_sound = "okapi_attack";
+  okapi.die_sound = "";
+  const std::vector<kind_facts> kinds = {prowl::catalogue::kinds[1], okapi};
   std::vector<std::string> lines;
   prowl::check_kinds(prowl::default_content_dir(), kinds, lines);
   ASSERT_EQ(lines.size(), 1U) << joined(lines);  // the shipped fox has everything
   EXPECT_EQ(lines[0],
-            "catalogue.json: kind Jackal has no prefab (prefabs/jackal.json), no model "
-            "(models/jackal.glb), no icon (head_jackal is not in the icon atlas), no death sound, "
-            "no attack sound (sounds/jackal_attack.ogg)");
+            "catalogue.json: kind Okapi has no prefab (prefabs/okapi.json), no model "
+            "(models/okapi.glb), no icon (head_okapi is not in the icon atlas), no death sound, "
+            "no attack sound (sounds/okapi_attack.ogg)");
 }
 
 // Values that load but break play (a contact that never comes, a stick that never deflects, text
