@@ -217,10 +217,10 @@ L18 = dict(
     foxes=8,
     pigs=5,
     bears=0,
-    rabbits=1,
+    rabbits=3,
     guard_area={'near': 0, 'far': 200, 'x': (-40, 56), 'z': (50, 88), 'gap': 12},
     start=((55, 0, 90), (0, -160, 0)),
-    salt=6,
+    salt=7,
     strike={'fox': 0.7, 'pig': 0.7})
 
 
