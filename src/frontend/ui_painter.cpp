@@ -336,7 +336,7 @@ void ui_painter::execute(const paint_cmd& c, const canvas_view& view) {
 }
 
 void ui_painter::overlays(const canvas_frame& canvas, const front_end* input, const window_ads* ads,
-                          bool banner) {
+                          bool banner, float text_scale) {
   const float cw = canvas.size.x, ch = canvas.size.y;
   auto add_box = [&](ui_rect r, ui_color fill, float radius = 0) {
     paint_cmd c;
@@ -350,8 +350,9 @@ void ui_painter::overlays(const canvas_frame& canvas, const front_end* input, co
     c.what = paint_cmd::kind::text;
     c.rect = r;
     c.name = s;
-    c.size = size;
     c.font = fonts_.for_label(s, size);
+    // The player's text size holds here as on the scene's labels: as large as the box has room for.
+    c.size = grown_font_size(c.font, s, size, text_scale, r.w, r.h, c.one_line);
     c.fill = color;
     paint_.push_back(c);
   };
@@ -435,7 +436,8 @@ void ui_painter::draw(const engine& eng, const canvas_view& view, const front_en
   }
   previous_paint_.swap(paint_);
   paint_scene(eng, fonts_, pointer, motion_, paint_);
-  overlays(eng.canvas(), input, ads, (ads && ads->banner_showing()) || eng.ads().banner_showing());
+  overlays(eng.canvas(), input, ads, (ads && ads->banner_showing()) || eng.ads().banner_showing(),
+           eng.graphics().text_scale);
   unchanged_ = paint_ == previous_paint_;
 
   gl_.begin_2d(view.width, view.height);  // blending on, depth off, the frame's viewport

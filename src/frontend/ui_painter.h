@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/gl_renderer.h"
-#include "screen/icon_atlas.h"
 #include "frontend/ui_paint.h"
+#include "screen/icon_atlas.h"
 #include "screen/ui_fonts.h"
 #include "screen/ui_layout.h"
 
@@ -60,9 +60,9 @@ class ui_painter {
   void image(const paint_cmd& c, const canvas_view& view);
   const text_entry* text_in_atlas(const paint_cmd& c, int px, int wrap);
   void reset_texts();
-  // `banner`: the game's ad service shows its top banner.
+  // `banner`: the ad service shows its top banner; texts grow by `text_scale` where they fit.
   void overlays(const canvas_frame& canvas, const front_end* input, const window_ads* ads,
-                bool banner);
+                bool banner, float text_scale);
   // Queues one quad in window pixels; flush draws what is queued.
   void quad(const ui_rect& r, const float shape[4], float mode, float blur, ui_color fill,
             ui_color edge, const float uv[4]);
