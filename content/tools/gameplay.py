@@ -164,7 +164,7 @@ def gameplay_buttons():
     for n in range(1, SKILLS + 1):
         x = 360 + (n - 1) * 125
         skills.append(ui(f"Skill{n}", x, -440, 110, 110, [
-            image((0.3, 0.3, 0.5), f"skill{n}", True, 1.0), text(f"S{n}", 28),
+            image((0.3, 0.3, 0.5), "plain", True, 1.0), text(f"S{n}", 28),
             button(gh("SkillBtnClicked", n), call(f"{BTNS}/Skill{n}", "EnabledSkillAgainScript",
                                                   "DisabledBtn"), sound="pounce"),
             C("EnabledSkillAgainScript")], [lock_overlay("Locked", 110, 110)], edge="br"))

@@ -303,7 +303,7 @@ def animal_panel():
             lock_overlay("Locked", 180, 130),
             # The name on a dark strip along the picture's foot, over the lock's shade and clear
             # of its padlock, so it reads on a snowy picture and on a locked one.
-            ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "name_strip", False, alpha=0.6),
+            ui("Name", 0, -50, 172, 28, [image((0.02, 0.03, 0.05), "plain", False, alpha=0.6),
                                          text(ENV_NAMES[k - 1], 24)])], edge="b"))
     # 125 apart and clear of the "<" arrow: a phone's fingertip each.
     powers = [btn(f"Power{n}", -720 + (n - 1) * 125, 115, 100, 100, f"S{n}",

@@ -116,8 +116,9 @@ bool worded(const std::string& text) {
 bool card(const scene_object& o) {
   auto* img = o.get_component<bar_image>();
   if (!img || !img->enabled()) return false;
-  const std::string& s = img->sprite;
-  return s == "toast" || s == "plate" || s == "row" || s == "panel" || s == "button";
+  using enum image_sprite;
+  const image_sprite s = img->sprite;
+  return s == toast || s == plate || s == row || s == panel || s == button;
 }
 
 bool related(const scene_object* a, const scene_object* b) {

@@ -84,10 +84,68 @@ void text_label::reflect(type_builder<text_label>& b) {
       .field("muted", &text_label::muted);
 }
 
+namespace {
+const std::vector<std::pair<std::string, image_sprite>>& sprite_names() {
+  static const std::vector<std::pair<std::string, image_sprite>> names = {
+      {"plain", image_sprite::plain},
+      {"circle", image_sprite::circle},
+      {"touch", image_sprite::touch},
+      {"none", image_sprite::none},
+      {"transparent", image_sprite::transparent},
+      {"clear", image_sprite::clear},
+      {"menu_bg", image_sprite::menu_bg},
+      {"field", image_sprite::field},
+      {"intro", image_sprite::intro},
+      {"loading", image_sprite::loading},
+      {"chest_bg", image_sprite::chest_bg},
+      {"panel", image_sprite::panel},
+      {"tutorial", image_sprite::tutorial},
+      {"button", image_sprite::button},
+      {"bar", image_sprite::bar},
+      {"bar_bg", image_sprite::bar_bg},
+      {"lock", image_sprite::lock},
+      {"padlock", image_sprite::padlock},
+      {"dot", image_sprite::dot},
+      {"stick_base", image_sprite::stick_base},
+      {"stick", image_sprite::stick},
+      {"minimap", image_sprite::minimap},
+      {"hurt", image_sprite::hurt},
+      {"underline", image_sprite::underline},
+      {"row", image_sprite::row},
+      {"toast", image_sprite::toast},
+      {"plate", image_sprite::plate},
+      {"flag1", image_sprite::flag1},
+      {"flag2", image_sprite::flag2},
+      {"flag3", image_sprite::flag3},
+      {"flag4", image_sprite::flag4},
+      {"flag5", image_sprite::flag5},
+      {"flag6", image_sprite::flag6},
+      {"question", image_sprite::question},
+      {"coin", image_sprite::coin},
+      {"chest", image_sprite::chest},
+      {"tick", image_sprite::tick},
+      {"hourglass", image_sprite::hourglass},
+      {"hand", image_sprite::hand},
+      {"star", image_sprite::star},
+      {"star_empty", image_sprite::star_empty},
+      {"env1", image_sprite::env1},
+      {"env2", image_sprite::env2},
+      {"env3", image_sprite::env3},
+  };
+  return names;
+}
+}  // namespace
+
+const char* sprite_name(image_sprite s) {
+  for (const auto& [name, value] : sprite_names())
+    if (value == s) return name.c_str();
+  return "plain";
+}
+
 void bar_image::set_fill(float f) { fill_ = std::clamp(f, 0.0F, 1.0F); }
 
 void bar_image::reflect(type_builder<bar_image>& b) {
-  b.field("sprite", &bar_image::sprite)
+  b.enum_field("sprite", &bar_image::sprite, sprite_names())
       .field("color", &bar_image::color)
       .field("raycast_target", &bar_image::raycast_target)
       .custom_field("alpha",

@@ -58,10 +58,62 @@ class text_label : public component {
   static void reflect(type_builder<text_label>& b);
 };
 
+// What an image shows, by the name the content gives it: nothing (a touch area), a panel, a
+// button's face, a bar, a picture of the icon atlas, ... The loader refuses any other name.
+enum class image_sprite {
+  plain,   // its colour, filled from the left
+  circle,  // the same, round
+  touch,
+  none,
+  transparent,
+  clear,
+  menu_bg,
+  field,  // nothing drawn (a touch area, a backdrop)
+  intro,
+  loading,
+  chest_bg,
+  panel,
+  tutorial,
+  button,
+  bar,
+  bar_bg,
+  lock,
+  padlock,
+  dot,
+  stick_base,
+  stick,
+  minimap,
+  hurt,
+  underline,
+  row,
+  toast,
+  plate,
+  // Pictures of the icon atlas, each drawn as the icon of its name (coin: the cash icon).
+  flag1,
+  flag2,
+  flag3,
+  flag4,
+  flag5,
+  flag6,
+  question,
+  coin,
+  chest,
+  tick,
+  hourglass,
+  hand,
+  star,
+  star_empty,
+  env1,
+  env2,
+  env3,
+};
+// The name the content writes (and, for a picture, its icon's).
+const char* sprite_name(image_sprite s);
+
 // An image; the fill runs from 0 to 1 and the setter keeps it there.
 class bar_image : public component {
  public:
-  std::string sprite;
+  image_sprite sprite = image_sprite::plain;
   vec3 color{1, 1, 1};
   bool raycast_target = true;  // takes touches, so it blocks what lies under it
   float alpha = 1;             // 0 clear to 1 opaque; the loader keeps it in range

@@ -146,8 +146,9 @@ bool round_button(const scene_object& o) {
   return b && b->shape != button_shape::face;
 }
 
-bool invisible_sprite(const std::string& sprite) {
-  return sprite == "touch" || sprite == "none" || sprite == "transparent" || sprite == "clear";
+bool invisible_sprite(image_sprite s) {
+  using enum image_sprite;
+  return s == touch || s == none || s == transparent || s == clear;
 }
 
 ui_color tint(vec3 c, float a = 1) { return {c.x, c.y, c.z, a}; }
@@ -240,7 +241,8 @@ struct painter_ctx {
 // A dialog whose contents bring their own card (the gift's backdrop) needs none drawn for it.
 bool has_own_card(const scene_object& panel_obj) {
   for (const scene_object* c : panel_obj.children())
-    if (auto* img = c->get_component<bar_image>(); img && img->sprite == "chest_bg") return true;
+    if (auto* img = c->get_component<bar_image>(); img && img->sprite == image_sprite::chest_bg)
+      return true;
   return false;
 }
 
@@ -403,21 +405,22 @@ void draw_node(painter_ctx& p, const ui_node& n) {
   ui_rect r = n.rect;
   bool label_drawn = false;
 
-  std::string sprite = img && img->enabled() ? img->sprite : "";
+  using enum image_sprite;
+  const image_sprite sprite = img && img->enabled() ? img->sprite : plain;
   if (img && img->enabled() && invisible_sprite(sprite)) {
     // A touch area takes presses and shows nothing.
-  } else if (sprite == "menu_bg" || sprite == "intro" || sprite == "chest_bg") {
+  } else if (sprite == menu_bg || sprite == intro || sprite == chest_bg) {
     // The world shows behind the menu; the chest dialog dims it.
-    if (sprite == "chest_bg") {
+    if (sprite == chest_bg) {
       // The gift's own card, gold-rimmed, inside its dialog (which dims what lies behind).
       p.box(r, palette::panel, radius::panel, palette::gold, border_width, shadow_blur * 2);
-    } else if (sprite == "intro") {
+    } else if (sprite == intro) {
       p.box(r, tint(img->color), 0);
     }
-  } else if (sprite == "panel" || sprite == "tutorial" || sprite == "loading") {
+  } else if (sprite == panel || sprite == tutorial || sprite == loading) {
     vec3 c = img->color;
     bool black = c.x + c.y + c.z < 0.02F;
-    if (sprite == "loading" || black) {
+    if (sprite == loading || black) {
       p.box(r, tint(c), 0);
     } else if (full_screen(r)) {
       // A dialog: what lies behind is dimmed, edge to edge of any screen, and its contents sit
@@ -472,7 +475,7 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       p.icon({round.x + side * 0.62F, round.y + side * 0.62F, side * 0.45F, side * 0.45F}, "paw");
     if (label_on) p.text(round, label_text, label->font_size, look.text);
     label_drawn = true;
-  } else if (button_on && (sprite == "button" || sprite.empty())) {
+  } else if (button_on && (sprite == button || sprite == plain)) {
     button_state st = disabled  ? button_state::disabled
                       : pressed ? button_state::pressed
                       : hovered ? button_state::hover
@@ -489,15 +492,15 @@ void draw_node(painter_ctx& p, const ui_node& n) {
       p.text(text_box, label_text, label->font_size, look.text);
       label_drawn = true;
     }
-  } else if (sprite == "bar" || sprite == "bar_bg") {
+  } else if (sprite == bar || sprite == bar_bg) {
     // A framed bar: a dark track with a light edge, filled from the left in its own colour.
     p.box(inset(r, -3), palette::track, r.h * 0.5F, palette::track_edge, 3);
-    if (sprite == "bar") {
+    if (sprite == bar) {
       ui_rect f = inset(r, 3);
       f.w *= img->fill();
       if (f.w > 1) p.box(f, tint(img->color), f.h * 0.5F, {0, 0, 0, 0}, 0, 0, 0.3F);
     }
-  } else if (sprite == "lock") {
+  } else if (sprite == lock) {
     // Over a round skill button or level medallion the shade is round too.
     bool round = o.parent() && round_button(*o.parent());
     ui_rect shade = r;
@@ -508,52 +511,50 @@ void draw_node(painter_ctx& p, const ui_node& n) {
     p.box(shade, {0.03F, 0.05F, 0.08F, 0.62F}, round ? shade.w : radius::button);
     float side = std::min(r.w, r.h) * 0.55F;
     p.icon({r.center().x - side * 0.5F, r.center().y - side * 0.5F, side, side}, "lock");
-  } else if (sprite.starts_with("flag") || sprite == "question") {
+  } else if ((sprite >= flag1 && sprite <= flag6) || sprite == question) {
     float side = std::min(r.w, r.h * 1.5F);
     ui_rect f{r.center().x - side * 0.5F, r.center().y - side / 3, side, side * 2 / 3};
     if (pressed) f = scaled(f, 0.94F);
     if (hovered) p.box(inset(f, -6), {1, 1, 1, 0.25F}, radius::small);
-    p.icon(f, sprite == "question" ? "question" : sprite);
-  } else if (sprite == "coin") {
+    p.icon(f, sprite_name(sprite));
+  } else if (sprite == coin) {
     p.icon(r, "cash");
-  } else if (sprite == "chest") {
+  } else if (sprite == chest) {
     p.icon(r, "chest");
-  } else if (sprite == "tick" || sprite == "hourglass" || sprite == "hand" || sprite == "star" ||
-             sprite == "star_empty") {
-    p.icon(r, sprite);
-  } else if (sprite == "padlock") {
+  } else if (sprite == tick || sprite == hourglass || sprite == hand || sprite == star ||
+             sprite == star_empty) {
+    p.icon(r, sprite_name(sprite));
+  } else if (sprite == padlock) {
     // A lock badge beside what it locks, with no shade over a caption.
     p.icon(r, "lock");
-  } else if (sprite == "dot") {
+  } else if (sprite == dot) {
     p.box(r, tint(img->color), r.w, {1, 1, 1, 1}, 3);
-  } else if (sprite == "env1" || sprite == "env2" || sprite == "env3") {
+  } else if (sprite == env1 || sprite == env2 || sprite == env3) {
     p.box(inset(r, -4), palette::panel, radius::button, palette::panel_edge, border_width,
           shadow_blur);
-    p.icon(r, sprite);
-  } else if (sprite == "stick_base") {
+    p.icon(r, sprite_name(sprite));
+  } else if (sprite == stick_base) {
     p.box(r, {1, 1, 1, 0.12F}, r.w, {1, 1, 1, 0.85F}, 6);
-  } else if (sprite == "stick") {
+  } else if (sprite == stick) {
     p.box(r, {0.96F, 0.96F, 0.96F, 0.92F}, r.w, {0, 0, 0, 0.25F}, 3, shadow_blur, 0.25F);
-  } else if (sprite == "minimap") {
+  } else if (sprite == minimap) {
     draw_minimap(p, r);
-  } else if (sprite == "hurt") {
+  } else if (sprite == hurt) {
     p.box(r, tint(img->color, 0.35F), 0);
-  } else if (sprite == "underline") {
+  } else if (sprite == underline) {
     p.box({r.x, r.y, r.w, std::max(r.h, 6.0F)}, tint(img->color), 4);
-  } else if (sprite == "field") {
+  } else if (sprite == field) {
     // Drawn with its input field below.
-  } else if (sprite == "row" || sprite == "toast" || sprite == "plate") {
+  } else if (sprite == row || sprite == toast || sprite == plate) {
     // Rows, toasts and the plates under the play counters: solid cards, so nothing of the
     // world shows through among their words and numbers.
-    p.box(r, sprite == "toast" ? mix(palette::panel, tint(img->color), 0.6F) : palette::panel,
+    p.box(r, sprite == toast ? mix(palette::panel, tint(img->color), 0.6F) : palette::panel,
           radius::button, palette::panel_edge, 3, shadow_blur);
   } else if (img && img->enabled()) {
     // Any other image: its own colour, filled from the left; round when its name says so.
     ui_rect f = r;
     f.w *= img->fill();
-    bool round = false;
-    for (const char* w : {"circle", "round", "knob", "dot"})
-      round = round || sprite.find(w) != std::string::npos;
+    const bool round = sprite == circle;
     if (f.w > 0) p.box(f, tint(img->color, disabled ? 0.55F : 1), round ? f.w : radius::small);
   } else if (button_on) {
     draw_button_face(p, o, r,
@@ -636,7 +637,7 @@ void paint_scene(const engine& eng, const interface_fonts& fonts, const ui_point
     if (img && img->enabled()) p.alpha *= img->alpha;  // the image's own translucency
     draw_node(p, n);
     if (n.object == pointer.focus_ring) draw_focus_ring(p, n);
-    if (img && img->enabled() && img->sprite == "panel" && full_screen(n.rect))
+    if (img && img->enabled() && img->sprite == image_sprite::panel && full_screen(n.rect))
       fades.emplace_back(n.object, ease_out(motion.appear(*n.object)));
   }
 }

@@ -12,7 +12,7 @@ void show_stars(const std::vector<scene_object*>& row, int stars) {
   for (std::size_t k = 0; k < row.size(); ++k) {
     if (!row[k]) continue;
     if (auto* img = row[k]->get_component<bar_image>())
-      img->sprite = static_cast<int>(k) < stars ? "star" : "star_empty";
+      img->sprite = static_cast<int>(k) < stars ? image_sprite::star : image_sprite::star_empty;
   }
 }
 

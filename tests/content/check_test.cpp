@@ -275,9 +275,10 @@ TEST(ShippedMenu, EveryAdButtonSaysWhatItPays) {
     EXPECT_NE(v.find(" +"), std::string::npos) << v << ": says nothing of what it pays";
 }
 
-// The interface's icons are the atlas's names: one it does not have is a load fault naming the
-// file, the object and the name; an atlas that cannot be read refuses every icon, saying so.
-TEST(ContentCheck, AnIconTheAtlasDoesNotHaveIsNamed) {
+// The interface's icons are the atlas's names and its images' pictures the painter's: one it does
+// not have is a load fault naming the file, the object and the name; an atlas that cannot be read
+// refuses every icon, saying so.
+TEST(ContentCheck, AnIconTheAtlasOrAPictureThePainterDoesNotHaveIsNamed) {
   content_copy c;
   const fs::path mp = c.dir / "scenes" / "main_menu.json";
   std::string menu = read(mp).dump();
@@ -289,6 +290,7 @@ TEST(ContentCheck, AnIconTheAtlasDoesNotHaveIsNamed) {
   const fs::path tp = c.dir / "prefabs" / "task_row.json";
   nlohmann::json row = read(tp);
   (*named(row["root"]["children"], "Progress"))["components"][1]["icon"] = "hourglas";
+  (*named(row["root"]["children"], "Done"))["components"][1]["sprite"] = "tik";
   write(tp, row);
 
   auto faults = prowl::check_content(c.dir);
@@ -297,6 +299,8 @@ TEST(ContentCheck, AnIconTheAtlasDoesNotHaveIsNamed) {
                        "names the icon 'plai', which the icon atlas does not have"))
       << all;
   EXPECT_TRUE(has_line(faults, "task_row.json: ", "'hourglas'")) << all;
+  EXPECT_TRUE(has_line(faults, "task_row.json: /Task/Done: Image field 'sprite'", "\"tik\""))
+      << all;
 
   std::ofstream(c.dir / "icons" / "icons.json") << "{\"icons\": ";
   faults = prowl::check_content(c.dir);

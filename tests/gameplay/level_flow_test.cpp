@@ -361,7 +361,9 @@ TEST(GameplayFlow, StarsForHealthAndTimeAgainstTheParKeepTheBest) {
     EXPECT_EQ(c.stars(), r.earned);
     EXPECT_EQ(pr.get(keys::LevelStars(8)), r.stored_after);
     for (int k = 1; k <= 3; ++k)
-      EXPECT_EQ(w.get<bar_image>(p::star(k)).sprite, k <= r.earned ? "star" : "star_empty") << k;
+      EXPECT_EQ(w.get<bar_image>(p::star(k)).sprite,
+                k <= r.earned ? image_sprite::star : image_sprite::star_empty)
+          << k;
     EXPECT_EQ(pr.get(keys::LevelStars(9)), 0) << "the next level has none yet";
   }
 }

@@ -129,11 +129,11 @@ TEST(ShopLevelSelection, OpenLevelsShowTheirBestStars) {
   auto filled = [&](int n) {
     int f = 0;
     for (int k = 1; k <= 3; ++k) {
-      const std::string& s =
+      const image_sprite s =
           w.get<bar_image>("/LevelScreen/Stars" + std::to_string(n) + "/Star" + std::to_string(k))
               .sprite;
-      EXPECT_TRUE(s == "star" || s == "star_empty") << s;
-      if (s == "star") ++f;
+      EXPECT_TRUE(s == image_sprite::star || s == image_sprite::star_empty) << sprite_name(s);
+      if (s == image_sprite::star) ++f;
     }
     return f;
   };
