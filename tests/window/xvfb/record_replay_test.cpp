@@ -97,8 +97,8 @@ TEST_F(RecordReplay, AWindowSessionReplaysToItsOwnDumpAndACutOffOneToTheFrameItR
   swipe(300, 500, 80, -60, 0.6, 0.3);
   key(SDLK_1);
   pad(SDL_CONTROLLER_BUTTON_B);  // the pause, from a controller's Back button
-  play(0.3);
-  ASSERT_TRUE(shown(pause_card));
+  // However long a loaded machine takes to bring the card up: the frames it waits are recorded too.
+  ASSERT_TRUE(until_shown(pause_card, 5));
   key(SDLK_ESCAPE);  // and on again
   play(0.5);
   ASSERT_NE(eng().active_scene().build_index(), 0) << "the session ends in a level";
